@@ -1,0 +1,488 @@
+#include "create_table.h"
+
+#include "align_layout.h"
+#include "combo_grid.h"
+#include "dialogs.h"
+#include "form_file.h"
+#include "grid_commands.h"
+#include "rtf_export.h"
+
+#include <QAction>
+#include <QFile>
+#include <QFrame>
+#include <QMenu>
+#include <QPushButton>
+
+#include <algorithm>
+
+namespace {
+
+const QString kFormResource = QStringLiteral(":/forms/create_table.form");
+
+struct TabEntry {
+    QWidget *widget;
+    int order;
+    std::vector<TabEntry> children;
+};
+
+void flattenTabs(std::vector<TabEntry> &entries, std::vector<QWidget *> &out)
+{
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const TabEntry &a, const TabEntry &b) { return a.order < b.order; });
+    for (TabEntry &e : entries) {
+        out.push_back(e.widget);
+        flattenTabs(e.children, out);
+    }
+}
+
+} // namespace
+
+// Turns the description into components. Every property is applied in the
+// order written; anything the window does not know is an error, so that a
+// mistyped name in the description is found at start-up, not ignored.
+class TCREATE_TABLE::Loader {
+public:
+    Loader(TCREATE_TABLE &form, const QString &file)
+        : m_form(form)
+        , m_file(file)
+    {
+    }
+
+    void load(const FormObject &root)
+    {
+        if (root.className != QLatin1String("TCREATE_TABLE"))
+            fail(root.line, QStringLiteral("the window's class must be TCREATE_TABLE, not %1").arg(root.className));
+        auto *layout = new TAlignLayout(&m_form);
+        applyForm(root);
+        std::vector<TabEntry> tabs;
+        for (const FormObject &child : root.children)
+            makeChild(child, &m_form, layout, tabs);
+        for (const auto &[line, grid, menuName] : m_popupRefs) {
+            auto it = m_menus.find(menuName);
+            if (it == m_menus.end())
+                fail(line, QStringLiteral("no popup menu named %1").arg(menuName));
+            grid->SetPopupMenu(it->second);
+        }
+        std::vector<QWidget *> order;
+        flattenTabs(tabs, order);
+        for (size_t i = 1; i < order.size(); ++i)
+            QWidget::setTabOrder(order[i - 1], order[i]);
+        const char *missing = nullptr;
+        if (!m_form.CBG1)
+            missing = "CBG1";
+        else if (!m_form.Button1 || !m_form.Button2)
+            missing = "Button1 and Button2";
+        else if (!m_form.PopupMenu1)
+            missing = "PopupMenu1";
+        if (missing)
+            fail(root.line, QStringLiteral("the description has no %1").arg(QLatin1String(missing)));
+    }
+
+private:
+    [[noreturn]] void fail(int line, const QString &message) const { throw EFormError(m_file, line, message); }
+
+    int integer(const FormProperty &p) const
+    {
+        if (p.value.type != FormValue::Integer)
+            fail(p.line, QStringLiteral("%1 needs an integer").arg(p.name));
+        return static_cast<int>(p.value.integer);
+    }
+    QString string(const FormProperty &p) const
+    {
+        if (p.value.type != FormValue::String)
+            fail(p.line, QStringLiteral("%1 needs a quoted text").arg(p.name));
+        return p.value.text;
+    }
+    QString ident(const FormProperty &p) const
+    {
+        if (p.value.type != FormValue::Ident)
+            fail(p.line, QStringLiteral("%1 needs a name").arg(p.name));
+        return p.value.text;
+    }
+
+    TAlign align(const FormProperty &p) const
+    {
+        static const std::map<QString, TAlign> names{{QStringLiteral("alNone"), alNone},
+                                                     {QStringLiteral("alTop"), alTop},
+                                                     {QStringLiteral("alBottom"), alBottom},
+                                                     {QStringLiteral("alLeft"), alLeft},
+                                                     {QStringLiteral("alRight"), alRight},
+                                                     {QStringLiteral("alClient"), alClient}};
+        auto it = names.find(ident(p));
+        if (it == names.end())
+            fail(p.line, QStringLiteral("unknown alignment %1").arg(p.value.text));
+        return it->second;
+    }
+
+    std::function<void()> handler(const FormProperty &p) const
+    {
+        const QString name = ident(p);
+        auto all = m_form.handlers();
+        auto it = all.find(name);
+        if (it == all.end())
+            fail(p.line, QStringLiteral("the window has no handler %1").arg(name));
+        return it->second;
+    }
+
+    // Left, Top, Width, Height; true when p was one of them.
+    bool geometry(QWidget *w, const FormProperty &p) const
+    {
+        QRect g = w->geometry();
+        if (p.name == QLatin1String("Left"))
+            g.moveLeft(integer(p));
+        else if (p.name == QLatin1String("Top"))
+            g.moveTop(integer(p));
+        else if (p.name == QLatin1String("Width"))
+            g.setWidth(integer(p));
+        else if (p.name == QLatin1String("Height"))
+            g.setHeight(integer(p));
+        else
+            return false;
+        w->setGeometry(g);
+        return true;
+    }
+
+    void applyForm(const FormObject &o)
+    {
+        QFont font = m_form.font();
+        int left = 0, top = 0, clientWidth = -1, clientHeight = -1;
+        for (const FormProperty &p : o.properties) {
+            const QString &n = p.name;
+            if (n == QLatin1String("Left"))
+                left = integer(p);
+            else if (n == QLatin1String("Top"))
+                top = integer(p);
+            else if (n == QLatin1String("Width") || n == QLatin1String("Height")
+                     || n == QLatin1String("PixelsPerInch") || n == QLatin1String("Font.Charset")
+                     || n == QLatin1String("Font.Style"))
+                ; // the outer size follows from the client size; the rest is fixed here
+            else if (n == QLatin1String("ClientWidth"))
+                clientWidth = integer(p);
+            else if (n == QLatin1String("ClientHeight"))
+                clientHeight = integer(p);
+            else if (n == QLatin1String("Caption"))
+                m_form.setWindowTitle(string(p));
+            else if (n == QLatin1String("Color") || n == QLatin1String("Font.Color"))
+                ident(p); // system colours: the palette already gives them
+            else if (n == QLatin1String("Font.Height"))
+                font.setPixelSize(std::abs(integer(p)));
+            else if (n == QLatin1String("Font.Name"))
+                font.setFamily(string(p));
+            else
+                fail(p.line, QStringLiteral("the window has no property %1").arg(n));
+        }
+        m_form.setFont(font);
+        m_form.move(left, top);
+        if (clientWidth > 0 && clientHeight > 0)
+            m_form.resize(clientWidth, clientHeight);
+    }
+
+    void makeChild(const FormObject &o, QWidget *parent, TAlignLayout *layout, std::vector<TabEntry> &tabs)
+    {
+        if (o.className == QLatin1String("TComboGrid"))
+            makeGrid(o, parent, layout, tabs);
+        else if (o.className == QLatin1String("TPanel"))
+            makePanel(o, parent, layout, tabs);
+        else if (o.className == QLatin1String("TButton"))
+            makeButton(o, parent, tabs);
+        else if (o.className == QLatin1String("TPopupMenu"))
+            makeMenu(o, parent);
+        else
+            fail(o.line, QStringLiteral("unknown component class %1").arg(o.className));
+    }
+
+    template<typename T>
+    void field(const FormObject &o, T *object)
+    {
+        object->setObjectName(o.name);
+        bool known = false;
+        auto set = [&](auto &slot) {
+            if constexpr (std::is_assignable_v<decltype(slot), T *>) {
+                slot = object;
+                known = true;
+            }
+        };
+        if (o.name == QLatin1String("CBG1"))
+            set(m_form.CBG1);
+        else if (o.name == QLatin1String("Panel1"))
+            set(m_form.Panel1);
+        else if (o.name == QLatin1String("Panel2"))
+            set(m_form.Panel2);
+        else if (o.name == QLatin1String("Button1"))
+            set(m_form.Button1);
+        else if (o.name == QLatin1String("Button2"))
+            set(m_form.Button2);
+        else if (o.name == QLatin1String("PopupMenu1"))
+            set(m_form.PopupMenu1);
+        else
+            known = true; // a component the handlers do not reach by name
+        if (!known)
+            fail(o.line, QStringLiteral("%1 is not a %2 in this window").arg(o.name, o.className));
+    }
+
+    void makeGrid(const FormObject &o, QWidget *parent, TAlignLayout *layout, std::vector<TabEntry> &tabs)
+    {
+        auto *grid = new TComboGrid(parent);
+        field(o, grid);
+        TAlign a = alNone;
+        int tab = 0;
+        for (const FormProperty &p : o.properties) {
+            const QString &n = p.name;
+            if (geometry(grid, p))
+                continue;
+            if (n == QLatin1String("Align"))
+                a = align(p);
+            else if (n == QLatin1String("ColCount"))
+                grid->SetColCount(integer(p));
+            else if (n == QLatin1String("RowCount"))
+                grid->SetRowCount(integer(p));
+            else if (n == QLatin1String("FixedCols"))
+                grid->SetFixedCols(integer(p));
+            else if (n == QLatin1String("FixedRows"))
+                grid->SetFixedRows(integer(p));
+            else if (n == QLatin1String("DefaultRowHeight"))
+                grid->SetDefaultRowHeight(integer(p));
+            else if (n == QLatin1String("DefaultColWidth"))
+                grid->SetDefaultColWidth(integer(p));
+            else if (n == QLatin1String("TabOrder"))
+                tab = integer(p);
+            else if (n == QLatin1String("PopupMenu"))
+                m_popupRefs.emplace_back(p.line, grid, ident(p));
+            else if (n == QLatin1String("Options"))
+                grid->SetOptions(options(p));
+            else if (n == QLatin1String("ColWidths")) {
+                if (p.value.type != FormValue::IntList)
+                    fail(p.line, QStringLiteral("ColWidths needs a list of integers"));
+                for (int i = 0; i < p.value.ints.size(); ++i)
+                    grid->SetColWidths(i, static_cast<int>(p.value.ints[i]));
+            } else
+                fail(p.line, QStringLiteral("TComboGrid has no property %1").arg(n));
+        }
+        layout->AddWidget(grid, a);
+        tabs.push_back(TabEntry{grid, tab, {}});
+    }
+
+    TGridOptions options(const FormProperty &p) const
+    {
+        if (p.value.type != FormValue::Set)
+            fail(p.line, QStringLiteral("Options needs a set such as [goEditing]"));
+        static const std::map<QString, TGridOption> names{
+            {QStringLiteral("goFixedVertLine"), goFixedVertLine},
+            {QStringLiteral("goFixedHorzLine"), goFixedHorzLine},
+            {QStringLiteral("goVertLine"), goVertLine},
+            {QStringLiteral("goHorzLine"), goHorzLine},
+            {QStringLiteral("goRangeSelect"), goRangeSelect},
+            {QStringLiteral("goDrawFocusSelected"), goDrawFocusSelected},
+            {QStringLiteral("goRowSizing"), goRowSizing},
+            {QStringLiteral("goColSizing"), goColSizing},
+            {QStringLiteral("goRowMoving"), goRowMoving},
+            {QStringLiteral("goColMoving"), goColMoving},
+            {QStringLiteral("goEditing"), goEditing},
+            {QStringLiteral("goTabs"), goTabs},
+            {QStringLiteral("goRowSelect"), goRowSelect},
+            {QStringLiteral("goAlwaysShowEditor"), goAlwaysShowEditor},
+            {QStringLiteral("goThumbTracking"), goThumbTracking}};
+        TGridOptions result = 0;
+        for (const QString &item : p.value.items) {
+            auto it = names.find(item);
+            if (it == names.end())
+                fail(p.line, QStringLiteral("unknown grid option %1").arg(item));
+            result |= it->second;
+        }
+        return result;
+    }
+
+    void makePanel(const FormObject &o, QWidget *parent, TAlignLayout *layout, std::vector<TabEntry> &tabs)
+    {
+        auto *panel = new QFrame(parent);
+        field(o, panel);
+        panel->setFrameShape(QFrame::NoFrame);
+        auto *inner = new TAlignLayout(panel);
+        TAlign a = alNone;
+        int tab = 0;
+        for (const FormProperty &p : o.properties) {
+            if (geometry(panel, p))
+                continue;
+            if (p.name == QLatin1String("Align"))
+                a = align(p);
+            else if (p.name == QLatin1String("TabOrder"))
+                tab = integer(p);
+            else if (p.name == QLatin1String("BevelOuter")) {
+                if (ident(p) != QLatin1String("bvNone"))
+                    fail(p.line, QStringLiteral("only BevelOuter = bvNone is supported"));
+            } else
+                fail(p.line, QStringLiteral("TPanel has no property %1").arg(p.name));
+        }
+        layout->AddWidget(panel, a);
+        TabEntry entry{panel, tab, {}};
+        for (const FormObject &child : o.children)
+            makeChild(child, panel, inner, entry.children);
+        tabs.push_back(std::move(entry));
+    }
+
+    void makeButton(const FormObject &o, QWidget *parent, std::vector<TabEntry> &tabs)
+    {
+        auto *button = new QPushButton(parent);
+        field(o, button);
+        button->setAutoDefault(false);
+        int tab = 0;
+        for (const FormProperty &p : o.properties) {
+            if (geometry(button, p))
+                continue;
+            if (p.name == QLatin1String("Caption"))
+                button->setText(string(p));
+            else if (p.name == QLatin1String("TabOrder"))
+                tab = integer(p);
+            else if (p.name == QLatin1String("ModalResult"))
+                integer(p); // no effect on a window that is not shown modally
+            else if (p.name == QLatin1String("OnClick"))
+                QObject::connect(button, &QPushButton::clicked, &m_form, handler(p));
+            else
+                fail(p.line, QStringLiteral("TButton has no property %1").arg(p.name));
+        }
+        if (!o.children.empty())
+            fail(o.children.front().line, QStringLiteral("a button holds no components"));
+        tabs.push_back(TabEntry{button, tab, {}});
+    }
+
+    void makeMenu(const FormObject &o, QWidget *parent)
+    {
+        auto *menu = new QMenu(parent);
+        field(o, menu);
+        if (!o.properties.isEmpty())
+            fail(o.properties.front().line, QStringLiteral("TPopupMenu has no property %1").arg(o.properties.front().name));
+        for (const FormObject &item : o.children) {
+            if (item.className != QLatin1String("TMenuItem"))
+                fail(item.line, QStringLiteral("a popup menu holds only TMenuItem, not %1").arg(item.className));
+            auto *action = new QAction(menu);
+            action->setObjectName(item.name);
+            for (const FormProperty &p : item.properties) {
+                if (p.name == QLatin1String("Caption")) {
+                    const QString caption = string(p);
+                    if (caption == QLatin1String("-"))
+                        action->setSeparator(true);
+                    else
+                        action->setText(caption);
+                } else if (p.name == QLatin1String("OnClick")) {
+                    QObject::connect(action, &QAction::triggered, &m_form, handler(p));
+                } else {
+                    fail(p.line, QStringLiteral("TMenuItem has no property %1").arg(p.name));
+                }
+            }
+            menu->addAction(action);
+            menuItem(item, action);
+        }
+        m_menus[o.name] = menu;
+    }
+
+    void menuItem(const FormObject &o, QAction *action)
+    {
+        static const std::map<QString, QAction *TCREATE_TABLE::*> items{
+            {QStringLiteral("N11"), &TCREATE_TABLE::N11}, {QStringLiteral("N10"), &TCREATE_TABLE::N10},
+            {QStringLiteral("N1"), &TCREATE_TABLE::N1},   {QStringLiteral("N2"), &TCREATE_TABLE::N2},
+            {QStringLiteral("N3"), &TCREATE_TABLE::N3},   {QStringLiteral("N4"), &TCREATE_TABLE::N4},
+            {QStringLiteral("N5"), &TCREATE_TABLE::N5},   {QStringLiteral("N6"), &TCREATE_TABLE::N6},
+            {QStringLiteral("N8"), &TCREATE_TABLE::N8},   {QStringLiteral("N9"), &TCREATE_TABLE::N9},
+            {QStringLiteral("N7"), &TCREATE_TABLE::N7}};
+        auto it = items.find(o.name);
+        if (it != items.end())
+            m_form.*(it->second) = action;
+    }
+
+    TCREATE_TABLE &m_form;
+    QString m_file;
+    std::vector<std::tuple<int, TComboGrid *, QString>> m_popupRefs;
+    std::map<QString, QMenu *> m_menus;
+};
+
+TCREATE_TABLE::TCREATE_TABLE(const FormObject &description, QWidget *parent)
+    : QWidget(parent)
+{
+    Loader(*this, QStringLiteral("forms/create_table.form")).load(description);
+}
+
+TCREATE_TABLE::~TCREATE_TABLE() = default;
+
+FormObject TCREATE_TABLE::StoredDescription()
+{
+    QFile file(kFormResource);
+    if (!file.open(QIODevice::ReadOnly))
+        throw EFormError(QStringLiteral("forms/create_table.form"), 0, QStringLiteral("not built into the program"));
+    return ParseForm(file.readAll(), QStringLiteral("forms/create_table.form"));
+}
+
+std::map<QString, std::function<void()>> TCREATE_TABLE::handlers()
+{
+    return {
+        {QStringLiteral("N11Click"), [this] { N11Click(); }},
+        {QStringLiteral("N1Click"), [this] { N1Click(); }},
+        {QStringLiteral("N2Click"), [this] { N2Click(); }},
+        {QStringLiteral("N4Click"), [this] { N4Click(); }},
+        {QStringLiteral("N5Click"), [this] { N5Click(); }},
+        {QStringLiteral("N8Click"), [this] { N8Click(); }},
+        {QStringLiteral("N9Click"), [this] { N9Click(); }},
+        {QStringLiteral("N7Click"), [this] { N7Click(); }},
+        {QStringLiteral("Button1Click"), [this] { Button1Click(); }},
+        {QStringLiteral("Button2Click"), [this] { Button2Click(); }},
+    };
+}
+
+void TCREATE_TABLE::N11Click()
+{
+    const int c = CBG1->Col();
+    const QString heading = CBG1->Cells(c, 0);
+    const QString text =
+        InputBox(QStringLiteral("列見出"), QStringLiteral("列見出しを入力して下さい。"), heading, this);
+    SetColumnHeading(CBG1->Model(), c, text);
+}
+
+void TCREATE_TABLE::N1Click()
+{
+    InsertColumn(CBG1->Model(), CBG1->CellKinds(), CBG1->Col());
+    CBG1->Refresh();
+}
+
+void TCREATE_TABLE::N2Click()
+{
+    DeleteColumn(CBG1->Model(), CBG1->CellKinds(), CBG1->Col());
+    CBG1->Refresh();
+}
+
+void TCREATE_TABLE::N4Click()
+{
+    InsertRow(CBG1->Model(), CBG1->Row());
+}
+
+void TCREATE_TABLE::N5Click()
+{
+    DeleteRow(CBG1->Model(), CBG1->Row());
+}
+
+void TCREATE_TABLE::N8Click()
+{
+    AlignColumn(CBG1->CellKinds(), CBG1->Col(), caLeft);
+    CBG1->Refresh();
+}
+
+void TCREATE_TABLE::N9Click()
+{
+    AlignColumn(CBG1->CellKinds(), CBG1->Col(), caCenter);
+    CBG1->Refresh();
+}
+
+void TCREATE_TABLE::N7Click()
+{
+    AlignColumn(CBG1->CellKinds(), CBG1->Col(), caRight);
+    CBG1->Refresh();
+}
+
+void TCREATE_TABLE::Button1Click()
+{
+    ClipboardClear();
+    ClipboardSetText(BuildRtfTable(CBG1->Model(), CBG1->CellKinds()));
+}
+
+void TCREATE_TABLE::Button2Click()
+{
+    close();
+}

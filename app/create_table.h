@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QWidget>
+
+#include <functional>
+#include <map>
+
+class QAction;
+class QFrame;
+class QMenu;
+class QPushButton;
+class TComboGrid;
+struct FormObject;
+
+// The table window. Its components and their settings come from the stored
+// description (forms/create_table.form); the handlers are connected by the
+// names the description gives.
+class TCREATE_TABLE : public QWidget {
+    Q_OBJECT
+public:
+    // Builds the window from a description; throws EFormError naming the line
+    // of a property, component or handler the window does not know.
+    explicit TCREATE_TABLE(const FormObject &description, QWidget *parent = nullptr);
+    ~TCREATE_TABLE() override;
+
+    // The description built into the program.
+    static FormObject StoredDescription();
+
+    TComboGrid *CBG1 = nullptr;
+    QFrame *Panel1 = nullptr;
+    QFrame *Panel2 = nullptr;
+    QPushButton *Button1 = nullptr;
+    QPushButton *Button2 = nullptr;
+    QMenu *PopupMenu1 = nullptr;
+    QAction *N11 = nullptr;
+    QAction *N10 = nullptr;
+    QAction *N1 = nullptr;
+    QAction *N2 = nullptr;
+    QAction *N3 = nullptr;
+    QAction *N4 = nullptr;
+    QAction *N5 = nullptr;
+    QAction *N6 = nullptr;
+    QAction *N8 = nullptr;
+    QAction *N9 = nullptr;
+    QAction *N7 = nullptr;
+
+    void N11Click();
+    void N1Click();
+    void N2Click();
+    void N4Click();
+    void N5Click();
+    void N8Click();
+    void N9Click();
+    void N7Click();
+    void Button1Click();
+    void Button2Click();
+
+private:
+    class Loader;
+    std::map<QString, std::function<void()>> handlers();
+};

@@ -1,0 +1,113 @@
+#include "combo_grid.h"
+
+#include "inplace_edit.h"
+
+TComboGrid::TComboGrid(QWidget *parent)
+    : TStringGrid(parent)
+{
+}
+
+TComboGrid::~TComboGrid() = default;
+
+void TComboGrid::DrawCell(int ACol, int ARow, TRect ARect, TGridDrawState AState)
+{
+    if (IsRectEmpty(ARect))
+        return;
+    TCanvas &canvas = Canvas();
+    const TColor pen = canvas.Pen.Color;
+    const TColor brush = canvas.Brush.Color;
+    const TColor fontColor = canvas.FontColor;
+    if (DefaultDrawing()) {
+        const TCellKind &kind = *GetCellKind(ACol);
+        if (AState & gdFixed) {
+            if (ARow < FixedRows() || !kind.IsButtonOrCheck())
+                DrawFixedText(ACol, ARow, ARect);
+        } else if (!kind.IsButtonOrCheck()) {
+            DrawCellText(ACol, ARow, ARect);
+        }
+    }
+    if (OnDrawCell)
+        OnDrawCell(this, ACol, ARow, ARect, AState);
+    canvas.Pen.Color = pen;
+    canvas.Brush.Color = brush;
+    canvas.FontColor = fontColor;
+}
+
+void TComboGrid::placeText(const TCellKind &kind, TCellAlignment align, const TRect &r,
+                           const QString &text, bool fixed)
+{
+    TCanvas &canvas = Canvas();
+    const int w = r.Width();
+    const int h = r.Height();
+    const int t = canvas.TextHeight(text);
+    canvas.Pen.Color = canvas.FontColor;
+    canvas.SetTextAlign(TA_LEFT);
+    int x = kind.Indent;
+    int y = Half(h - t);
+    if (align & caCenter) {
+        canvas.SetTextAlign(TA_CENTER);
+        x = Half(w);
+    }
+    if (align & caRight) {
+        canvas.SetTextAlign(TA_RIGHT);
+        x = w - kind.Indent;
+    }
+    if (align & caTop)
+        y = 2;
+    if (align & caBottom)
+        y = fixed ? h - t - 2 : h - t;
+    canvas.ExtTextOut(r.Left + x, r.Top + y, ETO_CLIPPED | ETO_OPAQUE, r, text);
+}
+
+void TComboGrid::DrawFixedText(int ACol, int ARow, const TRect &ARect)
+{
+    const TCellKind &kind = *GetCellKind(ACol);
+    placeText(kind, kind.FixedAlign, ARect, Cells(ACol, ARow), true);
+}
+
+void TComboGrid::DrawCellText(int ACol, int ARow, const TRect &ARect)
+{
+    const TCellKind &kind = *GetCellKind(ACol);
+    placeText(kind, kind.CellAlign, ARect, Cells(ACol, ARow), false);
+    Canvas().SetTextAlign(TA_LEFT);
+}
+
+bool TComboGrid::CanEditShow()
+{
+    const bool platformRule = BaseCanEditShow();
+    const TCellKind &kind = *GetCellKind(Col());
+    if (kind.Editable && (kind.Kind == ckNormal || kind.Kind == ckCombo))
+        return platformRule || (!EditorMode() && (Options() & goAlwaysShowEditor));
+    HideEditor();
+    InvalidateCell(Col(), Row());
+    return false;
+}
+
+QString TComboGrid::GetEditMask(int ACol, int ARow)
+{
+    const TCellKind &kind = *GetCellKind(Col());
+    if (kind.Kind == ckNormal && kind.Items.Count() >= 1 && !kind.Items[0].isEmpty())
+        return kind.Items[0];
+    return TStringGrid::GetEditMask(ACol, ARow);
+}
+
+int TComboGrid::GetEditLimit()
+{
+    const TCellKind &kind = *GetCellKind(Col());
+    return kind.Kind == ckNormal ? kind.EditLimit : TStringGrid::GetEditLimit();
+}
+
+void TComboGrid::TopLeftChanged()
+{
+    TStringGrid::TopLeftChanged();
+    if (IsRectEmpty(CellRect(Col(), Row())))
+        HideEditor();
+    else if (CanEditShow())
+        ShowEditor();
+}
+
+void TComboGrid::DoExit()
+{
+    TStringGrid::DoExit();
+    HideEditor();
+}

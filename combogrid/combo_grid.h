@@ -1,0 +1,48 @@
+#pragma once
+
+#include "cell_kind.h"
+#include "string_grid.h"
+
+#include <functional>
+
+// A string grid whose every column carries a TCellKind that decides how its
+// cells are aligned, drawn and edited. Descriptors belong to column indexes,
+// not to column contents: moving texts between columns does not move them.
+class TComboGrid : public TStringGrid, public TCellKindGrid {
+    Q_OBJECT
+public:
+    explicit TComboGrid(QWidget *parent = nullptr);
+    ~TComboGrid() override;
+
+    // Never null; creates the default descriptor for any column index, also
+    // one beyond ColCount.
+    TCellKind *GetCellKind(int ACol) { return m_cellKinds.GetCellKind(ACol); }
+    TCellKindList &CellKinds() { return m_cellKinds; }
+    const TCellKindList &CellKinds() const { return m_cellKinds; }
+
+    void Invalidate() override { TStringGrid::Invalidate(); }
+
+    int PressedCol = -1;
+    int PressedRow = -1;
+    TGridDrawState PressedState = 0;
+
+    std::function<void(QObject *Sender, int ACol, int ARow, TRect Rect, TGridDrawState State)> OnDrawCell;
+    std::function<void(QObject *Sender, int ACol, int ARow)> OnGridBtnClick;
+    std::function<void(QObject *Sender)> OnEditEnd;
+
+protected:
+    void DrawCell(int ACol, int ARow, TRect ARect, TGridDrawState AState) override;
+    bool CanEditShow() override;
+    QString GetEditMask(int ACol, int ARow) override;
+    int GetEditLimit() override;
+    void TopLeftChanged() override;
+    void DoExit() override;
+
+private:
+    void DrawFixedText(int ACol, int ARow, const TRect &ARect);
+    void DrawCellText(int ACol, int ARow, const TRect &ARect);
+    void placeText(const TCellKind &kind, TCellAlignment align, const TRect &r, const QString &text,
+                   bool fixed);
+
+    TCellKindList m_cellKinds{this};
+};

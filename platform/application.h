@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QApplication>
+
+// The application object. An exception that escapes an event handler would
+// otherwise unwind through Qt's own frames; here it is caught, reported in a
+// message box (or on standard error when no window can be shown) and the
+// program carries on with the next event.
+class TApplication : public QApplication {
+public:
+    TApplication(int &argc, char **argv);
+
+    bool notify(QObject *receiver, QEvent *event) override;
+
+    // Where a caught error goes; the default shows a message box.
+    static void ShowError(const QString &message);
+
+    // The window font, falling back to an installed metric-compatible Japanese
+    // proportional font when the named one is missing.
+    static void InstallFontSubstitutes();
+};

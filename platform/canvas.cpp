@@ -1,0 +1,156 @@
+#include "canvas.h"
+
+#include <QFontMetrics>
+#include <QImage>
+#include <QPainter>
+
+#include <algorithm>
+#include <cstdlib>
+
+void TCanvas::drawn(const TRect &r)
+{
+    if (OnDrawn && !IsRectEmpty(r))
+        OnDrawn(r);
+}
+
+void TCanvas::FillRect(const TRect &r)
+{
+    if (!m_image || IsRectEmpty(r))
+        return;
+    QPainter p(m_image);
+    p.fillRect(QRect(r.Left, r.Top, r.Width(), r.Height()), QColor(ColorToRGB(Brush.Color)));
+    drawn(r);
+}
+
+void TCanvas::plot(int x, int y, QRgb color, int width)
+{
+    // A wide pen is a square of width pixels whose top-left is the line point;
+    // how wide lines cap is our choice, and this keeps them inside their ends.
+    for (int dy = 0; dy < width; ++dy) {
+        for (int dx = 0; dx < width; ++dx) {
+            const int px = x + dx - (width - 1) / 2;
+            const int py = y + dy - (width - 1) / 2;
+            if (px >= 0 && py >= 0 && px < m_image->width() && py < m_image->height())
+                m_image->setPixel(px, py, color);
+        }
+    }
+}
+
+void TCanvas::LineTo(int x, int y)
+{
+    const TPoint from = m_pos;
+    m_pos = TPoint{x, y};
+    if (!m_image)
+        return;
+    const QRgb color = ColorToRGB(Pen.Color);
+    const int width = std::max(1, Pen.Width);
+    // Bresenham from the start up to but not including the end point.
+    int x0 = from.X;
+    int y0 = from.Y;
+    const int dx = std::abs(x - x0);
+    const int dy = -std::abs(y - y0);
+    const int sx = x0 < x ? 1 : -1;
+    const int sy = y0 < y ? 1 : -1;
+    int err = dx + dy;
+    while (!(x0 == x && y0 == y)) {
+        plot(x0, y0, color, width);
+        const int e2 = 2 * err;
+        if (e2 >= dy) {
+            err += dy;
+            x0 += sx;
+        }
+        if (e2 <= dx) {
+            err += dx;
+            y0 += sy;
+        }
+    }
+    const int grow = width;
+    drawn(TRect{std::min(from.X, x) - grow, std::min(from.Y, y) - grow, std::max(from.X, x) + grow,
+                std::max(from.Y, y) + grow});
+}
+
+void TCanvas::Polyline(const TPoint *points, int count)
+{
+    if (count <= 0)
+        return;
+    MoveTo(points[0].X, points[0].Y);
+    for (int i = 1; i < count; ++i)
+        LineTo(points[i].X, points[i].Y);
+}
+
+void TCanvas::DrawFocusRect(const TRect &r)
+{
+    if (!m_image || IsRectEmpty(r))
+        return;
+    // Every other pixel of the one-pixel outline is inverted; each outline pixel
+    // is visited once, so a second call restores the image exactly.
+    auto invert = [this](int x, int y) {
+        if (x < 0 || y < 0 || x >= m_image->width() || y >= m_image->height())
+            return;
+        if (((x + y) & 1) != 0)
+            return;
+        const QRgb c = m_image->pixel(x, y);
+        m_image->setPixel(x, y, qRgb(255 - qRed(c), 255 - qGreen(c), 255 - qBlue(c)));
+    };
+    for (int x = r.Left; x < r.Right; ++x) {
+        invert(x, r.Top);
+        if (r.Bottom - 1 > r.Top)
+            invert(x, r.Bottom - 1);
+    }
+    for (int y = r.Top + 1; y < r.Bottom - 1; ++y) {
+        invert(r.Left, y);
+        if (r.Right - 1 > r.Left)
+            invert(r.Right - 1, y);
+    }
+    drawn(r);
+}
+
+int TCanvas::TextHeight(const QString &) const
+{
+    return QFontMetrics(Font).height();
+}
+
+int TCanvas::TextWidth(const QString &text) const
+{
+    return QFontMetrics(Font).horizontalAdvance(text);
+}
+
+void TCanvas::ExtTextOut(int x, int y, int options, const TRect &rect, const QString &text)
+{
+    if (!m_image)
+        return;
+    QPainter p(m_image);
+    if (options & ETO_OPAQUE)
+        p.fillRect(QRect(rect.Left, rect.Top, rect.Width(), rect.Height()),
+                   QColor(ColorToRGB(Brush.Color)));
+    if (options & ETO_CLIPPED) {
+        if (IsRectEmpty(rect)) {
+            drawn(rect);
+            return;
+        }
+        p.setClipRect(QRect(rect.Left, rect.Top, rect.Width(), rect.Height()));
+    }
+    if (!text.isEmpty()) {
+        p.setFont(Font);
+        const QFontMetrics fm(Font);
+        const int w = fm.horizontalAdvance(text);
+        int left = x;
+        if (m_textAlign == TA_CENTER)
+            left = x - w / 2;
+        else if (m_textAlign == TA_RIGHT)
+            left = x - w;
+        if (m_bkMode == OPAQUE && !(options & ETO_OPAQUE))
+            p.fillRect(QRect(left, y, w, fm.height()), QColor(ColorToRGB(Brush.Color)));
+        p.setPen(QColor(ColorToRGB(FontColor)));
+        p.drawText(QPoint(left, y + fm.ascent()), text);
+        drawn(TRect{std::min(left, rect.Left), std::min(y, rect.Top), std::max(left + w, rect.Right),
+                    std::max(y + fm.height(), rect.Bottom)});
+    } else {
+        drawn(rect);
+    }
+}
+
+void TCanvas::TextOut(int x, int y, const QString &text)
+{
+    ExtTextOut(x, y, 0, TRect{}, text);
+}

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "system_colors.h"
+#include "types.h"
+
+#include <QFont>
+#include <QString>
+
+#include <functional>
+
+class QImage;
+
+// Text alignment of ExtTextOut: where the given x lies on the text.
+enum TTextAlign { TA_LEFT = 0, TA_RIGHT = 2, TA_CENTER = 6 };
+enum TBkMode { TRANSPARENT = 1, OPAQUE = 2 };
+enum TExtTextOutOption { ETO_OPAQUE = 2, ETO_CLIPPED = 4 };
+
+struct TPen {
+    TColor Color = clWindowText;
+    int Width = 1;
+};
+struct TBrush {
+    TColor Color = clWindow;
+};
+
+// Drawing on an image with the pixel rules the grid's faces are specified in:
+// rectangles exclude their right and bottom edges, lines exclude their end
+// point, and the focus outline inverts pixels so that drawing it twice removes
+// it. Lines are set pixel by pixel, not through QPainter, so that these rules
+// hold exactly on every platform.
+class TCanvas {
+public:
+    TCanvas() = default;
+    explicit TCanvas(QImage *image) : m_image(image) { }
+
+    void SetImage(QImage *image) { m_image = image; }
+    QImage *Image() const { return m_image; }
+
+    TPen Pen;
+    TBrush Brush;
+    QFont Font;
+    TColor FontColor = clWindowText;
+
+    void FillRect(const TRect &r);
+    void MoveTo(int x, int y) { m_pos = TPoint{x, y}; }
+    // Draws with the pen from the current position up to, not including, (x, y).
+    void LineTo(int x, int y);
+    void Polyline(const TPoint *points, int count);
+    void DrawFocusRect(const TRect &r);
+    int TextHeight(const QString &text) const;
+    int TextWidth(const QString &text) const;
+
+    void SetTextAlign(TTextAlign align) { m_textAlign = align; }
+    TTextAlign TextAlign() const { return m_textAlign; }
+    void SetBkMode(TBkMode mode) { m_bkMode = mode; }
+    TBkMode BkMode() const { return m_bkMode; }
+    // Text with its top at y and x placed by the text alignment. ETO_OPAQUE
+    // fills rect with the brush colour first; ETO_CLIPPED keeps the glyphs in it.
+    void ExtTextOut(int x, int y, int options, const TRect &rect, const QString &text);
+    void TextOut(int x, int y, const QString &text);
+
+    // Raised with the bounds of everything drawn, so that a widget drawing
+    // outside its paint cycle can show the pixels it changed.
+    std::function<void(const TRect &)> OnDrawn;
+
+private:
+    void plot(int x, int y, QRgb color, int width);
+    void drawn(const TRect &r);
+
+    QImage *m_image = nullptr;
+    TPoint m_pos;
+    TTextAlign m_textAlign = TA_LEFT;
+    TBkMode m_bkMode = OPAQUE;
+};

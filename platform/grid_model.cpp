@@ -1,0 +1,156 @@
+#include "grid_model.h"
+
+#include <algorithm>
+
+namespace {
+const QString kEmpty;
+}
+
+GridModel::GridModel(int colCount, int rowCount)
+    : m_colCount(std::max(1, colCount))
+    , m_rowCount(std::max(1, rowCount))
+    , m_colWidths(static_cast<size_t>(m_colCount), kDefaultColWidth)
+{
+}
+
+void GridModel::SetColCount(int count)
+{
+    count = std::max(1, count);
+    if (count == m_colCount)
+        return;
+    if (count < m_colCount) {
+        for (auto &row : m_rows) {
+            if (row.size() > static_cast<size_t>(count))
+                row.resize(static_cast<size_t>(count));
+        }
+    }
+    m_colCount = count;
+    m_colWidths.resize(static_cast<size_t>(count), m_defaultColWidth);
+    shapeChanged();
+}
+
+void GridModel::SetRowCount(int count)
+{
+    count = std::max(1, count);
+    if (count == m_rowCount)
+        return;
+    if (m_rows.size() > static_cast<size_t>(count))
+        m_rows.resize(static_cast<size_t>(count));
+    m_rowCount = count;
+    shapeChanged();
+}
+
+const QString &GridModel::Cell(int col, int row) const
+{
+    if (row < 0 || col < 0 || static_cast<size_t>(row) >= m_rows.size())
+        return kEmpty;
+    const auto &r = m_rows[static_cast<size_t>(row)];
+    return static_cast<size_t>(col) < r.size() ? r[static_cast<size_t>(col)] : kEmpty;
+}
+
+bool GridModel::SetCell(int col, int row, const QString &text)
+{
+    if (col < 0 || row < 0 || col >= m_colCount || row >= m_rowCount)
+        return false;
+    const auto c = static_cast<size_t>(col);
+    const auto r = static_cast<size_t>(row);
+    if (r >= m_rows.size()) {
+        if (text.isEmpty())
+            return true;
+        m_rows.resize(r + 1);
+    }
+    auto &cells = m_rows[r];
+    if (c >= cells.size()) {
+        if (text.isEmpty())
+            return true;
+        cells.resize(c + 1);
+    }
+    cells[c] = text;
+    if (OnCellChanged)
+        OnCellChanged(col, row);
+    return true;
+}
+
+void GridModel::SetDefaultColWidth(int width)
+{
+    m_defaultColWidth = width;
+    std::fill(m_colWidths.begin(), m_colWidths.end(), width);
+    shapeChanged();
+}
+
+int GridModel::ColWidth(int col) const
+{
+    if (col < 0 || col >= m_colCount)
+        return m_defaultColWidth;
+    return m_colWidths[static_cast<size_t>(col)];
+}
+
+void GridModel::SetColWidth(int col, int width)
+{
+    if (col < 0 || col >= m_colCount || m_colWidths[static_cast<size_t>(col)] == width)
+        return;
+    m_colWidths[static_cast<size_t>(col)] = width;
+    shapeChanged();
+}
+
+void GridModel::InsertColumnCells(int col)
+{
+    if (col < 0 || col >= m_colCount)
+        return;
+    const auto c = static_cast<size_t>(col);
+    for (auto &row : m_rows) {
+        if (c >= row.size())
+            continue;
+        row.insert(row.begin() + static_cast<std::ptrdiff_t>(c), QString());
+        if (row.size() > static_cast<size_t>(m_colCount))
+            row.pop_back();
+    }
+    shapeChanged();
+}
+
+void GridModel::RemoveColumnCells(int col)
+{
+    if (col < 0 || col >= m_colCount)
+        return;
+    const auto c = static_cast<size_t>(col);
+    for (auto &row : m_rows) {
+        if (c < row.size())
+            row.erase(row.begin() + static_cast<std::ptrdiff_t>(c));
+    }
+    shapeChanged();
+}
+
+void GridModel::InsertRowCells(int row)
+{
+    if (row < 0 || row >= m_rowCount)
+        return;
+    const auto r = static_cast<size_t>(row);
+    if (r < m_rows.size()) {
+        m_rows.insert(m_rows.begin() + static_cast<std::ptrdiff_t>(r), std::vector<QString>());
+        if (m_rows.size() > static_cast<size_t>(m_rowCount))
+            m_rows.pop_back();
+    }
+    shapeChanged();
+}
+
+void GridModel::RemoveRowCells(int row)
+{
+    if (row < 0 || row >= m_rowCount)
+        return;
+    const auto r = static_cast<size_t>(row);
+    if (r < m_rows.size())
+        m_rows.erase(m_rows.begin() + static_cast<std::ptrdiff_t>(r));
+    shapeChanged();
+}
+
+void GridModel::ClearCells()
+{
+    m_rows.clear();
+    shapeChanged();
+}
+
+void GridModel::shapeChanged()
+{
+    if (OnShapeChanged)
+        OnShapeChanged();
+}

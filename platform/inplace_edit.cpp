@@ -1,0 +1,190 @@
+#include "inplace_edit.h"
+
+#include "string_grid.h"
+
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+#include <algorithm>
+
+TInplaceEdit::TInplaceEdit(TStringGrid *grid)
+    : QLineEdit(grid->viewport())
+    , m_grid(grid)
+{
+    setFrame(false);
+    setAttribute(Qt::WA_InputMethodEnabled);
+    hide();
+    connect(this, &QLineEdit::textChanged, this, [this](const QString &text) {
+        if (!m_loading)
+            m_grid->EditorTextChanged(text);
+    });
+}
+
+void TInplaceEdit::SetEditMask(const QString &mask)
+{
+    m_editMask = mask;
+}
+
+void TInplaceEdit::SetMaxLength(int length)
+{
+    m_maxLength = length;
+    QLineEdit::setMaxLength(length > 0 ? length : 32767);
+}
+
+void TInplaceEdit::SetTextRect(const TRect &r)
+{
+    m_textRect = r;
+    // QLineEdit keeps a margin of its own of 2 pixels beside the text, which
+    // the rectangle's left and right edges already count.
+    setTextMargins(std::max(0, r.Left - 2), std::max(0, r.Top - 2),
+                   std::max(0, width() - r.Right - 2), std::max(0, height() - r.Bottom));
+}
+
+void TInplaceEdit::LoadText(const QString &text)
+{
+    m_loading = true;
+    setText(text);
+    m_loading = false;
+}
+
+void TInplaceEdit::MoveTo(const TRect &r)
+{
+    setGeometry(r.Left, r.Top, r.Width(), r.Height());
+    SetTextRect(TRect{2, 2, r.Width() - 2, r.Height()});
+}
+
+void TInplaceEdit::KeyDown(int &, Qt::KeyboardModifiers) { }
+void TInplaceEdit::KeyUp(int &, Qt::KeyboardModifiers) { }
+void TInplaceEdit::WMSetFocus() { }
+void TInplaceEdit::WMKillFocus() { }
+void TInplaceEdit::MouseDown(Qt::MouseButton, Qt::KeyboardModifiers, int, int) { }
+void TInplaceEdit::MouseMove(Qt::KeyboardModifiers, int, int) { }
+void TInplaceEdit::MouseUp(Qt::MouseButton, Qt::KeyboardModifiers, int, int) { }
+
+bool TInplaceEdit::forwardToGrid(QKeyEvent *e) const
+{
+    const bool wholeSelected = hasSelectedText() && selectedText() == text();
+    switch (e->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return true;
+    case Qt::Key_Left:
+        return wholeSelected || (!hasSelectedText() && cursorPosition() == 0);
+    case Qt::Key_Right:
+        return wholeSelected || (!hasSelectedText() && cursorPosition() == text().size());
+    case Qt::Key_Home:
+    case Qt::Key_End:
+        return (e->modifiers() & Qt::ControlModifier) != 0;
+    default:
+        return false;
+    }
+}
+
+void TInplaceEdit::DefaultKeyPress(QKeyEvent *e)
+{
+    if (forwardToGrid(e)) {
+        m_grid->EditorKeyToGrid(e);
+        return;
+    }
+    if (m_maxLength < 0 && !e->text().isEmpty() && e->text().at(0).isPrint())
+        return;
+    QLineEdit::keyPressEvent(e);
+}
+
+void TInplaceEdit::keyPressEvent(QKeyEvent *e)
+{
+    int key = e->key();
+    KeyDown(key, e->modifiers());
+    if (key == 0)
+        return;
+    DefaultKeyPress(e);
+}
+
+void TInplaceEdit::keyReleaseEvent(QKeyEvent *e)
+{
+    // X11 sends a release before every repeated press; a held key is one
+    // press series and one release here.
+    if (e->isAutoRepeat())
+        return;
+    int key = e->key();
+    KeyUp(key, e->modifiers());
+    if (key == 0)
+        return;
+    QLineEdit::keyReleaseEvent(e);
+}
+
+void TInplaceEdit::focusInEvent(QFocusEvent *e)
+{
+    QLineEdit::focusInEvent(e);
+    WMSetFocus();
+}
+
+void TInplaceEdit::focusOutEvent(QFocusEvent *e)
+{
+    WMKillFocus();
+    QLineEdit::focusOutEvent(e);
+}
+
+void TInplaceEdit::paintEvent(QPaintEvent *e)
+{
+    QLineEdit::paintEvent(e);
+    PaintOver();
+}
+
+void TInplaceEdit::mousePressEvent(QMouseEvent *e)
+{
+    m_clickPending = e->button() == Qt::LeftButton;
+    if (e->button() == Qt::RightButton) {
+        MouseDown(e->button(), e->modifiers(), e->position().toPoint().x(), e->position().toPoint().y());
+        return;
+    }
+    QLineEdit::mousePressEvent(e);
+    MouseDown(e->button(), e->modifiers(), e->position().toPoint().x(), e->position().toPoint().y());
+}
+
+void TInplaceEdit::mouseDoubleClickEvent(QMouseEvent *e)
+{
+    m_clickPending = false;
+    QLineEdit::mouseDoubleClickEvent(e);
+    MouseDown(e->button(), e->modifiers(), e->position().toPoint().x(), e->position().toPoint().y());
+}
+
+void TInplaceEdit::mouseMoveEvent(QMouseEvent *e)
+{
+    QLineEdit::mouseMoveEvent(e);
+    MouseMove(e->modifiers(), e->position().toPoint().x(), e->position().toPoint().y());
+}
+
+void TInplaceEdit::mouseReleaseEvent(QMouseEvent *e)
+{
+    QLineEdit::mouseReleaseEvent(e);
+    const QPoint p = e->position().toPoint();
+    if (e->button() == Qt::LeftButton && m_clickPending && rect().contains(p))
+        Click();
+    if (e->button() == Qt::LeftButton)
+        m_clickPending = false;
+    MouseUp(e->button(), e->modifiers(), p.x(), p.y());
+}
+
+void TInplaceEdit::contextMenuEvent(QContextMenuEvent *e)
+{
+    // The grid's menu, not the line edit's own: the editor is part of the grid.
+    m_grid->Popup(e->globalPos());
+    e->accept();
+}
+
+void TInplaceEdit::resizeEvent(QResizeEvent *e)
+{
+    QLineEdit::resizeEvent(e);
+    SetTextRect(TRect{2, 2, width() - 2, height()});
+}
+
+void TInplaceEdit::inputMethodEvent(QInputMethodEvent *e)
+{
+    QLineEdit::inputMethodEvent(e);
+}

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "types.h"
+
+#include <QLineEdit>
+
+class TStringGrid;
+
+// The grid's in-place editor: one line edit, a child of the grid's viewport,
+// moved from cell to cell. Its text goes back into the grid's cell on every
+// change. The virtual hooks let a grid's own editor extend the key, focus, paint
+// and mouse handling; a hook that consumes a key sets it to 0.
+class TInplaceEdit : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit TInplaceEdit(TStringGrid *grid);
+
+    TStringGrid *Grid() const { return m_grid; }
+
+    QString EditMask() const { return m_editMask; }
+    virtual void SetEditMask(const QString &mask);
+    int MaxLength() const { return m_maxLength; }
+    // 0: no limit; -1: typed characters are refused. A mask's length wins.
+    void SetMaxLength(int length);
+
+    // The text rectangle in editor pixels; moving or resizing the editor resets
+    // it to (2, 2, Width - 2, Height).
+    void SetTextRect(const TRect &r);
+    TRect TextRect() const { return m_textRect; }
+
+    // Sets the text without it counting as the user's edit of another cell.
+    void LoadText(const QString &text);
+    bool Loading() const { return m_loading; }
+
+    // Moves and sizes the editor over r (viewport pixels) and resets the text rectangle.
+    void MoveTo(const TRect &r);
+
+protected:
+    virtual void KeyDown(int &key, Qt::KeyboardModifiers shift);
+    virtual void KeyUp(int &key, Qt::KeyboardModifiers shift);
+    virtual void WMSetFocus();
+    virtual void WMKillFocus();
+    // Called after the editor has painted itself.
+    virtual void PaintOver() { }
+    virtual void MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+    virtual void MouseMove(Qt::KeyboardModifiers shift, int x, int y);
+    virtual void MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+    virtual void Click() { }
+
+    void keyPressEvent(QKeyEvent *e) override;
+    void keyReleaseEvent(QKeyEvent *e) override;
+    void focusInEvent(QFocusEvent *e) override;
+    void focusOutEvent(QFocusEvent *e) override;
+    void paintEvent(QPaintEvent *e) override;
+    void mousePressEvent(QMouseEvent *e) override;
+    void mouseDoubleClickEvent(QMouseEvent *e) override;
+    void mouseMoveEvent(QMouseEvent *e) override;
+    void mouseReleaseEvent(QMouseEvent *e) override;
+    void contextMenuEvent(QContextMenuEvent *e) override;
+    void resizeEvent(QResizeEvent *e) override;
+    void inputMethodEvent(QInputMethodEvent *e) override;
+
+    // The ordinary handling of a key press, for hooks that pass a key on.
+    void DefaultKeyPress(QKeyEvent *e);
+
+private:
+    bool forwardToGrid(QKeyEvent *e) const;
+
+    TStringGrid *m_grid;
+    QString m_editMask;
+    int m_maxLength = 0;
+    TRect m_textRect;
+    bool m_loading = false;
+    bool m_clickPending = false;
+};

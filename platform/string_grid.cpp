@@ -1,0 +1,966 @@
+#include "string_grid.h"
+
+#include "inplace_edit.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+
+#include <algorithm>
+#include <cstdint>
+
+namespace {
+constexpr int kLine = 1; // grid line width
+constexpr int kSizingSlack = 2;
+} // namespace
+
+TStringGrid::TStringGrid(QWidget *parent)
+    : QAbstractScrollArea(parent)
+{
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_InputMethodEnabled);
+    viewport()->setMouseTracking(true);
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_model.OnShapeChanged = [this] { shapeChanged(); };
+    m_model.OnCellChanged = [this](int c, int r) {
+        InvalidateCell(c, r);
+        // A cell written from outside while the editor shows it: the editor
+        // must show the new text, or its next change would write the old back.
+        if (m_editor && c == m_editorCol && r == m_editorRow && m_editor->text() != Cells(c, r))
+            m_editor->LoadText(Cells(c, r));
+    };
+    m_canvas.OnDrawn = [this](const TRect &r) {
+        if (!m_painting)
+            viewport()->update(QRect(r.Left, r.Top, r.Width(), r.Height()));
+    };
+    connect(qApp, &QApplication::focusChanged, this, &TStringGrid::onFocusChanged);
+    updateScrollBars();
+}
+
+TStringGrid::~TStringGrid()
+{
+    disconnect(qApp, &QApplication::focusChanged, this, &TStringGrid::onFocusChanged);
+}
+
+QSize TStringGrid::sizeHint() const
+{
+    return QSize(320, 200);
+}
+
+void TStringGrid::SetFixedCols(int count)
+{
+    m_fixedCols = std::clamp(count, 0, ColCount() - 1);
+    shapeChanged();
+}
+
+void TStringGrid::SetFixedRows(int count)
+{
+    m_fixedRows = std::clamp(count, 0, RowCount() - 1);
+    shapeChanged();
+}
+
+void TStringGrid::SetDefaultRowHeight(int height)
+{
+    m_defaultRowHeight = std::max(0, height);
+    shapeChanged();
+}
+
+void TStringGrid::SetOptions(TGridOptions options)
+{
+    if (options == m_options)
+        return;
+    m_options = options;
+    if (m_options & goAlwaysShowEditor)
+        m_editorMode = true;
+    if (!(m_options & goEditing) || (m_options & goRowSelect))
+        HideEditor();
+    else
+        UpdateEdit();
+    Invalidate();
+}
+
+void TStringGrid::SetDefaultDrawing(bool on)
+{
+    m_defaultDrawing = on;
+    Invalidate();
+}
+
+void TStringGrid::shapeChanged()
+{
+    // Keep the fixed counts, the current cell and the scroll position inside
+    // the new shape.
+    m_fixedCols = std::clamp(m_fixedCols, 0, std::max(0, ColCount() - 1));
+    m_fixedRows = std::clamp(m_fixedRows, 0, std::max(0, RowCount() - 1));
+    const int col = std::clamp(m_col, m_fixedCols, ColCount() - 1);
+    const int row = std::clamp(m_row, m_fixedRows, RowCount() - 1);
+    m_anchorCol = std::clamp(m_anchorCol, m_fixedCols, ColCount() - 1);
+    m_anchorRow = std::clamp(m_anchorRow, m_fixedRows, RowCount() - 1);
+    m_leftCol = std::clamp(m_leftCol, m_fixedCols, maxLeftCol());
+    m_topRow = std::clamp(m_topRow, m_fixedRows, maxTopRow());
+    updateScrollBars();
+    Invalidate();
+    if (col != m_col || row != m_row) {
+        moveCurrent(col, row, true);
+    } else if (m_editor && m_editor->isVisible()) {
+        // The cell under the editor may have moved or changed its text.
+        m_editorCol = -1;
+        UpdateEdit();
+    }
+}
+
+TGridRect TStringGrid::Selection() const
+{
+    if (m_options & goRowSelect)
+        return TGridRect{m_fixedCols, std::min(m_anchorRow, m_row), ColCount() - 1,
+                         std::max(m_anchorRow, m_row)};
+    return TGridRect{std::min(m_anchorCol, m_col), std::min(m_anchorRow, m_row),
+                     std::max(m_anchorCol, m_col), std::max(m_anchorRow, m_row)};
+}
+
+// ---- geometry -------------------------------------------------------------
+
+int TStringGrid::bodyRowsInView() const
+{
+    const int h = m_defaultRowHeight + kLine;
+    const int avail = viewport()->height() - m_fixedRows * h;
+    return std::max(1, avail / std::max(1, h));
+}
+
+int TStringGrid::maxTopRow() const
+{
+    return std::max(m_fixedRows, RowCount() - bodyRowsInView());
+}
+
+int TStringGrid::maxLeftCol() const
+{
+    int fixedWidth = 0;
+    for (int i = 0; i < m_fixedCols; ++i)
+        fixedWidth += ColWidths(i) + kLine;
+    const int avail = viewport()->width() - fixedWidth;
+    int used = 0;
+    int c = ColCount() - 1;
+    while (c >= m_fixedCols && used + ColWidths(c) + kLine <= avail) {
+        used += ColWidths(c) + kLine;
+        --c;
+    }
+    return std::clamp(c + 1, m_fixedCols, std::max(m_fixedCols, ColCount() - 1));
+}
+
+int TStringGrid::colLeft(int col) const
+{
+    int x = 0;
+    if (col < m_fixedCols) {
+        for (int i = 0; i < col; ++i)
+            x += ColWidths(i) + kLine;
+        return x;
+    }
+    if (col < m_leftCol)
+        return -1;
+    for (int i = 0; i < m_fixedCols; ++i)
+        x += ColWidths(i) + kLine;
+    const int limit = viewport()->width();
+    for (int i = m_leftCol; i < col; ++i) {
+        x += ColWidths(i) + kLine;
+        if (x >= limit)
+            return x; // beyond the view; the caller sees it is out
+    }
+    return x;
+}
+
+int TStringGrid::rowTop(int row) const
+{
+    const int h = m_defaultRowHeight + kLine;
+    if (row < m_fixedRows)
+        return row * h;
+    if (row < m_topRow)
+        return -1;
+    const qint64 y = static_cast<qint64>(m_fixedRows) * h + static_cast<qint64>(row - m_topRow) * h;
+    return static_cast<int>(std::min<qint64>(y, 1 << 30));
+}
+
+TRect TStringGrid::CellRect(int col, int row) const
+{
+    if (col < 0 || row < 0 || col >= ColCount() || row >= RowCount())
+        return TRect{};
+    const int x = colLeft(col);
+    const int y = rowTop(row);
+    if (x < 0 || y < 0 || x >= viewport()->width() || y >= viewport()->height())
+        return TRect{};
+    return TRect{x, y, x + ColWidths(col), y + m_defaultRowHeight};
+}
+
+int TStringGrid::colAt(int x) const
+{
+    if (x < 0)
+        return -1;
+    int left = 0;
+    for (int i = 0; i < m_fixedCols; ++i) {
+        left += ColWidths(i) + kLine;
+        if (x < left)
+            return i;
+    }
+    for (int i = m_leftCol; i < ColCount(); ++i) {
+        left += ColWidths(i) + kLine;
+        if (x < left)
+            return i;
+        if (left > viewport()->width())
+            break;
+    }
+    return -1;
+}
+
+int TStringGrid::rowAt(int y) const
+{
+    if (y < 0)
+        return -1;
+    const int h = m_defaultRowHeight + kLine;
+    const int slot = y / std::max(1, h);
+    if (slot < m_fixedRows)
+        return slot;
+    const qint64 row = static_cast<qint64>(m_topRow) + (slot - m_fixedRows);
+    return row < RowCount() ? static_cast<int>(row) : -1;
+}
+
+void TStringGrid::MouseToCell(int x, int y, int &col, int &row) const
+{
+    col = colAt(x);
+    row = rowAt(y);
+    if (col < 0 || row < 0) {
+        col = -1;
+        row = -1;
+    }
+}
+
+int TStringGrid::sizingColAt(int x, int y) const
+{
+    int fixedHeight = m_fixedRows * (m_defaultRowHeight + kLine);
+    if (y < 0 || y >= fixedHeight)
+        return -1;
+    int best = -1;
+    int bestDist = kSizingSlack + 1;
+    auto consider = [&](int c) {
+        const int left = colLeft(c);
+        if (left < 0)
+            return;
+        const int line = left + ColWidths(c);
+        const int d = std::abs(x - line);
+        if (d < bestDist) {
+            bestDist = d;
+            best = c;
+        }
+    };
+    for (int c = 0; c < m_fixedCols; ++c)
+        consider(c);
+    for (int c = m_leftCol; c < ColCount(); ++c) {
+        const int left = colLeft(c);
+        if (left < 0 || left > viewport()->width())
+            break;
+        consider(c);
+    }
+    return best;
+}
+
+// ---- scrolling ------------------------------------------------------------
+
+void TStringGrid::updateScrollBars()
+{
+    m_syncingScroll = true;
+    verticalScrollBar()->setRange(0, maxTopRow() - m_fixedRows);
+    verticalScrollBar()->setPageStep(bodyRowsInView());
+    verticalScrollBar()->setSingleStep(1);
+    verticalScrollBar()->setValue(m_topRow - m_fixedRows);
+    horizontalScrollBar()->setRange(0, maxLeftCol() - m_fixedCols);
+    horizontalScrollBar()->setPageStep(1);
+    horizontalScrollBar()->setSingleStep(1);
+    horizontalScrollBar()->setValue(m_leftCol - m_fixedCols);
+    m_syncingScroll = false;
+}
+
+void TStringGrid::scrollContentsBy(int, int)
+{
+    if (m_syncingScroll)
+        return;
+    SetTopLeft(m_fixedCols + horizontalScrollBar()->value(), m_fixedRows + verticalScrollBar()->value());
+}
+
+void TStringGrid::SetTopLeft(int leftCol, int topRow)
+{
+    leftCol = std::clamp(leftCol, m_fixedCols, maxLeftCol());
+    topRow = std::clamp(topRow, m_fixedRows, maxTopRow());
+    if (leftCol == m_leftCol && topRow == m_topRow)
+        return;
+    m_leftCol = leftCol;
+    m_topRow = topRow;
+    updateScrollBars();
+    Invalidate();
+    TopLeftChanged();
+}
+
+void TStringGrid::scrollInView(int col, int row)
+{
+    int top = m_topRow;
+    if (row >= m_fixedRows) {
+        if (row < top)
+            top = row;
+        else if (row >= top + bodyRowsInView())
+            top = row - bodyRowsInView() + 1;
+    }
+    int left = m_leftCol;
+    if (col >= m_fixedCols) {
+        if (col < left) {
+            left = col;
+        } else {
+            auto rightEdge = [&](int l) {
+                int x = 0;
+                for (int i = 0; i < m_fixedCols; ++i)
+                    x += ColWidths(i) + kLine;
+                for (int i = l; i <= col; ++i)
+                    x += ColWidths(i) + kLine;
+                return x;
+            };
+            while (left < col && rightEdge(left) > viewport()->width())
+                ++left;
+        }
+    }
+    SetTopLeft(left, top);
+}
+
+// ---- painting -------------------------------------------------------------
+
+void TStringGrid::ensureImage()
+{
+    const QSize size = viewport()->size();
+    if (m_image.size() != size) {
+        m_image = QImage(size.expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+        m_image.fill(ColorToRGB(clWindow));
+        m_dirty = QRegion(m_image.rect());
+    }
+    m_canvas.SetImage(&m_image);
+}
+
+void TStringGrid::Invalidate()
+{
+    m_dirty = QRegion(QRect(QPoint(0, 0), viewport()->size()));
+    viewport()->update();
+}
+
+void TStringGrid::Refresh()
+{
+    Invalidate();
+    if (viewport()->isVisible())
+        viewport()->repaint();
+}
+
+void TStringGrid::InvalidateCell(int col, int row)
+{
+    TRect r = CellRect(col, row);
+    if (IsRectEmpty(r))
+        return;
+    const QRect q(r.Left, r.Top, r.Width() + kLine, r.Height() + kLine);
+    m_dirty += q;
+    viewport()->update(q);
+}
+
+bool TStringGrid::EditorShowing() const
+{
+    return m_editor && m_editor->isVisible();
+}
+
+void TStringGrid::paintEvent(QPaintEvent *e)
+{
+    ensureImage();
+    if (!m_dirty.isEmpty()) {
+        m_painting = true;
+        Paint();
+        m_painting = false;
+        m_dirty = QRegion();
+    }
+    QPainter p(viewport());
+    p.drawImage(e->rect(), m_image, e->rect());
+}
+
+void TStringGrid::Paint()
+{
+    const QRect clip = m_dirty.boundingRect().intersected(m_image.rect());
+    if (clip.isEmpty())
+        return;
+    {
+        QPainter p(&m_image);
+        p.fillRect(clip, QColor(ColorToRGB(clWindow)));
+    }
+    const int vw = viewport()->width();
+    const int vh = viewport()->height();
+    const TGridRect sel = Selection();
+    const bool editing = (m_options & goEditing) && m_editorMode && EditorShowing();
+    const bool focused = HasFocusWithin();
+
+    auto paintCell = [&](int c, int r, const TRect &rect) {
+        const QRect q(rect.Left, rect.Top, rect.Width() + kLine, rect.Height() + kLine);
+        if (!q.intersects(clip))
+            return;
+        const bool fixed = c < m_fixedCols || r < m_fixedRows;
+        const bool current = c == m_col && r == m_row;
+        TGridDrawState state = 0;
+        if (fixed)
+            state |= gdFixed;
+        if (!fixed && sel.Contains(c, r))
+            state |= gdSelected;
+        if (current)
+            state |= gdFocused;
+        if (current && editing)
+            return;
+        m_canvas.Font = font();
+        if (m_defaultDrawing) {
+            if ((state & gdSelected) && (!(state & gdFocused) || (m_options & goDrawFocusSelected))) {
+                m_canvas.Brush.Color = clHighlight;
+                m_canvas.FontColor = clHighlightText;
+            } else {
+                m_canvas.Brush.Color = fixed ? clBtnFace : clWindow;
+                m_canvas.FontColor = clWindowText;
+            }
+            m_canvas.FillRect(rect);
+        }
+        DrawCell(c, r, rect, state);
+        if (m_defaultDrawing && current && focused && !(m_options & goRowSelect))
+            m_canvas.DrawFocusRect(rect);
+    };
+
+    auto forRows = [&](auto &&fn) {
+        for (int r = 0; r < m_fixedRows; ++r)
+            fn(r);
+        for (int r = m_topRow; r < RowCount(); ++r) {
+            if (rowTop(r) >= vh)
+                break;
+            fn(r);
+        }
+    };
+    forRows([&](int r) {
+        const int y = rowTop(r);
+        auto cell = [&](int c) {
+            const int x = colLeft(c);
+            paintCell(c, r, TRect{x, y, x + ColWidths(c), y + m_defaultRowHeight});
+            return x;
+        };
+        for (int c = 0; c < m_fixedCols; ++c)
+            cell(c);
+        for (int c = m_leftCol; c < ColCount(); ++c) {
+            if (cell(c) >= vw)
+                break;
+        }
+    });
+    drawGridLines(clip);
+}
+
+void TStringGrid::drawGridLines(const QRect &clip)
+{
+    const int vw = viewport()->width();
+    const int vh = viewport()->height();
+    QPainter p(&m_image);
+    p.setClipRect(clip);
+    const QColor line(ColorToRGB(clBtnShadow));
+    const QColor fixedBack(ColorToRGB(clBtnFace));
+    const QColor bodyBack(ColorToRGB(clWindow));
+    const int h = m_defaultRowHeight + kLine;
+    int gridBottom = m_fixedRows * h;
+    for (int r = m_topRow; r < RowCount() && gridBottom < vh; ++r)
+        gridBottom += h;
+    int gridRight = 0;
+    std::vector<std::pair<int, bool>> vlines; // x, fixed column
+    for (int c = 0; c < m_fixedCols; ++c) {
+        gridRight += ColWidths(c) + kLine;
+        vlines.emplace_back(gridRight - kLine, true);
+    }
+    for (int c = m_leftCol; c < ColCount() && gridRight < vw; ++c) {
+        gridRight += ColWidths(c) + kLine;
+        vlines.emplace_back(gridRight - kLine, false);
+    }
+    const int fixedHeight = m_fixedRows * h;
+    int fixedWidth = 0;
+    for (int c = 0; c < m_fixedCols; ++c)
+        fixedWidth += ColWidths(c) + kLine;
+    // A line pixel belongs to the fixed area when it lies in a fixed row or a
+    // fixed column; each area has its own line option.
+    const bool fv = m_options & goFixedVertLine, bv = m_options & goVertLine;
+    const bool fh = m_options & goFixedHorzLine, bh = m_options & goHorzLine;
+    for (auto [x, fixedCol] : vlines) {
+        p.fillRect(QRect(x, 0, 1, std::min(fixedHeight, gridBottom)), fv ? line : fixedBack);
+        if (gridBottom > fixedHeight)
+            p.fillRect(QRect(x, fixedHeight, 1, gridBottom - fixedHeight),
+                       fixedCol ? (fv ? line : fixedBack) : (bv ? line : bodyBack));
+    }
+    auto hline = [&](int y, bool fixedRow) {
+        p.fillRect(QRect(0, y, std::min(fixedWidth, gridRight), 1), fh ? line : fixedBack);
+        if (gridRight > fixedWidth)
+            p.fillRect(QRect(fixedWidth, y, gridRight - fixedWidth, 1),
+                       fixedRow ? (fh ? line : fixedBack) : (bh ? line : bodyBack));
+    };
+    for (int r = 0; r < m_fixedRows; ++r)
+        hline((r + 1) * h - kLine, true);
+    for (int r = m_topRow, y = fixedHeight; r < RowCount() && y < vh; ++r, y += h)
+        hline(y + h - kLine, false);
+}
+
+void TStringGrid::DrawCell(int ACol, int ARow, TRect ARect, TGridDrawState)
+{
+    if (!m_defaultDrawing)
+        return;
+    m_canvas.SetTextAlign(TA_LEFT);
+    m_canvas.ExtTextOut(ARect.Left + 2, ARect.Top + 2, ETO_CLIPPED, ARect, Cells(ACol, ARow));
+}
+
+void TStringGrid::resizeEvent(QResizeEvent *e)
+{
+    QAbstractScrollArea::resizeEvent(e);
+    m_leftCol = std::clamp(m_leftCol, m_fixedCols, maxLeftCol());
+    m_topRow = std::clamp(m_topRow, m_fixedRows, maxTopRow());
+    updateScrollBars();
+    Invalidate();
+    if (EditorShowing())
+        UpdateEdit();
+}
+
+// ---- current cell and editor ----------------------------------------------
+
+void TStringGrid::FocusCell(int col, int row, bool moveAnchor)
+{
+    moveCurrent(col, row, moveAnchor);
+}
+
+void TStringGrid::moveCurrent(int col, int row, bool moveAnchor)
+{
+    col = std::clamp(col, m_fixedCols, ColCount() - 1);
+    row = std::clamp(row, m_fixedRows, RowCount() - 1);
+    const bool cellChanged = col != m_col || row != m_row;
+    const bool anchorChanged = moveAnchor && (m_anchorCol != col || m_anchorRow != row);
+    if (cellChanged && m_editor && m_editor->hasFocus())
+        HideEdit(); // the editor's loss of focus ends the edit of the old cell
+    const bool selectionShown = Selection().Left != Selection().Right || Selection().Top != Selection().Bottom;
+    m_col = col;
+    m_row = row;
+    if (moveAnchor) {
+        m_anchorCol = col;
+        m_anchorRow = row;
+    }
+    if (cellChanged || anchorChanged || selectionShown)
+        Invalidate();
+    scrollInView(col, row);
+    UpdateEdit();
+}
+
+bool TStringGrid::BaseCanEditShow() const
+{
+    return (m_options & goEditing) && !(m_options & goRowSelect) && m_editorMode
+        && ((m_options & goAlwaysShowEditor) || HasFocusWithin());
+}
+
+bool TStringGrid::CanEditShow()
+{
+    return BaseCanEditShow();
+}
+
+TInplaceEdit *TStringGrid::CreateEditor()
+{
+    return new TInplaceEdit(this);
+}
+
+QString TStringGrid::GetEditMask(int ACol, int ARow)
+{
+    return OnGetEditMask ? OnGetEditMask(this, ACol, ARow) : QString();
+}
+
+int TStringGrid::GetEditLimit()
+{
+    return 0;
+}
+
+QString TStringGrid::GetEditText(int ACol, int ARow)
+{
+    return Cells(ACol, ARow);
+}
+
+void TStringGrid::SetEditText(int ACol, int ARow, const QString &value)
+{
+    SetCells(ACol, ARow, value);
+}
+
+void TStringGrid::EditorTextChanged(const QString &text)
+{
+    if (m_editorCol >= 0 && m_editorRow >= 0)
+        SetEditText(m_editorCol, m_editorRow, text);
+}
+
+void TStringGrid::UpdateEdit()
+{
+    if (!CanEditShow()) {
+        HideEdit();
+        return;
+    }
+    if (!m_editor) {
+        m_editor = CreateEditor();
+        m_editor->setFont(font());
+        // Asked again now that the editor exists, so it can take its settings.
+        if (!CanEditShow()) {
+            HideEdit();
+            return;
+        }
+    }
+    const TRect r = CellRect(m_col, m_row);
+    if (IsRectEmpty(r)) {
+        HideEdit();
+        return;
+    }
+    if (m_editorCol != m_col || m_editorRow != m_row) {
+        m_editorCol = -1;
+        m_editorRow = -1;
+        m_editor->LoadText(QString());
+        m_editor->SetEditMask(GetEditMask(m_col, m_row));
+        m_editor->LoadText(GetEditText(m_col, m_row));
+        m_editor->SetMaxLength(GetEditLimit());
+        m_editor->selectAll();
+        m_editorCol = m_col;
+        m_editorRow = m_row;
+    }
+    m_editor->MoveTo(r);
+    const bool wasVisible = m_editor->isVisible();
+    m_editor->show();
+    if (!wasVisible)
+        InvalidateCell(m_col, m_row);
+    if (HasFocusWithin() && !m_editor->hasFocus() && window()->isActiveWindow())
+        m_editor->setFocus(Qt::OtherFocusReason);
+    else if (hasFocus())
+        m_editor->setFocus(Qt::OtherFocusReason);
+}
+
+void TStringGrid::HideEdit()
+{
+    if (!m_editor || !m_editor->isVisible())
+        return;
+    // Hiding a focused child would hand the focus to the next control; the
+    // grid keeps it instead, and the editor sees its loss of focus first.
+    m_hiding = true;
+    if (m_editor->hasFocus())
+        setFocus(Qt::OtherFocusReason);
+    m_editor->hide();
+    m_hiding = false;
+    m_editorCol = -1;
+    m_editorRow = -1;
+    InvalidateCell(m_col, m_row);
+}
+
+void TStringGrid::SetEditorMode(bool on)
+{
+    if (on)
+        ShowEditor();
+    else
+        HideEditor();
+}
+
+void TStringGrid::ShowEditor()
+{
+    m_editorMode = true;
+    UpdateEdit();
+}
+
+void TStringGrid::HideEditor()
+{
+    m_editorMode = false;
+    HideEdit();
+}
+
+void TStringGrid::TopLeftChanged()
+{
+    if (m_editorMode && EditorShowing()) {
+        const TRect r = CellRect(m_col, m_row);
+        if (IsRectEmpty(r))
+            m_editor->setGeometry(0, 0, 0, 0);
+        else
+            m_editor->MoveTo(r);
+    }
+    if (OnTopLeftChanged)
+        OnTopLeftChanged(this);
+}
+
+void TStringGrid::DoExit()
+{
+    if (OnExit)
+        OnExit(this);
+    if (!(m_options & goAlwaysShowEditor))
+        HideEditor();
+}
+
+void TStringGrid::CancelMode(QObject *) { }
+
+bool TStringGrid::HasFocusWithin() const
+{
+    for (QWidget *w = QApplication::focusWidget(); w; w = w->parentWidget()) {
+        if (w == this)
+            return true;
+    }
+    return false;
+}
+
+void TStringGrid::onFocusChanged(QWidget *old, QWidget *now)
+{
+    auto within = [this](QWidget *w) {
+        for (; w; w = w->parentWidget()) {
+            if (w == this)
+                return true;
+        }
+        return false;
+    };
+    const bool was = within(old);
+    const bool is = within(now);
+    if (was != is)
+        InvalidateCell(m_col, m_row);
+    // Switching to another program takes the focus from the window but does
+    // not make another control active: only a move to another control is an exit.
+    if (was && !is && now)
+        DoExit();
+}
+
+void TStringGrid::focusInEvent(QFocusEvent *e)
+{
+    QAbstractScrollArea::focusInEvent(e);
+    if (!m_hiding)
+        UpdateEdit();
+}
+
+// ---- mouse ----------------------------------------------------------------
+
+void TStringGrid::mousePressEvent(QMouseEvent *e)
+{
+    const QPoint p = e->position().toPoint();
+    if (e->button() == Qt::LeftButton) {
+        m_lButtonDown = true;
+        WMLButtonDown(p.x(), p.y(), e->modifiers());
+    } else if (!HasFocusWithin()) {
+        setFocus(Qt::MouseFocusReason);
+    }
+}
+
+void TStringGrid::mouseDoubleClickEvent(QMouseEvent *e)
+{
+    // A double click is a message of its own: it takes the grid's ordinary
+    // press handling but not the hook for a single press.
+    if (e->button() != Qt::LeftButton)
+        return;
+    m_lButtonDown = true;
+    const QPoint p = e->position().toPoint();
+    baseMouseDown(p.x(), p.y(), e->modifiers(), true);
+}
+
+void TStringGrid::mouseReleaseEvent(QMouseEvent *e)
+{
+    if (e->button() != Qt::LeftButton)
+        return;
+    m_lButtonDown = false;
+    const QPoint p = e->position().toPoint();
+    WMLButtonUp(p.x(), p.y(), e->modifiers());
+}
+
+void TStringGrid::mouseMoveEvent(QMouseEvent *e)
+{
+    const QPoint p = e->position().toPoint();
+    if (m_sizingCol >= 0) {
+        SetColWidths(m_sizingCol, std::max(0, p.x() - m_sizingOrigin));
+        return;
+    }
+    if (m_selecting && (e->buttons() & Qt::LeftButton)) {
+        int c, r;
+        MouseToCell(p.x(), p.y(), c, r);
+        if (c >= m_fixedCols && r >= m_fixedRows && (c != m_col || r != m_row))
+            moveCurrent(c, r, false);
+        return;
+    }
+    const bool sizing = (m_options & goColSizing) && sizingColAt(p.x(), p.y()) >= 0;
+    viewport()->setCursor(sizing ? Qt::SplitHCursor : Qt::ArrowCursor);
+}
+
+void TStringGrid::WMLButtonDown(int x, int y, Qt::KeyboardModifiers shift)
+{
+    baseMouseDown(x, y, shift, false);
+}
+
+void TStringGrid::WMLButtonUp(int x, int y, Qt::KeyboardModifiers shift)
+{
+    baseMouseUp(x, y, shift);
+}
+
+void TStringGrid::Perform(TGridMessage msg, int x, int y)
+{
+    const int sx = static_cast<std::int16_t>(static_cast<std::uint16_t>(x));
+    const int sy = static_cast<std::int16_t>(static_cast<std::uint16_t>(y));
+    if (msg == WM_LBUTTONDOWN) {
+        m_lButtonDown = true;
+        WMLButtonDown(sx, sy, Qt::NoModifier);
+    } else {
+        m_lButtonDown = false;
+        WMLButtonUp(sx, sy, Qt::NoModifier);
+    }
+}
+
+void TStringGrid::baseMouseDown(int x, int y, Qt::KeyboardModifiers shift, bool doubleClick)
+{
+    if (!HasFocusWithin())
+        setFocus(Qt::MouseFocusReason);
+    if (m_options & goColSizing) {
+        const int c = sizingColAt(x, y);
+        if (c >= 0) {
+            m_sizingCol = c;
+            m_sizingOrigin = colLeft(c);
+            if (OnMouseDown)
+                OnMouseDown(this, Qt::LeftButton, shift, x, y);
+            return;
+        }
+    }
+    int c, r;
+    MouseToCell(x, y, c, r);
+    if (c >= m_fixedCols && r >= m_fixedRows) {
+        const bool again = c == m_col && r == m_row;
+        const bool extend = (shift & Qt::ShiftModifier) && (m_options & goRangeSelect);
+        moveCurrent(c, r, !extend);
+        m_selecting = (m_options & goRangeSelect) != 0;
+        if ((again || doubleClick) && (m_options & goEditing))
+            ShowEditor();
+    }
+    if (OnMouseDown)
+        OnMouseDown(this, Qt::LeftButton, shift, x, y);
+}
+
+void TStringGrid::baseMouseUp(int x, int y, Qt::KeyboardModifiers shift)
+{
+    m_selecting = false;
+    m_sizingCol = -1;
+    if (OnMouseUp)
+        OnMouseUp(this, Qt::LeftButton, shift, x, y);
+}
+
+void TStringGrid::contextMenuEvent(QContextMenuEvent *e)
+{
+    Popup(e->globalPos());
+    e->accept();
+}
+
+void TStringGrid::Popup(const QPoint &globalPos)
+{
+    CancelMode(nullptr);
+    if (m_popupMenu)
+        m_popupMenu->popup(globalPos);
+}
+
+// ---- keyboard -------------------------------------------------------------
+
+void TStringGrid::keyPressEvent(QKeyEvent *e)
+{
+    int key = e->key();
+    KeyDown(key, e->modifiers());
+    if (key == 0)
+        return;
+    QString text = e->text();
+    if (!text.isEmpty() && text.at(0).isPrint() && !(e->modifiers() & Qt::ControlModifier))
+        KeyPress(text);
+}
+
+void TStringGrid::EditorKeyToGrid(QKeyEvent *e)
+{
+    int key = e->key();
+    KeyDown(key, e->modifiers());
+}
+
+void TStringGrid::keyReleaseEvent(QKeyEvent *e)
+{
+    if (e->isAutoRepeat())
+        return;
+    int key = e->key();
+    KeyUp(key, e->modifiers());
+}
+
+void TStringGrid::KeyDown(int &key, Qt::KeyboardModifiers shift)
+{
+    const bool extend = (shift & Qt::ShiftModifier) && (m_options & goRangeSelect);
+    const bool ctrl = shift & Qt::ControlModifier;
+    int c = m_col;
+    int r = m_row;
+    switch (key) {
+    case Qt::Key_Up:
+        --r;
+        break;
+    case Qt::Key_Down:
+        ++r;
+        break;
+    case Qt::Key_Left:
+        --c;
+        break;
+    case Qt::Key_Right:
+        ++c;
+        break;
+    case Qt::Key_PageUp:
+        r -= bodyRowsInView();
+        break;
+    case Qt::Key_PageDown:
+        r += bodyRowsInView();
+        break;
+    case Qt::Key_Home:
+        c = m_fixedCols;
+        if (ctrl)
+            r = m_fixedRows;
+        break;
+    case Qt::Key_End:
+        c = ColCount() - 1;
+        if (ctrl)
+            r = RowCount() - 1;
+        break;
+    case Qt::Key_F2:
+        if (m_options & goEditing) {
+            ShowEditor();
+            key = 0;
+        }
+        return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if ((m_options & goEditing) && !(m_options & goAlwaysShowEditor)) {
+            SetEditorMode(!m_editorMode);
+            key = 0;
+        }
+        return;
+    default:
+        return;
+    }
+    moveCurrent(c, r, !extend);
+    key = 0;
+}
+
+void TStringGrid::KeyPress(QString &text)
+{
+    if (!(m_options & goEditing) || text.isEmpty())
+        return;
+    ShowEditor();
+    if (EditorShowing()) {
+        m_editor->setFocus(Qt::OtherFocusReason);
+        m_editor->insert(text);
+        text.clear();
+    }
+}
+
+void TStringGrid::KeyUp(int &, Qt::KeyboardModifiers) { }
+
+void TStringGrid::inputMethodEvent(QInputMethodEvent *e)
+{
+    // A composition begun while the editor is hidden belongs to the cell: show
+    // the editor and hand it the whole event, so no character is lost.
+    if (m_options & goEditing)
+        ShowEditor();
+    if (EditorShowing()) {
+        m_editor->setFocus(Qt::OtherFocusReason);
+        QCoreApplication::sendEvent(m_editor, e);
+        return;
+    }
+    QAbstractScrollArea::inputMethodEvent(e);
+}
