@@ -5,6 +5,10 @@
 
 #include <functional>
 
+class TFiler;
+class TReader;
+class TWriter;
+
 // A string grid whose every column carries a TCellKind that decides how its
 // cells are aligned, drawn and edited. Descriptors belong to column indexes,
 // not to column contents: moving texts between columns does not move them.
@@ -21,6 +25,15 @@ public:
     const TCellKindList &CellKinds() const { return m_cellKinds; }
 
     void Invalidate() override { TStringGrid::Invalidate(); }
+
+    // The stream properties the grid keeps itself: "CellData", then "CellKind",
+    // both written every time. The base grid defines none of its own (its
+    // column widths are a plain property of the description).
+    void DefineProperties(TFiler &Filer);
+    void ReadCellData(TReader &Reader);
+    void WriteCellData(TWriter &Writer) const;
+    void ReadCellKind(TReader &Reader);
+    void WriteCellKind(TWriter &Writer);
 
     int PressedCol = -1;
     int PressedRow = -1;

@@ -1,0 +1,256 @@
+#include "form_stream.h"
+
+#include <limits>
+
+namespace {
+
+const char *const kTagNames[] = {"vaNull",  "vaList",  "vaInt8", "vaInt16",  "vaInt32",
+                                 "vaExtended", "vaString", "vaIdent", "vaFalse", "vaTrue",
+                                 "vaBinary", "vaSet",   "vaLString"};
+
+// Little-endian, assembled unsigned so that no shift touches a sign bit.
+std::uint32_t load32(const char *p)
+{
+    const auto *u = reinterpret_cast<const unsigned char *>(p);
+    return std::uint32_t(u[0]) | std::uint32_t(u[1]) << 8 | std::uint32_t(u[2]) << 16
+           | std::uint32_t(u[3]) << 24;
+}
+
+std::uint16_t load16(const char *p)
+{
+    const auto *u = reinterpret_cast<const unsigned char *>(p);
+    return static_cast<std::uint16_t>(u[0] | u[1] << 8);
+}
+
+} // namespace
+
+QString ValueTypeName(std::uint8_t tag)
+{
+    if (tag < std::size(kTagNames))
+        return QStringLiteral("%1 (%2)").arg(QLatin1String(kTagNames[tag])).arg(tag);
+    return QStringLiteral("tag %1").arg(tag);
+}
+
+EReadError::EReadError(qsizetype offset, const QString &message)
+    : std::runtime_error(message.toStdString())
+    , Offset(offset)
+    , Message(message)
+{
+}
+
+TReader::TReader(const QByteArray &data)
+    : TReader(data.constData(), data.size())
+{
+}
+
+TReader::TReader(const char *data, qsizetype size)
+    : m_data(data)
+    , m_size(size < 0 ? 0 : size)
+{
+}
+
+void TReader::Fail(const QString &message) const
+{
+    FailAt(m_pos, message);
+}
+
+void TReader::FailAt(qsizetype offset, const QString &message) const
+{
+    throw EReadError(offset, message);
+}
+
+void TReader::unexpected(const char *expected) const
+{
+    if (AtEnd())
+        Fail(QStringLiteral("%1 was expected at byte offset %2, but the data ends")
+                 .arg(QLatin1String(expected))
+                 .arg(m_pos));
+    Fail(QStringLiteral("%1 was expected at byte offset %2, found %3")
+             .arg(QLatin1String(expected))
+             .arg(m_pos)
+             .arg(ValueTypeName(static_cast<std::uint8_t>(m_data[m_pos]))));
+}
+
+TValueType TReader::NextValue() const
+{
+    if (AtEnd())
+        unexpected("a value");
+    return static_cast<TValueType>(static_cast<std::uint8_t>(m_data[m_pos]));
+}
+
+void TReader::ReadListBegin()
+{
+    if (AtEnd() || NextValue() != vaList)
+        unexpected("the start of a list (vaList)");
+    ++m_pos;
+}
+
+bool TReader::EndOfList() const
+{
+    // At the end of the data the list is not closed: say so here rather than
+    // let the caller read a value that is not there.
+    if (AtEnd())
+        unexpected("the next entry or the end of the list (vaNull)");
+    return NextValue() == vaNull;
+}
+
+void TReader::ReadListEnd()
+{
+    if (AtEnd() || NextValue() != vaNull)
+        unexpected("the end of the list (vaNull)");
+    ++m_pos;
+}
+
+std::int32_t TReader::ReadInteger()
+{
+    if (AtEnd())
+        unexpected("an integer");
+    const qsizetype remaining = m_size - m_pos - 1;
+    const char *p = m_data + m_pos + 1;
+    auto cutShort = [&](int need) {
+        Fail(QStringLiteral("an integer of %1 bytes was expected after the tag at byte offset %2, "
+                            "but only %3 remain")
+                 .arg(need)
+                 .arg(m_pos)
+                 .arg(remaining));
+    };
+    switch (NextValue()) {
+    case vaInt8:
+        if (remaining < 1)
+            cutShort(1);
+        m_pos += 2;
+        return static_cast<std::int8_t>(p[0]);
+    case vaInt16:
+        if (remaining < 2)
+            cutShort(2);
+        m_pos += 3;
+        return static_cast<std::int16_t>(load16(p));
+    case vaInt32:
+        if (remaining < 4)
+            cutShort(4);
+        m_pos += 5;
+        return static_cast<std::int32_t>(load32(p));
+    default:
+        unexpected("an integer");
+    }
+}
+
+QByteArrayView TReader::stringPayload()
+{
+    if (AtEnd())
+        unexpected("a string");
+    const TValueType tag = NextValue();
+    qsizetype header;
+    qint64 length;
+    const qsizetype afterTag = m_size - m_pos - 1;
+    if (tag == vaString) {
+        header = 1;
+        if (afterTag < 1)
+            Fail(QStringLiteral("the length byte of the string at byte offset %1 is missing").arg(m_pos));
+        length = static_cast<unsigned char>(m_data[m_pos + 1]);
+    } else if (tag == vaLString) {
+        header = 4;
+        if (afterTag < 4)
+            Fail(QStringLiteral("the 4-byte length of the string at byte offset %1 is cut short, "
+                                "only %2 bytes remain")
+                     .arg(m_pos)
+                     .arg(afterTag));
+        length = load32(m_data + m_pos + 1);
+    } else {
+        unexpected("a string");
+    }
+    // Checked against what is there before anything is taken, so that a
+    // corrupted length cannot ask for memory the input does not back.
+    const qsizetype available = afterTag - header;
+    if (length > available)
+        Fail(QStringLiteral("the string at byte offset %1 announces %2 bytes, but only %3 remain")
+                 .arg(m_pos)
+                 .arg(length)
+                 .arg(available));
+    const char *start = m_data + m_pos + 1 + header;
+    m_pos += 1 + header + static_cast<qsizetype>(length);
+    return QByteArrayView(start, static_cast<qsizetype>(length));
+}
+
+QString TReader::ReadString()
+{
+    const QByteArrayView bytes = stringPayload();
+    return QString::fromUtf8(bytes);
+}
+
+QByteArray TReader::ReadStringBytes()
+{
+    return stringPayload().toByteArray();
+}
+
+bool TReader::ReadBoolean()
+{
+    if (AtEnd())
+        unexpected("a Boolean");
+    return static_cast<std::uint8_t>(m_data[m_pos++]) == vaTrue;
+}
+
+void TWriter::WriteInteger(std::int32_t value)
+{
+    char buf[5];
+    qsizetype n;
+    if (value >= -128 && value <= 127) {
+        buf[0] = vaInt8;
+        buf[1] = static_cast<char>(value);
+        n = 2;
+    } else if (value >= -32768 && value <= 32767) {
+        buf[0] = vaInt16;
+        const auto u = static_cast<std::uint16_t>(value);
+        buf[1] = static_cast<char>(u & 0xFF);
+        buf[2] = static_cast<char>(u >> 8);
+        n = 3;
+    } else {
+        buf[0] = vaInt32;
+        const auto u = static_cast<std::uint32_t>(value);
+        for (int i = 0; i < 4; ++i)
+            buf[1 + i] = static_cast<char>((u >> (8 * i)) & 0xFF);
+        n = 5;
+    }
+    m_out.append(buf, n);
+}
+
+void TWriter::WriteString(QStringView text)
+{
+    // Most cell texts are short and plain ASCII: write those straight into the
+    // buffer instead of building a UTF-8 copy of every one.
+    const qsizetype n = text.size();
+    if (n <= 255) {
+        const char16_t *s = text.utf16();
+        char16_t any = 0;
+        for (qsizetype i = 0; i < n; ++i)
+            any |= s[i];
+        if (any < 0x80) {
+            const qsizetype at = m_out.size();
+            m_out.resize(at + 2 + n);
+            char *p = m_out.data() + at;
+            p[0] = vaString;
+            p[1] = static_cast<char>(n);
+            for (qsizetype i = 0; i < n; ++i)
+                p[2 + i] = static_cast<char>(s[i]);
+            return;
+        }
+    }
+    WriteStringBytes(text.toUtf8());
+}
+
+void TWriter::WriteStringBytes(QByteArrayView bytes)
+{
+    const qsizetype n = bytes.size();
+    if (n > std::numeric_limits<std::int32_t>::max())
+        throw std::length_error("a string of more than 2 GiB does not fit a stored description");
+    if (n <= 255) {
+        putTag(vaString);
+        m_out.append(static_cast<char>(n));
+    } else {
+        putTag(vaLString);
+        const auto u = static_cast<std::uint32_t>(n);
+        for (int i = 0; i < 4; ++i)
+            m_out.append(static_cast<char>((u >> (8 * i)) & 0xFF));
+    }
+    m_out.append(bytes.data(), n);
+}

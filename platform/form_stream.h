@@ -1,0 +1,111 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringView>
+
+#include <cstdint>
+#include <stdexcept>
+
+// The values a stored window description is made of: a one-byte tag, then the
+// payload, numbers little-endian. Only the tags a grid's lists use have a
+// reader or writer here; the others are named so that an error can say what
+// it found.
+enum TValueType : std::uint8_t {
+    vaNull = 0,    // end of a list
+    vaList = 1,    // start of a list
+    vaInt8 = 2,    // 1 byte, signed
+    vaInt16 = 3,   // 2 bytes, signed
+    vaInt32 = 4,   // 4 bytes, signed
+    vaExtended = 5,
+    vaString = 6,  // 1 length byte, then that many bytes
+    vaIdent = 7,
+    vaFalse = 8,
+    vaTrue = 9,
+    vaBinary = 10,
+    vaSet = 11,
+    vaLString = 12, // 4 length bytes, then that many bytes
+};
+
+// "vaInt8 (2)" for a known tag, "tag 200" for any other byte.
+QString ValueTypeName(std::uint8_t tag);
+
+// A stream that does not hold what its reader expects. Offset is the byte
+// offset, from the start of the stream, of the value that was wrong or cut
+// short; what() says what was expected there and what was found.
+class EReadError : public std::runtime_error {
+public:
+    EReadError(qsizetype offset, const QString &message);
+    qsizetype Offset;
+    QString Message;
+};
+
+// Reads values from a byte buffer it does not own (the buffer must outlive the
+// reader). Every read checks the tag and that the payload is there before it
+// takes anything, so no input can make it read past the end or allocate more
+// than the remaining bytes; anything else raises EReadError and leaves the
+// position at the start of the offending value.
+//
+// Strings are the UTF-8 bytes of the text; bytes that are not valid UTF-8 are
+// read as replacement characters.
+class TReader {
+public:
+    explicit TReader(const QByteArray &data);
+    TReader(const char *data, qsizetype size);
+
+    qsizetype Position() const { return m_pos; }
+    qsizetype Size() const { return m_size; }
+    bool AtEnd() const { return m_pos >= m_size; }
+
+    // The next tag without consuming it; EReadError at the end of the data.
+    TValueType NextValue() const;
+
+    void ReadListBegin();
+    // True when the next value is vaNull; consumes nothing.
+    bool EndOfList() const;
+    void ReadListEnd();
+    // vaInt8, vaInt16 or vaInt32, sign-extended.
+    std::int32_t ReadInteger();
+    // vaString or vaLString.
+    QString ReadString();
+    // The same, without decoding: the stored bytes exactly.
+    QByteArray ReadStringBytes();
+    // True exactly for vaTrue; any other tag reads as False. Consumes the tag only.
+    bool ReadBoolean();
+
+    // Raises EReadError at the current position, for callers whose own rules
+    // (not the value layout) reject what they read.
+    [[noreturn]] void Fail(const QString &message) const;
+    [[noreturn]] void FailAt(qsizetype offset, const QString &message) const;
+
+private:
+    [[noreturn]] void unexpected(const char *expected) const;
+    // The string payload after its tag at m_pos; advances past it.
+    QByteArrayView stringPayload();
+
+    const char *m_data;
+    qsizetype m_size;
+    qsizetype m_pos = 0;
+};
+
+// Appends values to a byte array it does not own.
+class TWriter {
+public:
+    explicit TWriter(QByteArray &out) : m_out(out) { }
+
+    void WriteListBegin() { putTag(vaList); }
+    void WriteListEnd() { putTag(vaNull); }
+    // In the smallest of vaInt8, vaInt16 and vaInt32 that holds the value.
+    void WriteInteger(std::int32_t value);
+    // vaString up to 255 bytes of UTF-8, vaLString from 256.
+    void WriteString(QStringView text);
+    void WriteStringBytes(QByteArrayView bytes);
+    void WriteBoolean(bool value) { putTag(value ? vaTrue : vaFalse); }
+
+    QByteArray &Data() { return m_out; }
+
+private:
+    void putTag(TValueType tag) { m_out.append(static_cast<char>(tag)); }
+
+    QByteArray &m_out;
+};
