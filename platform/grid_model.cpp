@@ -48,10 +48,14 @@ const QString &GridModel::Cell(int col, int row) const
     return static_cast<size_t>(col) < r.size() ? r[static_cast<size_t>(col)] : kEmpty;
 }
 
-bool GridModel::SetCell(int col, int row, const QString &text)
+bool GridModel::SetCell(int col, int row, const QString &value)
 {
     if (col < 0 || row < 0 || col >= m_colCount || row >= m_rowCount)
         return false;
+    // value may be a cell of this grid (moving a text from one cell to
+    // another); growing a row would leave that reference dangling, so hold a
+    // copy of our own (a reference count, not the characters).
+    const QString text = value;
     const auto c = static_cast<size_t>(col);
     const auto r = static_cast<size_t>(row);
     if (r >= m_rows.size()) {

@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xclip
-  fonts-ipafont-gothic
+  fonts-ipafont-gothic xdotool
 )
 
 missing=()

@@ -1,0 +1,267 @@
+#include "cell_kind.h"
+#include "grid_commands.h"
+#include "grid_model.h"
+
+#include "qt_printers.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace {
+
+// A table as rows of "|"-joined texts, "." for an empty cell, so a whole grid
+// compares as one string.
+QString dump(const GridModel &g)
+{
+    QStringList rows;
+    for (int r = 0; r < g.RowCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < g.ColCount(); ++c)
+            cells << (g.Cell(c, r).isEmpty() ? QStringLiteral(".") : g.Cell(c, r));
+        rows << cells.join(QLatin1Char('|'));
+    }
+    return rows.join(QLatin1Char('/'));
+}
+
+QString aligns(TCellKindList &kinds, int count)
+{
+    QStringList out;
+    for (int c = 0; c < count; ++c)
+        out << QString::number(kinds.GetCellKind(c)->CellAlign);
+    return out.join(QLatin1Char(','));
+}
+
+// A 4 by 4 grid whose cells name their place: "cr".
+GridModel named(int cols = 4, int rows = 4)
+{
+    GridModel g(cols, rows);
+    for (int c = 0; c < cols; ++c)
+        for (int r = 0; r < rows; ++r)
+            g.SetCell(c, r, QStringLiteral("%1%2").arg(c).arg(r));
+    return g;
+}
+
+TEST(InsertColumn, InMiddleShiftsRightAndInheritsLeftAlignment)
+{
+    GridModel g = named();
+    TCellKindList k;
+    k.GetCellKind(0)->SetCellAlign(caRight);
+    InsertColumn(g, k, 1);
+    EXPECT_EQ(dump(g), "00|.|10|20|30/01|.|11|21|31/02|.|12|22|32/03|.|13|23|33");
+    EXPECT_EQ(aligns(k, 5), "4,4,17,17,17");
+}
+
+TEST(InsertColumn, AtZeroKeepsAlignmentAndCopiesIt)
+{
+    GridModel g = named(2, 2);
+    TCellKindList k;
+    k.GetCellKind(0)->SetCellAlign(caCenter);
+    InsertColumn(g, k, 0);
+    EXPECT_EQ(dump(g), ".|00|10/.|01|11");
+    EXPECT_EQ(aligns(k, 3), "2,2,17");
+}
+
+TEST(InsertColumn, AtLastColumn)
+{
+    GridModel g = named(2, 2);
+    TCellKindList k;
+    InsertColumn(g, k, 1);
+    EXPECT_EQ(dump(g), "00|.|10/01|.|11");
+}
+
+TEST(DeleteColumn, OnlyColumnIsClearedAndKept)
+{
+    GridModel g = named(1, 3);
+    TCellKindList k;
+    DeleteColumn(g, k, 0);
+    EXPECT_EQ(g.ColCount(), 1);
+    EXPECT_EQ(dump(g), "././.");
+}
+
+TEST(DeleteColumn, LastColumnTakesDescriptorBeyond)
+{
+    GridModel g = named();
+    TCellKindList k;
+    k.GetCellKind(3)->SetCellAlign(caRight);
+    DeleteColumn(g, k, 3);
+    EXPECT_EQ(dump(g), "00|10|20/01|11|21/02|12|22/03|13|23");
+    EXPECT_EQ(k.GetCellKind(3)->CellAlign, caLeft | caMiddle);
+    EXPECT_EQ(k.Count(), 5); // index 4 was made with the defaults
+}
+
+TEST(DeleteColumn, DescriptorBeyondThatAlreadyExistsIsUsed)
+{
+    GridModel g = named(2, 2);
+    TCellKindList k;
+    k.GetCellKind(2)->SetCellAlign(caCenter);
+    DeleteColumn(g, k, 0);
+    EXPECT_EQ(dump(g), "10/11");
+    EXPECT_EQ(aligns(k, 2), "17,2");
+}
+
+TEST(InsertRow, KeepsHeadingAndEmptiesTheRow)
+{
+    GridModel g = named(2, 3);
+    InsertRow(g, 1);
+    EXPECT_EQ(dump(g), "00|10/.|./01|11/02|12");
+}
+
+TEST(InsertRow, AtLastRow)
+{
+    GridModel g = named(1, 3);
+    InsertRow(g, 2);
+    EXPECT_EQ(dump(g), "00/01/./02");
+}
+
+TEST(DeleteRow, OnlyBodyRowIsClearedAndKept)
+{
+    GridModel g = named(2, 2);
+    DeleteRow(g, 1);
+    EXPECT_EQ(dump(g), "00|10/.|.");
+}
+
+TEST(DeleteRow, MovesRowsUp)
+{
+    GridModel g = named(1, 4);
+    DeleteRow(g, 2);
+    EXPECT_EQ(dump(g), "00/01/03");
+}
+
+TEST(DeleteRow, HeadingOnlyGridChangesNothing)
+{
+    GridModel g = named(2, 1);
+    DeleteRow(g, 1);
+    EXPECT_EQ(dump(g), "00|10");
+}
+
+TEST(Heading, WritesOnlyWhenDifferent)
+{
+    GridModel g = named(2, 2);
+    int writes = 0;
+    g.OnCellChanged = [&](int, int) { ++writes; };
+    EXPECT_FALSE(SetColumnHeading(g, 1, QStringLiteral("10")));
+    EXPECT_EQ(writes, 0);
+    EXPECT_TRUE(SetColumnHeading(g, 1, QStringLiteral("見出し")));
+    EXPECT_EQ(g.Cell(1, 0), QStringLiteral("見出し"));
+    EXPECT_EQ(writes, 1);
+}
+
+TEST(Align, ReplacesTheWholeSet)
+{
+    TCellKindList k;
+    for (TCellAlignment a : {TCellAlignment(caLeft), TCellAlignment(caCenter), TCellAlignment(caRight)}) {
+        AlignColumn(k, 2, a);
+        EXPECT_EQ(k.GetCellKind(2)->CellAlign, a);
+    }
+}
+
+// The commands take shortcuts (whole-row and whole-column moves); these are
+// the steps as the menu has always performed them, cell by cell.
+void referenceInsertColumn(GridModel &g, TCellKindList &k, int c)
+{
+    g.SetColCount(g.ColCount() + 1);
+    const int C = g.ColCount();
+    for (int i = 0; i < g.RowCount(); ++i) {
+        for (int b = C - 1; b >= c; --b)
+            if (b > 0)
+                g.SetCell(b, i, g.Cell(b - 1, i));
+        g.SetCell(c, i, QString());
+    }
+    for (int b = C - 1; b >= c; --b)
+        if (b > 0)
+            k.GetCellKind(b)->SetCellAlign(k.GetCellKind(b - 1)->CellAlign);
+}
+
+void referenceDeleteColumn(GridModel &g, TCellKindList &k, int c)
+{
+    const int C = g.ColCount();
+    if (C < 2) {
+        for (int j = 0; j < g.RowCount(); ++j)
+            g.SetCell(0, j, QString());
+        return;
+    }
+    for (int i = 0; i < g.RowCount(); ++i)
+        for (int x = c; x <= C - 1; ++x)
+            g.SetCell(x, i, g.Cell(x + 1, i));
+    for (int a = c; a <= C - 1; ++a)
+        k.GetCellKind(a)->SetCellAlign(k.GetCellKind(a + 1)->CellAlign);
+    g.SetColCount(C - 1);
+}
+
+void referenceInsertRow(GridModel &g, int r)
+{
+    g.SetRowCount(g.RowCount() + 1);
+    const int R = g.RowCount();
+    for (int i = 0; i < g.ColCount(); ++i) {
+        for (int b = R - 1; b >= r; --b)
+            if (b > 1)
+                g.SetCell(i, b, g.Cell(i, b - 1));
+        g.SetCell(i, r, QString());
+    }
+}
+
+void referenceDeleteRow(GridModel &g, int r)
+{
+    const int R = g.RowCount();
+    if (R < 3) {
+        for (int i = 0; i < g.ColCount(); ++i)
+            g.SetCell(i, 1, QString());
+        return;
+    }
+    for (int i = 0; i < g.ColCount(); ++i)
+        for (int j = r; j <= R - 1; ++j)
+            g.SetCell(i, j, g.Cell(i, j + 1));
+    g.SetRowCount(R - 1);
+}
+
+TEST(CommandsMatchCellByCellSteps, RandomSequences)
+{
+    std::mt19937 rng(20261216);
+    for (int trial = 0; trial < 300; ++trial) {
+        const int cols = 1 + static_cast<int>(rng() % 5);
+        const int rows = 1 + static_cast<int>(rng() % 5);
+        GridModel a(cols, rows), b(cols, rows);
+        TCellKindList ka, kb;
+        for (int c = 0; c < cols; ++c)
+            for (int r = 0; r < rows; ++r)
+                if (rng() % 3) {
+                    a.SetCell(c, r, QString::number(rng() % 100));
+                    b.SetCell(c, r, a.Cell(c, r));
+                }
+        for (int c = 0; c < cols + 2; ++c)
+            if (rng() % 2) {
+                const auto al = static_cast<TCellAlignment>(rng() % 64);
+                ka.GetCellKind(c)->SetCellAlign(al);
+                kb.GetCellKind(c)->SetCellAlign(al);
+            }
+        for (int step = 0; step < 8; ++step) {
+            const int op = static_cast<int>(rng() % 4);
+            const int col = static_cast<int>(rng() % static_cast<unsigned>(a.ColCount()));
+            // Rows from 0: a grid without a heading row may have its current cell there.
+            const int row = static_cast<int>(rng() % static_cast<unsigned>(a.RowCount()));
+            switch (op) {
+            case 0:
+                InsertColumn(a, ka, col);
+                referenceInsertColumn(b, kb, col);
+                break;
+            case 1:
+                DeleteColumn(a, ka, col);
+                referenceDeleteColumn(b, kb, col);
+                break;
+            case 2:
+                InsertRow(a, row);
+                referenceInsertRow(b, row);
+                break;
+            case 3:
+                DeleteRow(a, row);
+                referenceDeleteRow(b, row);
+                break;
+            }
+            ASSERT_EQ(dump(a), dump(b)) << "trial " << trial << " step " << step << " op " << op;
+            ASSERT_EQ(aligns(ka, a.ColCount() + 1), aligns(kb, b.ColCount() + 1));
+        }
+    }
+}
+
+} // namespace

@@ -1,0 +1,11 @@
+#include "application.h"
+
+#include <gtest/gtest.h>
+
+// GUI tests share one application object, as the program does.
+int main(int argc, char **argv)
+{
+    TApplication app(argc, argv);
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,297 @@
+#include "table_window_fixture.h"
+
+#include <QFontInfo>
+#include <QScreen>
+
+namespace {
+
+TEST_F(TableWindowTest, ComponentsHaveTheirStoredSettings)
+{
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("テーブル作成"));
+    EXPECT_EQ(window->size(), QSize(453, 259));
+    EXPECT_EQ(grid->geometry(), QRect(0, 0, 453, 234));
+    EXPECT_EQ(window->Panel1->geometry(), QRect(0, 234, 453, 25));
+    EXPECT_EQ(window->Panel2->geometry(), QRect(224, 0, 229, 25));
+    EXPECT_EQ(window->Button1->geometry(), QRect(48, 4, 85, 20));
+    EXPECT_EQ(window->Button2->geometry(), QRect(140, 4, 85, 20));
+    EXPECT_EQ(window->Button1->text(), QStringLiteral("テーブル作成"));
+    EXPECT_EQ(window->Button2->text(), QStringLiteral("終了"));
+    EXPECT_EQ(grid->ColCount(), 4);
+    EXPECT_EQ(grid->RowCount(), 4);
+    EXPECT_EQ(grid->FixedRows(), 1);
+    EXPECT_EQ(grid->FixedCols(), 0);
+    EXPECT_EQ(grid->DefaultRowHeight(), 17);
+    for (int c = 0; c < 4; ++c)
+        EXPECT_EQ(grid->ColWidths(c), 64);
+    EXPECT_EQ(grid->Options(), goFixedVertLine | goFixedHorzLine | goVertLine | goHorzLine | goRangeSelect
+                                   | goColSizing | goEditing | goAlwaysShowEditor);
+    EXPECT_EQ(grid->PopupMenu(), window->PopupMenu1);
+    EXPECT_EQ(contents(), ".|.|.|./.|.|.|./.|.|.|./.|.|.|.");
+}
+
+TEST_F(TableWindowTest, FontIsTheJapaneseUiFontOrItsSubstitute)
+{
+    EXPECT_EQ(window->font().pixelSize(), 12);
+    EXPECT_EQ(window->font().family(), QStringLiteral("ＭＳ Ｐゴシック"));
+    const QString used = QFontInfo(grid->font()).family();
+    EXPECT_TRUE(used == QStringLiteral("ＭＳ Ｐゴシック") || used.contains(QStringLiteral("IPAPGothic"))
+                || used.contains(QStringLiteral("IPA Pゴシック")))
+        << used.toStdString();
+}
+
+TEST_F(TableWindowTest, PopupMenuItemsInOrder)
+{
+    QStringList items;
+    for (QAction *a : window->PopupMenu1->actions())
+        items << a->objectName() + QLatin1Char('=') + (a->isSeparator() ? QStringLiteral("-") : a->text());
+    EXPECT_EQ(items.join(QLatin1Char(' ')),
+              QStringLiteral("N11=列見出 N10=- N1=列の挿入 N2=列の削除 N3=- N4=行の挿入 N5=行の削除 N6=- "
+                             "N8=左寄せ N9=センタリング N7=右寄せ"));
+}
+
+TEST_F(TableWindowTest, TypedTextReachesCellsAndTheClipboard)
+{
+    clickCell(0, 1);
+    EXPECT_EQ(grid->Col(), 0);
+    EXPECT_EQ(grid->Row(), 1);
+    ASSERT_NE(grid->InplaceEditor(), nullptr);
+    EXPECT_TRUE(grid->InplaceEditor()->hasFocus());
+    type(QStringLiteral("x\\y"));
+    clickCell(1, 2);
+    type(QStringLiteral("日本"));
+    key(Qt::Key_Down);
+    EXPECT_EQ(grid->Row(), 3);
+    type(QStringLiteral("{z}"));
+    EXPECT_EQ(contents(), ".|.|.|./x\\y|.|.|./.|日本|.|./.|{z}|.|.");
+    EXPECT_EQ(pressBuild(),
+              QStringLiteral("\\par\\pard\\cellx960\\cellx1920\\cellx2880\\cellx3840\\box\\intbl \\cell \\cell \\cell \\cell\\row"
+                             "\\intbl\\ql x\\y\\cell\\ql \\cell\\ql \\cell\\ql \\cell\\row"
+                             "\\intbl\\ql \\cell\\ql 日本\\cell\\ql \\cell\\ql \\cell\\row"
+                             "\\intbl\\ql \\cell\\ql {z}\\cell\\ql \\cell\\ql \\cell\\row\\pard"));
+}
+
+TEST_F(TableWindowTest, TypingReplacesTheCellTextSelectedOnEntry)
+{
+    grid->SetCells(2, 1, QStringLiteral("old"));
+    clickCell(2, 1);
+    type(QStringLiteral("new"));
+    EXPECT_EQ(grid->Cells(2, 1), QStringLiteral("new"));
+}
+
+TEST_F(TableWindowTest, HeadingDialogWritesOnlyAChangedText)
+{
+    clickCell(2, 1);
+    dialogAnswer = QStringLiteral("見出し");
+    triggerMenuItem("N11");
+    EXPECT_EQ(dialogCalls, 1);
+    EXPECT_EQ(lastCaption, QStringLiteral("列見出"));
+    EXPECT_EQ(lastPrompt, QStringLiteral("列見出しを入力して下さい。"));
+    EXPECT_EQ(lastDefault, QString());
+    EXPECT_EQ(grid->Cells(2, 0), QStringLiteral("見出し"));
+
+    int writes = 0;
+    grid->Model().OnCellChanged = [&](int, int) { ++writes; };
+    dialogAnswer.reset(); // cancel
+    triggerMenuItem("N11");
+    EXPECT_EQ(lastDefault, QStringLiteral("見出し"));
+    dialogAnswer = QStringLiteral("見出し"); // confirmed unchanged
+    triggerMenuItem("N11");
+    EXPECT_EQ(writes, 0);
+    EXPECT_EQ(grid->Cells(2, 0), QStringLiteral("見出し"));
+}
+
+TEST_F(TableWindowTest, ColumnAndRowCommandsThroughTheMenu)
+{
+    for (int c = 0; c < 4; ++c)
+        for (int r = 0; r < 4; ++r)
+            grid->SetCells(c, r, QStringLiteral("%1%2").arg(c).arg(r));
+    clickCell(1, 2);
+    triggerMenuItem("N7"); // right-align column 1
+    triggerMenuItem("N1"); // insert column at 1: inherits column 0's alignment
+    EXPECT_EQ(contents(), "00|.|10|20|30/01|.|11|21|31/02|.|12|22|32/03|.|13|23|33");
+    EXPECT_EQ(grid->GetCellKind(1)->CellAlign, caLeft | caMiddle);
+    EXPECT_EQ(grid->GetCellKind(2)->CellAlign, caRight);
+    triggerMenuItem("N2"); // delete it again
+    EXPECT_EQ(contents(), "00|10|20|30/01|11|21|31/02|12|22|32/03|13|23|33");
+    triggerMenuItem("N4"); // insert row at 2
+    EXPECT_EQ(contents(), "00|10|20|30/01|11|21|31/.|.|.|./02|12|22|32/03|13|23|33");
+    triggerMenuItem("N5");
+    triggerMenuItem("N5");
+    EXPECT_EQ(contents(), "00|10|20|30/01|11|21|31/03|13|23|33");
+    triggerMenuItem("N9");
+    EXPECT_EQ(grid->GetCellKind(grid->Col())->CellAlign, caCenter);
+    triggerMenuItem("N8");
+    EXPECT_EQ(grid->GetCellKind(grid->Col())->CellAlign, caLeft);
+}
+
+TEST_F(TableWindowTest, EditorFollowsCellsMovedUnderIt)
+{
+    clickCell(1, 1);
+    type(QStringLiteral("a"));
+    triggerMenuItem("N1"); // column 1 is now empty; the editor must not keep "a"
+    EXPECT_EQ(grid->InplaceEditor()->text(), QString());
+    type(QStringLiteral("b"));
+    EXPECT_EQ(contents(), ".|.|.|.|./.|b|a|.|./.|.|.|.|./.|.|.|.|.");
+}
+
+TEST_F(TableWindowTest, ExportHonoursAlignmentAndWidthChanges)
+{
+    clickCell(0, 1);
+    triggerMenuItem("N7");
+    grid->SetColWidths(1, 100);
+    const QString out = pressBuild();
+    EXPECT_TRUE(out.startsWith(QStringLiteral("\\par\\pard\\cellx960\\cellx2460\\cellx3420\\cellx4380\\box")))
+        << out.toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("\\intbl\\qr \\cell\\ql \\cell"))) << out.toStdString();
+}
+
+TEST_F(TableWindowTest, PressingTheButtonTwiceKeepsOnlyTheSecondResult)
+{
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+    const QString first = pressBuild();
+    clickCell(3, 3);
+    type(QStringLiteral("z"));
+    const QString second = pressBuild();
+    EXPECT_NE(first, second);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), second);
+    EXPECT_FALSE(second.contains(QStringLiteral("before")));
+}
+
+TEST_F(TableWindowTest, RightClickOnGridAndEditorOpensTheGridMenu)
+{
+    clickCell(1, 1);
+    QWidget *editor = grid->InplaceEditor();
+    ASSERT_TRUE(editor->isVisible());
+    for (QWidget *target : {editor, grid->viewport()}) {
+        QContextMenuEvent ev(QContextMenuEvent::Mouse, QPoint(5, 5), target->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(target, &ev);
+        EXPECT_TRUE(window->PopupMenu1->isVisible());
+        // The line edit's own menu has actions such as Undo; the grid's has N11.
+        QMenu *shown = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(shown, window->PopupMenu1);
+        window->PopupMenu1->hide();
+    }
+}
+
+TEST_F(TableWindowTest, RightClickDoesNotMoveTheCurrentCell)
+{
+    clickCell(2, 2);
+    QTest::mouseClick(grid->viewport(), Qt::RightButton, Qt::NoModifier, cellCentre(0, 1));
+    EXPECT_EQ(grid->Col(), 2);
+    EXPECT_EQ(grid->Row(), 2);
+}
+
+TEST_F(TableWindowTest, CloseButtonClosesTheWindow)
+{
+    QTest::mouseClick(window->Button2, Qt::LeftButton);
+    EXPECT_FALSE(window->isVisible());
+}
+
+TEST_F(TableWindowTest, KeyboardMovesAndKeepsCurrentCellInBody)
+{
+    clickCell(0, 1);
+    key(Qt::Key_Up); // the heading row is never current
+    EXPECT_EQ(grid->Row(), 1);
+    key(Qt::Key_Right); // whole text selected: moves the cell
+    EXPECT_EQ(grid->Col(), 1);
+    key(Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(grid->Col(), 3);
+    EXPECT_EQ(grid->Row(), 3);
+    key(Qt::Key_Down);
+    EXPECT_EQ(grid->Row(), 3);
+}
+
+TEST_F(TableWindowTest, ColumnSizingByDraggingTheHeadingLine)
+{
+    const TRect h = grid->CellRect(0, 0);
+    const QPoint line(h.Right, (h.Top + h.Bottom) / 2);
+    QTest::mousePress(grid->viewport(), Qt::LeftButton, Qt::NoModifier, line);
+    QMouseEvent move(QEvent::MouseMove, QPointF(line + QPoint(30, 0)), QPointF(grid->viewport()->mapToGlobal(line + QPoint(30, 0))),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(grid->viewport(), &move);
+    QTest::mouseRelease(grid->viewport(), Qt::LeftButton, Qt::NoModifier, line + QPoint(30, 0));
+    EXPECT_EQ(grid->ColWidths(0), 94);
+    EXPECT_TRUE(pressBuild().startsWith(QStringLiteral("\\par\\pard\\cellx1410\\cellx2370")));
+}
+
+TEST_F(TableWindowTest, RangeSelectionWithShiftClick)
+{
+    clickCell(0, 1);
+    clickCell(2, 3, Qt::ShiftModifier);
+    const TGridRect s = grid->Selection();
+    EXPECT_EQ(s, (TGridRect{0, 1, 2, 3}));
+}
+
+struct ShapeCase {
+    const char *name;
+    int cols, rows, col, row;
+};
+
+class CommandsOnAnyShape : public TableWindowTest, public testing::WithParamInterface<ShapeCase> { };
+
+TEST_P(CommandsOnAnyShape, NoCommandFails)
+{
+    const ShapeCase &s = GetParam();
+    grid->SetColCount(s.cols);
+    grid->SetRowCount(s.rows);
+    grid->FocusCell(s.col, s.row, true);
+    dialogAnswer = QStringLiteral("h");
+    for (const char *item : {"N11", "N1", "N2", "N2", "N4", "N5", "N5", "N8", "N9", "N7", "N2", "N5"}) {
+        triggerMenuItem(item);
+        ASSERT_GE(grid->ColCount(), 1) << item;
+        ASSERT_GE(grid->RowCount(), 1) << item;
+        ASSERT_LT(grid->Col(), grid->ColCount()) << item;
+        ASSERT_LT(grid->Row(), grid->RowCount()) << item;
+    }
+    const QString out = pressBuild();
+    EXPECT_TRUE(out.startsWith(QStringLiteral("\\par\\pard\\cellx")));
+    EXPECT_TRUE(out.endsWith(QStringLiteral("\\row\\pard")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, CommandsOnAnyShape,
+                         testing::Values(ShapeCase{"OneColumn", 1, 4, 0, 1},
+                                         ShapeCase{"HeadingOnly", 4, 1, 3, 0},
+                                         ShapeCase{"HeadingAndOneRow", 3, 2, 2, 1},
+                                         ShapeCase{"LastColumnAndRow", 5, 6, 4, 5},
+                                         ShapeCase{"OneByOne", 1, 1, 0, 0}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(TableWindowTest, MegabyteCellDrawsAndExportsWhole)
+{
+    const QString big(1 << 20, QChar(0x3042));
+    grid->SetCells(1, 1, big);
+    grid->SetCells(2, 0, big);
+    clickCell(1, 1);
+    EXPECT_EQ(grid->InplaceEditor()->text().size(), big.size());
+    const QImage shot = window->grab().toImage();
+    EXPECT_FALSE(shot.isNull());
+    clickCell(3, 3);
+    EXPECT_TRUE(pressBuild().contains(big));
+    EXPECT_EQ(grid->Cells(1, 1), big);
+}
+
+TEST_F(TableWindowTest, LargeGridStaysUsable)
+{
+    grid->SetColCount(10);
+    grid->SetRowCount(100000);
+    for (int r = 0; r < 100000; r += 7)
+        grid->SetCells(r % 10, r, QString::number(r));
+    clickCell(0, 1);
+    key(Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(grid->Row(), 99999);
+    EXPECT_FALSE(IsRectEmpty(grid->CellRect(9, 99999)));
+    EXPECT_TRUE(grid->InplaceEditor()->isVisible());
+    type(QStringLiteral("end"));
+    triggerMenuItem("N1");
+    EXPECT_EQ(grid->ColCount(), 11);
+    EXPECT_EQ(grid->Cells(10, 99999), QStringLiteral("end"));
+    triggerMenuItem("N4");
+    EXPECT_EQ(grid->RowCount(), 100001);
+    EXPECT_EQ(grid->Cells(10, 100000), QStringLiteral("end"));
+    const QImage shot = window->grab().toImage();
+    EXPECT_FALSE(shot.isNull());
+    EXPECT_TRUE(pressBuild().contains(QStringLiteral("\\ql end\\cell\\row\\pard")));
+}
+
+} // namespace
