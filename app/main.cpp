@@ -1,4 +1,5 @@
 #include "application.h"
+#include "combo_button_width.h"
 #include "create_table.h"
 #include "form_file.h"
 
@@ -7,6 +8,7 @@
 int main(int argc, char **argv)
 {
     TApplication app(argc, argv);
+    InitComboButtonWidth();
     TApplication::setApplicationName(QStringLiteral("create-table"));
     try {
         TCREATE_TABLE window(TCREATE_TABLE::StoredDescription());

@@ -1,6 +1,10 @@
 #include "combo_grid.h"
 
+#include "faces.h"
+#include "format_float.h"
 #include "inplace_edit.h"
+
+#include <exception>
 
 TComboGrid::TComboGrid(QWidget *parent)
     : TStringGrid(parent)
@@ -22,8 +26,14 @@ void TComboGrid::DrawCell(int ACol, int ARow, TRect ARect, TGridDrawState AState
         if (AState & gdFixed) {
             if (ARow < FixedRows() || !kind.IsButtonOrCheck())
                 DrawFixedText(ACol, ARow, ARect);
+            else // a fixed column below the heading rows
+                DrawKindCell(canvas, ARect, false, false,
+                             UsesCellData(kind) ? Cells(ACol, ARow) : KindCaption(kind), kind);
         } else if (!kind.IsButtonOrCheck()) {
             DrawCellText(ACol, ARow, ARect);
+        } else {
+            DrawKindCell(canvas, ARect, PressedCol == ACol && PressedRow == ARow, (AState & gdFocused) != 0,
+                         KindCellText(kind, Cells(ACol, ARow)), kind);
         }
     }
     if (OnDrawCell)
@@ -62,14 +72,39 @@ void TComboGrid::placeText(const TCellKind &kind, TCellAlignment align, const TR
 void TComboGrid::DrawFixedText(int ACol, int ARow, const TRect &ARect)
 {
     const TCellKind &kind = *GetCellKind(ACol);
-    placeText(kind, kind.FixedAlign, ARect, Cells(ACol, ARow), true);
+    placeText(kind, kind.FixedAlign, ARect, TextUpToNul(Cells(ACol, ARow)), true);
 }
 
 void TComboGrid::DrawCellText(int ACol, int ARow, const TRect &ARect)
 {
     const TCellKind &kind = *GetCellKind(ACol);
-    placeText(kind, kind.CellAlign, ARect, Cells(ACol, ARow), false);
+    const QString &text = Cells(ACol, ARow);
+    QString buffer = TextUpToNul(text);
+    if (kind.Kind == ckNormal && kind.Items.Count() > 1 && !kind.Items[1].isEmpty() && !text.isEmpty()) {
+        try {
+            buffer = TextUpToNul(FormatFloat(kind.Items[1], StrToFloat(text)));
+        } catch (const std::exception &) {
+            // Not a number, or a format that cannot show it: the text as typed.
+        }
+    }
+    placeText(kind, kind.CellAlign, ARect, buffer, false);
     Canvas().SetTextAlign(TA_LEFT);
+}
+
+void TComboGrid::Paint()
+{
+    TStringGrid::Paint();
+    // The base painting leaves the current cell to the editor; a button or
+    // check column has none, so its face is drawn here. Only within the area
+    // being redrawn: elsewhere the image already shows the cell as it is.
+    if (!GetCellKind(Col())->IsButtonOrCheck())
+        return;
+    const TRect r = CellRect(Col(), Row());
+    if (IsRectEmpty(r) || !PaintRegion().intersects(QRect(r.Left, r.Top, r.Width(), r.Height())))
+        return;
+    Canvas().Font = font();
+    Canvas().FontColor = clWindowText;
+    DrawCell(Col(), Row(), r, 0);
 }
 
 bool TComboGrid::CanEditShow()

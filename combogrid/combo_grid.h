@@ -44,6 +44,7 @@ public:
     std::function<void(QObject *Sender)> OnEditEnd;
 
 protected:
+    void Paint() override;
     void DrawCell(int ACol, int ARow, TRect ARect, TGridDrawState AState) override;
     bool CanEditShow() override;
     QString GetEditMask(int ACol, int ARow) override;

@@ -17,22 +17,39 @@ void TCanvas::FillRect(const TRect &r)
 {
     if (!m_image || IsRectEmpty(r))
         return;
-    QPainter p(m_image);
-    p.fillRect(QRect(r.Left, r.Top, r.Width(), r.Height()), QColor(ColorToRGB(Brush.Color)));
+    const QRgb color = ColorToRGB(Brush.Color);
+    const QImage::Format format = m_image->format();
+    if (format == QImage::Format_RGB32 || format == QImage::Format_ARGB32
+        || format == QImage::Format_ARGB32_Premultiplied) {
+        // Faces are many one-pixel lines; a painter for each would cost more
+        // than the pixels. An opaque colour is the same in all three formats.
+        const int l = std::max(r.Left, 0);
+        const int t = std::max(r.Top, 0);
+        const int rr = std::min(r.Right, m_image->width());
+        const int b = std::min(r.Bottom, m_image->height());
+        for (int y = t; y < b; ++y) {
+            auto *line = reinterpret_cast<QRgb *>(m_image->scanLine(y));
+            std::fill(line + l, line + std::max(l, rr), color);
+        }
+    } else {
+        QPainter p(m_image);
+        p.fillRect(QRect(r.Left, r.Top, r.Width(), r.Height()), QColor(color));
+    }
     drawn(r);
 }
 
-void TCanvas::plot(int x, int y, QRgb color, int width)
+void TCanvas::plot(int x, int y, QRgb color, int width, bool xMajor)
 {
-    // A wide pen is a square of width pixels whose top-left is the line point;
-    // how wide lines cap is our choice, and this keeps them inside their ends.
-    for (int dy = 0; dy < width; ++dy) {
-        for (int dx = 0; dx < width; ++dx) {
-            const int px = x + dx - (width - 1) / 2;
-            const int py = y + dy - (width - 1) / 2;
-            if (px >= 0 && py >= 0 && px < m_image->width() && py < m_image->height())
-                m_image->setPixel(px, py, color);
-        }
+    // A wide line is thickened across its main direction, from (width - 1) / 2
+    // pixels before the line point to width / 2 after it. Its ends are not
+    // capped, so it never reaches beyond its end points along its direction,
+    // and two diagonal strokes of width 2 that cross (a check mark's X) cover
+    // a square that is symmetric about their crossing.
+    for (int d = -((width - 1) / 2); d <= width / 2; ++d) {
+        const int px = xMajor ? x : x + d;
+        const int py = xMajor ? y + d : y;
+        if (px >= 0 && py >= 0 && px < m_image->width() && py < m_image->height())
+            m_image->setPixel(px, py, color);
     }
 }
 
@@ -52,8 +69,9 @@ void TCanvas::LineTo(int x, int y)
     const int sx = x0 < x ? 1 : -1;
     const int sy = y0 < y ? 1 : -1;
     int err = dx + dy;
+    const bool xMajor = dx >= -dy;
     while (!(x0 == x && y0 == y)) {
-        plot(x0, y0, color, width);
+        plot(x0, y0, color, width, xMajor);
         const int e2 = 2 * err;
         if (e2 >= dy) {
             err += dy;

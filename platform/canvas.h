@@ -64,7 +64,7 @@ public:
     std::function<void(const TRect &)> OnDrawn;
 
 private:
-    void plot(int x, int y, QRgb color, int width);
+    void plot(int x, int y, QRgb color, int width, bool xMajor);
     void drawn(const TRect &r);
 
     QImage *m_image = nullptr;

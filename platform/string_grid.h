@@ -174,6 +174,10 @@ protected:
     virtual void KeyPress(QString &text);
     virtual void KeyUp(int &key, Qt::KeyboardModifiers shift);
 
+    // While Paint runs: the area being redrawn, so that an override drawing
+    // more after the base painting keeps to it.
+    const QRegion &PaintRegion() const { return m_dirty; }
+
     // Whether the editor's rule alone would show it (editing on, no row
     // select, editor mode on, and always-show or the grid active).
     bool BaseCanEditShow() const;

@@ -1,0 +1,345 @@
+#include "canvas.h"
+#include "draw_routines.h"
+
+#include "pixel_probe.h"
+
+#include <gtest/gtest.h>
+
+using namespace pixel_probe;
+
+namespace {
+
+class CanvasTest : public testing::Test {
+protected:
+    PaletteScope palette{DistinctPalette()};
+};
+
+std::string picture(const QImage &img)
+{
+    return "\n" + Picture(img);
+}
+
+// ---- pixel rules ----------------------------------------------------------
+
+TEST_F(CanvasTest, FillRectExcludesRightAndBottomAndClipsToTheImage)
+{
+    QImage img = Blank(7, 4);
+    TCanvas c(&img);
+    c.Brush.Color = clBtnFace;
+    c.FillRect(Rect(2, 1, 5, 3));
+    c.Brush.Color = clGrayText;
+    c.FillRect(Rect(-2, -1, 1, 1));
+    c.FillRect(Rect(6, 3, 20, 20));
+    c.FillRect(Rect(4, 0, 4, 3)); // empty: nothing
+    EXPECT_EQ(picture(img), "\n"
+                            "G......\n"
+                            "..FFF..\n"
+                            "..FFF..\n"
+                            "......G\n");
+}
+
+TEST_F(CanvasTest, LinesExcludeTheirEndPoint)
+{
+    QImage img = Blank(7, 5);
+    TCanvas c(&img);
+    c.Pen.Color = clBtnText;
+    c.MoveTo(1, 0);
+    c.LineTo(5, 0); // right
+    c.MoveTo(5, 2);
+    c.LineTo(1, 2); // left
+    c.MoveTo(0, 1);
+    c.LineTo(0, 4); // down
+    c.Pen.Color = clBtnShadow;
+    c.MoveTo(3, 4);
+    c.LineTo(6, 1); // diagonal up
+    c.MoveTo(6, 3);
+    c.LineTo(6, 3); // zero length: nothing
+    EXPECT_EQ(picture(img), "\n"
+                            ".TTTT..\n"
+                            "T......\n"
+                            "T.TTTS.\n"
+                            "T...S..\n"
+                            "...S...\n");
+}
+
+TEST_F(CanvasTest, PolylineDrawsItsJointsButNotItsLastPoint)
+{
+    QImage img = Blank(6, 4);
+    TCanvas c(&img);
+    c.Pen.Color = clBtnHighlight;
+    const TPoint pts[] = {{0, 3}, {0, 0}, {5, 0}};
+    c.Polyline(pts, 3);
+    EXPECT_EQ(picture(img), "\n"
+                            "HHHHH.\n"
+                            "H.....\n"
+                            "H.....\n"
+                            "H.....\n");
+}
+
+TEST_F(CanvasTest, WidePensThickenAcrossTheLine)
+{
+    QImage img = Blank(8, 8);
+    TCanvas c(&img);
+    c.Pen.Color = clBtnText;
+    c.Pen.Width = 2;
+    c.MoveTo(1, 1);
+    c.LineTo(5, 1); // thickened downwards
+    c.MoveTo(7, 3);
+    c.LineTo(7, 6); // thickened rightwards, cut by the image edge
+    c.Pen.Width = 3;
+    c.Pen.Color = clBtnShadow;
+    c.MoveTo(2, 5);
+    c.LineTo(4, 5); // one pixel on each side
+    EXPECT_EQ(picture(img), "\n"
+                            "........\n"
+                            ".TTTT...\n"
+                            ".TTTT...\n"
+                            ".......T\n"
+                            "..SS...T\n"
+                            "..SS...T\n"
+                            "..SS....\n"
+                            "........\n");
+}
+
+TEST_F(CanvasTest, FocusRectInvertsEveryOtherOutlinePixel)
+{
+    QImage img = Blank(8, 6);
+    const QImage before = img;
+    TCanvas c(&img);
+    c.DrawFocusRect(Rect(1, 1, 6, 5));
+    EXPECT_EQ(picture(img), "\n"
+                            "........\n"
+                            ".?.?.?..\n"
+                            "........\n"
+                            ".?...?..\n"
+                            "..?.?...\n"
+                            "........\n");
+    EXPECT_EQ(img.pixel(1, 1), qRgb(0, 255, 0)); // magenta inverted
+    c.DrawFocusRect(Rect(1, 1, 6, 5));
+    EXPECT_EQ(img, before);
+}
+
+TEST_F(CanvasTest, FocusRectTwiceRestoresAnyShape)
+{
+    const TRect rects[] = {Rect(2, 2, 3, 3), Rect(1, 2, 9, 3), Rect(2, 0, 3, 7), Rect(2, 2, 4, 4),
+                           Rect(-3, -3, 5, 5), Rect(0, 0, 10, 8), Rect(5, 5, 2, 2)};
+    for (const TRect &r : rects) {
+        QImage img = Blank(10, 8);
+        TCanvas c(&img);
+        c.Brush.Color = clBtnFace;
+        c.FillRect(Rect(0, 0, 5, 8));
+        const QImage before = img;
+        c.DrawFocusRect(r);
+        if (!IsRectEmpty(r) && r.Left >= 0) {
+            EXPECT_NE(img, before) << r.Left << "," << r.Top << "," << r.Right << "," << r.Bottom;
+        }
+        c.DrawFocusRect(r);
+        EXPECT_EQ(img, before) << r.Left << "," << r.Top << "," << r.Right << "," << r.Bottom;
+    }
+}
+
+// ---- text -----------------------------------------------------------------
+
+class CanvasTextTest : public CanvasTest {
+protected:
+    void SetUp() override
+    {
+        font.setPixelSize(12);
+        canvas.Font = font;
+        canvas.FontColor = clBtnText;
+        canvas.Brush.Color = clBtnFace;
+    }
+
+    Box ink(int x0, int y0, int x1, int y1) const { return InkBox(img, kBackground, x0, y0, x1, y1); }
+
+    QFont font;
+    QImage img = Blank(120, 40);
+    TCanvas canvas{&img};
+};
+
+TEST_F(CanvasTextTest, AlignmentPlacesTheReferencePoint)
+{
+    const QString text = QStringLiteral("HHH");
+    const int w = canvas.TextWidth(text);
+    ASSERT_GT(w, 6);
+    canvas.SetBkMode(TRANSPARENT);
+    struct Case {
+        const char *name;
+        TTextAlign align;
+        int x;
+        int expectLeft; // where the text's advance box starts
+    } cases[] = {
+        {"left", TA_LEFT, 20, 20},
+        {"centre", TA_CENTER, 60, 60 - w / 2},
+        {"right", TA_RIGHT, 100, 100 - w},
+    };
+    for (const Case &c : cases) {
+        img.fill(kBackground);
+        canvas.SetTextAlign(c.align);
+        canvas.ExtTextOut(c.x, 10, 0, TRect{}, text);
+        const Box b = ink(0, 0, img.width(), img.height());
+        ASSERT_FALSE(b.Empty()) << c.name;
+        // Glyph bearings put the ink slightly inside the advance box.
+        EXPECT_GE(b.Left, c.expectLeft) << c.name;
+        EXPECT_LE(b.Left, c.expectLeft + 2) << c.name;
+        EXPECT_LE(b.Right, c.expectLeft + w) << c.name;
+        EXPECT_GE(b.Right, c.expectLeft + w - 3) << c.name;
+        EXPECT_GE(b.Top, 10) << c.name;
+        EXPECT_LE(b.Bottom, 10 + canvas.TextHeight(text)) << c.name;
+    }
+}
+
+TEST_F(CanvasTextTest, OpaqueFillsTheRectangleEvenWithoutText)
+{
+    canvas.ExtTextOut(3, 3, ETO_OPAQUE, Rect(2, 2, 10, 8), QString());
+    EXPECT_EQ(Row(img, 1, 0, 12), "............");
+    EXPECT_EQ(Row(img, 2, 0, 12), "..FFFFFFFF..");
+    EXPECT_EQ(Row(img, 7, 0, 12), "..FFFFFFFF..");
+    EXPECT_EQ(Row(img, 8, 0, 12), "............");
+}
+
+TEST_F(CanvasTextTest, ClippedTextStaysInItsRectangle)
+{
+    const QString wide = QStringLiteral("WWWWWWWWWW");
+    canvas.SetBkMode(TRANSPARENT);
+    canvas.ExtTextOut(0, 0, ETO_CLIPPED, Rect(30, 4, 50, 12), wide);
+    const Box b = ink(0, 0, img.width(), img.height());
+    ASSERT_FALSE(b.Empty());
+    EXPECT_GE(b.Left, 30);
+    EXPECT_LE(b.Right, 50);
+    EXPECT_GE(b.Top, 4);
+    EXPECT_LE(b.Bottom, 12);
+
+    img.fill(kBackground);
+    canvas.ExtTextOut(0, 0, 0, Rect(30, 4, 50, 12), wide);
+    const Box unclipped = ink(0, 0, img.width(), img.height());
+    EXPECT_LT(unclipped.Left, 30);
+}
+
+TEST_F(CanvasTextTest, OpaqueBackgroundModeFillsBehindTheTextOnly)
+{
+    canvas.SetTextAlign(TA_LEFT);
+    canvas.SetBkMode(OPAQUE);
+    canvas.ExtTextOut(10, 5, 0, TRect{}, QStringLiteral("H"));
+    const int w = canvas.TextWidth(QStringLiteral("H"));
+    const int h = canvas.TextHeight(QStringLiteral("H"));
+    EXPECT_EQ(InkBox(img, kBackground, 0, 0, img.width(), img.height()), (Box{10, 5, 10 + w, 5 + h}));
+
+    img.fill(kBackground);
+    canvas.SetBkMode(TRANSPARENT);
+    canvas.ExtTextOut(10, 5, 0, TRect{}, QStringLiteral("H"));
+    EXPECT_EQ(Letter(img.pixel(10, 5)), '.');
+}
+
+// ---- platform drawing routines --------------------------------------------
+
+TEST_F(CanvasTest, ButtonFaceUpAndDown)
+{
+    struct Case {
+        const char *name;
+        bool down;
+        const char *picture;
+        TRect content;
+    } cases[] = {
+        {"up", false,
+         "\n"
+         "HHHHHHD\n"
+         "HFFFFSD\n"
+         "HFFFFSD\n"
+         "HFFFFSD\n"
+         "HSSSSSD\n"
+         "DDDDDDD\n",
+         Rect(1, 1, 5, 4)},
+        {"down", true,
+         "\n"
+         "DDDDDDH\n"
+         "DSSSSSH\n"
+         "DSFFFFH\n"
+         "DSFFFFH\n"
+         "DSFFFFH\n"
+         "HHHHHHH\n",
+         Rect(2, 2, 6, 5)},
+    };
+    for (const Case &c : cases) {
+        QImage img = Blank(7, 6);
+        TCanvas canvas(&img);
+        canvas.Pen.Color = clWindowFrame;
+        canvas.Pen.Width = 3;
+        canvas.Brush.Color = clGrayText;
+        // Bevel width, corner and focus flags do not count in this style.
+        for (const bool focused : {false, true}) {
+            const TRect k = DrawButtonFace(canvas, Rect(0, 0, 7, 6), focused ? 1 : 3, bsNew, focused, c.down, focused);
+            EXPECT_EQ(picture(img), c.picture) << c.name;
+            EXPECT_EQ(k, c.content) << c.name;
+        }
+        EXPECT_EQ(canvas.Brush.Color, clBtnFace) << c.name;
+        EXPECT_EQ(canvas.Pen.Color, clWindowFrame) << c.name;
+        EXPECT_EQ(canvas.Pen.Width, 3) << c.name;
+    }
+}
+
+TEST_F(CanvasTest, ButtonFaceOnlyTouchesItsRectangle)
+{
+    QImage img = Blank(12, 10);
+    TCanvas canvas(&img);
+    DrawButtonFace(canvas, Rect(2, 3, 9, 8), 1, bsNew, false, true, false);
+    EXPECT_EQ(InkBox(img, kBackground, 0, 0, 12, 10), (Box{2, 3, 9, 8}));
+}
+
+TEST_F(CanvasTest, Frame3DRingsAndCorners)
+{
+    struct Case {
+        const char *name;
+        TRect r;
+        int width;
+        const char *picture;
+        TRect after;
+    } cases[] = {
+        {"one ring", Rect(1, 1, 6, 5), 1,
+         "\n"
+         ".......\n"
+         ".HHHHS.\n"
+         ".H...S.\n"
+         ".H...S.\n"
+         ".SSSSS.\n"
+         ".......\n",
+         Rect(2, 2, 5, 4)},
+        {"two rings", Rect(0, 0, 7, 6), 2,
+         "\n"
+         "HHHHHHS\n"
+         "HHHHHSS\n"
+         "HH...SS\n"
+         "HH...SS\n"
+         "HSSSSSS\n"
+         "SSSSSSS\n",
+         Rect(2, 2, 5, 4)},
+    };
+    for (const Case &c : cases) {
+        QImage img = Blank(7, 6);
+        TCanvas canvas(&img);
+        canvas.Pen.Width = 4;
+        TRect r = c.r;
+        Frame3D(canvas, r, clBtnHighlight, clBtnShadow, c.width);
+        EXPECT_EQ(picture(img), c.picture) << c.name;
+        EXPECT_EQ(r, c.after) << c.name;
+        EXPECT_EQ(canvas.Pen.Color, clBtnShadow) << c.name;
+        EXPECT_EQ(canvas.Pen.Width, 1) << c.name;
+    }
+}
+
+TEST_F(CanvasTest, SystemColoursFollowThePaletteWhenDrawn)
+{
+    QImage img = Blank(7, 6);
+    TCanvas canvas(&img);
+    DrawButtonFace(canvas, Rect(0, 0, 7, 6), 1, bsNew, false, false, false);
+    EXPECT_EQ(img.pixel(2, 2), DistinctPalette().color(QPalette::Button).rgb());
+    {
+        PaletteScope dark(DarkPalette());
+        DrawButtonFace(canvas, Rect(0, 0, 7, 6), 1, bsNew, false, false, false);
+        EXPECT_EQ(img.pixel(2, 2), DarkPalette().color(QPalette::Button).rgb());
+        EXPECT_EQ(img.pixel(6, 5), DarkPalette().color(QPalette::Shadow).rgb());
+        EXPECT_EQ(img.pixel(0, 0), DarkPalette().color(QPalette::Light).rgb());
+    }
+}
+
+} // namespace
