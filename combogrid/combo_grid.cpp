@@ -2,7 +2,7 @@
 
 #include "faces.h"
 #include "format_float.h"
-#include "inplace_edit.h"
+#include "combo_inplace_edit.h"
 
 #include <exception>
 
@@ -107,9 +107,24 @@ void TComboGrid::Paint()
     DrawCell(Col(), Row(), r, 0);
 }
 
+TInplaceEdit *TComboGrid::CreateEditor()
+{
+    return new TComboInplaceEdit(this);
+}
+
+void TComboGrid::CancelMode(QObject *sender)
+{
+    TStringGrid::CancelMode(sender);
+    auto *editor = static_cast<TComboInplaceEdit *>(InplaceEditor());
+    if (editor && editor->DropDownList() && sender != editor && sender != editor->DropDownList())
+        editor->DropDownList()->hide();
+}
+
 bool TComboGrid::CanEditShow()
 {
     const bool platformRule = BaseCanEditShow();
+    if (auto *editor = static_cast<TComboInplaceEdit *>(InplaceEditor()))
+        editor->SetCellKind(GetCellKind(Col()));
     const TCellKind &kind = *GetCellKind(Col());
     if (kind.Editable && (kind.Kind == ckNormal || kind.Kind == ckCombo))
         return platformRule || (!EditorMode() && (Options() & goAlwaysShowEditor));

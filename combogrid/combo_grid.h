@@ -46,7 +46,9 @@ public:
 protected:
     void Paint() override;
     void DrawCell(int ACol, int ARow, TRect ARect, TGridDrawState AState) override;
+    TInplaceEdit *CreateEditor() override;
     bool CanEditShow() override;
+    void CancelMode(QObject *sender) override;
     QString GetEditMask(int ACol, int ARow) override;
     int GetEditLimit() override;
     void TopLeftChanged() override;

@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 
 #include <algorithm>
+#include <limits>
 
 TInplaceEdit::TInplaceEdit(TStringGrid *grid)
     : QLineEdit(grid->viewport())
@@ -15,21 +16,38 @@ TInplaceEdit::TInplaceEdit(TStringGrid *grid)
     setFrame(false);
     setAttribute(Qt::WA_InputMethodEnabled);
     hide();
-    connect(this, &QLineEdit::textChanged, this, [this](const QString &text) {
+    connect(this, &QLineEdit::textChanged, this, [this] {
         if (!m_loading)
-            m_grid->EditorTextChanged(text);
+            m_grid->EditorTextChanged(CellText());
     });
 }
 
 void TInplaceEdit::SetEditMask(const QString &mask)
 {
     m_editMask = mask;
+    m_mask = TEditMask::Parse(mask);
+    const bool wasLoading = m_loading;
+    m_loading = true;
+    setInputMask(m_mask.QtInputMask());
+    m_loading = wasLoading;
+}
+
+QString TInplaceEdit::CellText() const
+{
+    return m_mask.IsEmpty() ? text() : m_mask.CellText(displayText());
+}
+
+void TInplaceEdit::SetCellText(const QString &text)
+{
+    setText(m_mask.IsEmpty() ? text : m_mask.EditText(text));
 }
 
 void TInplaceEdit::SetMaxLength(int length)
 {
     m_maxLength = length;
-    QLineEdit::setMaxLength(length > 0 ? length : 32767);
+    // QLineEdit's own default limit is 32767 characters: it would cut a longer
+    // cell text on loading and write the cut text back on the next key.
+    QLineEdit::setMaxLength(length > 0 ? length : std::numeric_limits<int>::max());
 }
 
 void TInplaceEdit::SetTextRect(const TRect &r)
@@ -44,7 +62,7 @@ void TInplaceEdit::SetTextRect(const TRect &r)
 void TInplaceEdit::LoadText(const QString &text)
 {
     m_loading = true;
-    setText(text);
+    SetCellText(text);
     m_loading = false;
 }
 
@@ -99,7 +117,9 @@ void TInplaceEdit::DefaultKeyPress(QKeyEvent *e)
 void TInplaceEdit::keyPressEvent(QKeyEvent *e)
 {
     int key = e->key();
+    m_currentKey = e;
     KeyDown(key, e->modifiers());
+    m_currentKey = nullptr;
     if (key == 0)
         return;
     DefaultKeyPress(e);
@@ -112,7 +132,9 @@ void TInplaceEdit::keyReleaseEvent(QKeyEvent *e)
     if (e->isAutoRepeat())
         return;
     int key = e->key();
+    m_currentKey = e;
     KeyUp(key, e->modifiers());
+    m_currentKey = nullptr;
     if (key == 0)
         return;
     QLineEdit::keyReleaseEvent(e);

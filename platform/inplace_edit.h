@@ -1,5 +1,6 @@
 #pragma once
 
+#include "edit_mask.h"
 #include "types.h"
 
 #include <QLineEdit>
@@ -18,7 +19,15 @@ public:
     TStringGrid *Grid() const { return m_grid; }
 
     QString EditMask() const { return m_editMask; }
-    virtual void SetEditMask(const QString &mask);
+    // Applies the mask language of masked cells (see TEditMask).
+    void SetEditMask(const QString &mask);
+    const TEditMask &Mask() const { return m_mask; }
+
+    // The text as the cell stores it: through the mask when one is set.
+    QString CellText() const;
+    // Sets the text from a cell text, through the mask when one is set. The
+    // change goes back into the cell like a typed one.
+    void SetCellText(const QString &text);
     int MaxLength() const { return m_maxLength; }
     // 0: no limit; -1: typed characters are refused. A mask's length wins.
     void SetMaxLength(int length);
@@ -28,7 +37,7 @@ public:
     void SetTextRect(const TRect &r);
     TRect TextRect() const { return m_textRect; }
 
-    // Sets the text without it counting as the user's edit of another cell.
+    // Sets the text from a cell text without it counting as an edit.
     void LoadText(const QString &text);
     bool Loading() const { return m_loading; }
 
@@ -62,12 +71,16 @@ protected:
 
     // The ordinary handling of a key press, for hooks that pass a key on.
     void DefaultKeyPress(QKeyEvent *e);
+    // The key event being handled, while KeyDown or KeyUp runs.
+    QKeyEvent *CurrentKeyEvent() const { return m_currentKey; }
 
 private:
     bool forwardToGrid(QKeyEvent *e) const;
 
     TStringGrid *m_grid;
     QString m_editMask;
+    TEditMask m_mask;
+    QKeyEvent *m_currentKey = nullptr;
     int m_maxLength = 0;
     TRect m_textRect;
     bool m_loading = false;

@@ -41,6 +41,7 @@ TStringGrid::TStringGrid(QWidget *parent)
             viewport()->update(QRect(r.Left, r.Top, r.Width(), r.Height()));
     };
     connect(qApp, &QApplication::focusChanged, this, &TStringGrid::onFocusChanged);
+    qApp->installEventFilter(this);
     updateScrollBars();
 }
 
@@ -696,6 +697,18 @@ void TStringGrid::DoExit()
 }
 
 void TStringGrid::CancelMode(QObject *) { }
+
+bool TStringGrid::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
+        auto *me = static_cast<QMouseEvent *>(event);
+        auto *w = qobject_cast<QWidget *>(watched);
+        if (w && w->isWindow() == false && me->button() == Qt::LeftButton && w->window() == window()
+            && HasFocusWithin())
+            CancelMode(w);
+    }
+    return QAbstractScrollArea::eventFilter(watched, event);
+}
 
 bool TStringGrid::HasFocusWithin() const
 {

@@ -196,6 +196,9 @@ protected:
     void focusInEvent(QFocusEvent *e) override;
     void contextMenuEvent(QContextMenuEvent *e) override;
     void inputMethodEvent(QInputMethodEvent *e) override;
+    // Watches left presses anywhere in the grid's window, to tell the grid
+    // (when it is the active control) that something else was pressed.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void baseMouseDown(int x, int y, Qt::KeyboardModifiers shift, bool doubleClick);

@@ -92,3 +92,9 @@ TEST_F(ClipboardX11, ButtonPutsTheMarkupOnTheSystemClipboard)
 }
 
 } // namespace
+
+int main(int argc, char **argv)
+{
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
