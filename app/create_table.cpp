@@ -3,6 +3,7 @@
 #include "align_layout.h"
 #include "combo_grid.h"
 #include "dialogs.h"
+#include "filer.h"
 #include "form_file.h"
 #include "grid_commands.h"
 #include "rtf_export.h"
@@ -255,11 +256,30 @@ private:
                     fail(p.line, QStringLiteral("ColWidths needs a list of integers"));
                 for (int i = 0; i < p.value.ints.size(); ++i)
                     grid->SetColWidths(i, static_cast<int>(p.value.ints[i]));
-            } else
+            } else if (!definedProperty(grid, p))
                 fail(p.line, QStringLiteral("TComboGrid has no property %1").arg(n));
         }
         layout->AddWidget(grid, a);
         tabs.push_back(TabEntry{grid, tab, {}});
+    }
+
+    // The grid's own stream properties ("CellData", "CellKind"), read by the
+    // readers the grid registers; false when the grid defines no such name.
+    bool definedProperty(TComboGrid *grid, const FormProperty &p) const
+    {
+        TFiler filer;
+        grid->DefineProperties(filer);
+        const TFiler::TDefinedProperty *defined = filer.Find(p.name);
+        if (!defined)
+            return false;
+        if (p.value.type != FormValue::Binary)
+            fail(p.line, QStringLiteral("%1 needs its bytes in hex, such as {01 00}").arg(p.name));
+        try {
+            TFiler::ReadValue(*defined, p.value.bytes);
+        } catch (const EReadError &e) {
+            fail(p.line, QStringLiteral("%1: %2").arg(p.name, e.Message));
+        }
+        return true;
     }
 
     TGridOptions options(const FormProperty &p) const

@@ -39,5 +39,5 @@ QByteArray TFiler::WriteValue(const TDefinedProperty &property)
     TWriter writer(out);
     if (property.WriteData)
         property.WriteData(writer);
-    return out;
+    return writer.Data();
 }

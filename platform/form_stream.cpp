@@ -1,5 +1,6 @@
 #include "form_stream.h"
 
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -190,34 +191,40 @@ bool TReader::ReadBoolean()
     return static_cast<std::uint8_t>(m_data[m_pos++]) == vaTrue;
 }
 
+void TWriter::Flush()
+{
+    if (m_used > 0) {
+        m_out.append(m_buffer, m_used);
+        m_used = 0;
+    }
+}
+
 void TWriter::WriteInteger(std::int32_t value)
 {
-    char buf[5];
-    qsizetype n;
+    char *p = room(5);
     if (value >= -128 && value <= 127) {
-        buf[0] = vaInt8;
-        buf[1] = static_cast<char>(value);
-        n = 2;
+        p[0] = vaInt8;
+        p[1] = static_cast<char>(value);
+        m_used += 2;
     } else if (value >= -32768 && value <= 32767) {
-        buf[0] = vaInt16;
         const auto u = static_cast<std::uint16_t>(value);
-        buf[1] = static_cast<char>(u & 0xFF);
-        buf[2] = static_cast<char>(u >> 8);
-        n = 3;
+        p[0] = vaInt16;
+        p[1] = static_cast<char>(u & 0xFF);
+        p[2] = static_cast<char>(u >> 8);
+        m_used += 3;
     } else {
-        buf[0] = vaInt32;
         const auto u = static_cast<std::uint32_t>(value);
+        p[0] = vaInt32;
         for (int i = 0; i < 4; ++i)
-            buf[1 + i] = static_cast<char>((u >> (8 * i)) & 0xFF);
-        n = 5;
+            p[1 + i] = static_cast<char>((u >> (8 * i)) & 0xFF);
+        m_used += 5;
     }
-    m_out.append(buf, n);
 }
 
 void TWriter::WriteString(QStringView text)
 {
-    // Most cell texts are short and plain ASCII: write those straight into the
-    // buffer instead of building a UTF-8 copy of every one.
+    // Most cell texts are short and plain ASCII: those go straight into the
+    // buffer instead of through a UTF-8 copy of every one.
     const qsizetype n = text.size();
     if (n <= 255) {
         const char16_t *s = text.utf16();
@@ -225,13 +232,12 @@ void TWriter::WriteString(QStringView text)
         for (qsizetype i = 0; i < n; ++i)
             any |= s[i];
         if (any < 0x80) {
-            const qsizetype at = m_out.size();
-            m_out.resize(at + 2 + n);
-            char *p = m_out.data() + at;
+            char *p = room(2 + n);
             p[0] = vaString;
             p[1] = static_cast<char>(n);
             for (qsizetype i = 0; i < n; ++i)
                 p[2 + i] = static_cast<char>(s[i]);
+            m_used += 2 + n;
             return;
         }
     }
@@ -243,14 +249,23 @@ void TWriter::WriteStringBytes(QByteArrayView bytes)
     const qsizetype n = bytes.size();
     if (n > std::numeric_limits<std::int32_t>::max())
         throw std::length_error("a string of more than 2 GiB does not fit a stored description");
+    char *p = room(5);
     if (n <= 255) {
-        putTag(vaString);
-        m_out.append(static_cast<char>(n));
+        p[0] = vaString;
+        p[1] = static_cast<char>(n);
+        m_used += 2;
     } else {
-        putTag(vaLString);
         const auto u = static_cast<std::uint32_t>(n);
+        p[0] = vaLString;
         for (int i = 0; i < 4; ++i)
-            m_out.append(static_cast<char>((u >> (8 * i)) & 0xFF));
+            p[1 + i] = static_cast<char>((u >> (8 * i)) & 0xFF);
+        m_used += 5;
     }
-    m_out.append(bytes.data(), n);
+    if (n <= kBufferSize - m_used) {
+        std::memcpy(m_buffer + m_used, bytes.data(), static_cast<size_t>(n));
+        m_used += n;
+    } else {
+        Flush();
+        m_out.append(bytes.data(), n);
+    }
 }

@@ -88,10 +88,19 @@ private:
     qsizetype m_pos = 0;
 };
 
-// Appends values to a byte array it does not own.
+// Appends values to a byte array it does not own. Values are gathered in a
+// small buffer of the writer's own and reach the array in pieces, because
+// growing a QByteArray by a few bytes at a time costs more than the values
+// themselves: the array holds everything written once Flush has been called or
+// the writer is gone.
 class TWriter {
 public:
     explicit TWriter(QByteArray &out) : m_out(out) { }
+    ~TWriter() { Flush(); }
+    TWriter(const TWriter &) = delete;
+    TWriter &operator=(const TWriter &) = delete;
+
+    void Flush();
 
     void WriteListBegin() { putTag(vaList); }
     void WriteListEnd() { putTag(vaNull); }
@@ -102,10 +111,30 @@ public:
     void WriteStringBytes(QByteArrayView bytes);
     void WriteBoolean(bool value) { putTag(value ? vaTrue : vaFalse); }
 
-    QByteArray &Data() { return m_out; }
+    // Everything written so far.
+    QByteArray &Data()
+    {
+        Flush();
+        return m_out;
+    }
 
 private:
-    void putTag(TValueType tag) { m_out.append(static_cast<char>(tag)); }
+    static constexpr qsizetype kBufferSize = 4096;
+
+    // Room for n more bytes in the buffer (n <= kBufferSize).
+    char *room(qsizetype n)
+    {
+        if (m_used + n > kBufferSize)
+            Flush();
+        return m_buffer + m_used;
+    }
+    void putTag(TValueType tag)
+    {
+        *room(1) = static_cast<char>(tag);
+        ++m_used;
+    }
 
     QByteArray &m_out;
+    qsizetype m_used = 0;
+    char m_buffer[kBufferSize];
 };
