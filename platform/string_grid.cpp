@@ -33,7 +33,8 @@ TStringGrid::TStringGrid(QWidget *parent)
         InvalidateCell(c, r);
         // A cell written from outside while the editor shows it: the editor
         // must show the new text, or its next change would write the old back.
-        if (m_editor && c == m_editorCol && r == m_editorRow && m_editor->text() != Cells(c, r))
+        if (m_editor && !m_writingBack && c == m_editorCol && r == m_editorRow
+            && m_editor->CellText() != Cells(c, r))
             m_editor->LoadText(Cells(c, r));
     };
     m_canvas.OnDrawn = [this](const TRect &r) {
@@ -593,8 +594,11 @@ void TStringGrid::SetEditText(int ACol, int ARow, const QString &value)
 
 void TStringGrid::EditorTextChanged(const QString &text)
 {
-    if (m_editorCol >= 0 && m_editorRow >= 0)
+    if (m_editorCol >= 0 && m_editorRow >= 0) {
+        m_writingBack = true;
         SetEditText(m_editorCol, m_editorRow, text);
+        m_writingBack = false;
+    }
 }
 
 void TStringGrid::UpdateEdit()
@@ -741,7 +745,9 @@ void TStringGrid::onFocusChanged(QWidget *old, QWidget *now)
 void TStringGrid::focusInEvent(QFocusEvent *e)
 {
     QAbstractScrollArea::focusInEvent(e);
-    if (!m_hiding)
+    // A click takes the focus before the press is handled; the press decides
+    // where the editor goes, so it is not put back on the old cell here.
+    if (!m_hiding && e->reason() != Qt::MouseFocusReason)
         UpdateEdit();
 }
 

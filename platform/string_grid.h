@@ -242,6 +242,7 @@ private:
     int m_sizingOrigin = 0;
     bool m_syncingScroll = false;
     bool m_hiding = false;
+    bool m_writingBack = false;
 
     QImage m_image;
     QRegion m_dirty;

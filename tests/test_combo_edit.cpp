@@ -1,0 +1,362 @@
+#include "combo_grid.h"
+#include "combo_inplace_edit.h"
+#include "faces.h"
+#include "qt_printers.h"
+
+#include <QApplication>
+#include <QInputMethodEvent>
+#include <QPushButton>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+enum Column { kMasked, kCombo, kButton, kCheck, kLimited, kReadOnly, kColumns };
+
+// A grid of every kind of column in a window with a second control, with the
+// event log a test needs to check order.
+class ComboEditTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ComboButtonWidth = 16;
+        window = std::make_unique<QWidget>();
+        window->resize(500, 300);
+        auto *layout = new QVBoxLayout(window.get());
+        grid = new TComboGrid(window.get());
+        other = new QPushButton(QStringLiteral("other"), window.get());
+        layout->addWidget(grid);
+        layout->addWidget(other);
+        grid->SetColCount(kColumns);
+        grid->SetRowCount(40);
+        grid->SetFixedCols(0);
+        grid->SetDefaultRowHeight(20);
+        grid->SetOptions(goFixedVertLine | goFixedHorzLine | goVertLine | goHorzLine | goEditing
+                         | goAlwaysShowEditor);
+        TCellKind *masked = grid->GetCellKind(kMasked);
+        masked->Items.Add(QStringLiteral("00/00;0;_"));
+        TCellKind *combo = grid->GetCellKind(kCombo);
+        combo->Kind = ckCombo;
+        for (const char *s : {"apple", "Apple", "banana", "cherry"})
+            combo->Items.Add(QLatin1String(s));
+        combo->EditLimit = 2; // ignored for combo columns
+        grid->GetCellKind(kButton)->Kind = ckButton;
+        grid->GetCellKind(kButton)->Items.Add(QStringLiteral("OK"));
+        grid->GetCellKind(kCheck)->Kind = ckCheck;
+        grid->GetCellKind(kCheck)->Items.Add(QStringLiteral("Y"));
+        grid->GetCellKind(kLimited)->EditLimit = 3;
+        grid->GetCellKind(kReadOnly)->Editable = false;
+        grid->OnGridBtnClick = [this](QObject *sender, int c, int r) {
+            EXPECT_EQ(sender, grid);
+            log << QStringLiteral("click %1,%2 text=%3").arg(c).arg(r).arg(editor() ? editor()->text() : QString());
+        };
+        grid->OnEditEnd = [this](QObject *sender) {
+            EXPECT_EQ(sender, grid);
+            log << QStringLiteral("end");
+        };
+        window->show();
+        QApplication::setActiveWindow(window.get());
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    }
+
+    void TearDown() override { window.reset(); }
+
+    TComboInplaceEdit *editor() const { return static_cast<TComboInplaceEdit *>(grid->InplaceEditor()); }
+    TInplaceListBox *list() const { return editor() ? editor()->DropDownList() : nullptr; }
+
+    void clickCell(int col, int row)
+    {
+        const TRect r = grid->CellRect(col, row);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2));
+    }
+
+    void clickEditorAt(int x)
+    {
+        QTest::mouseClick(editor(), Qt::LeftButton, Qt::NoModifier, QPoint(x, editor()->height() / 2));
+    }
+
+    void openList()
+    {
+        clickCell(kCombo, 1);
+        log.clear();
+        clickEditorAt(editor()->width() - 3);
+        ASSERT_TRUE(list()->isVisible());
+    }
+
+    void type(const QString &text)
+    {
+        for (QChar ch : text)
+            QTest::sendKeyEvent(QTest::KeyAction::Click, QApplication::focusWidget(), Qt::Key_unknown, ch,
+                                Qt::NoModifier);
+    }
+
+    std::unique_ptr<QWidget> window;
+    TComboGrid *grid = nullptr;
+    QPushButton *other = nullptr;
+    QStringList log;
+};
+
+TEST_F(ComboEditTest, OneEditorServesEveryCell)
+{
+    clickCell(kMasked, 1);
+    TInplaceEdit *first = grid->InplaceEditor();
+    clickCell(kCombo, 2);
+    clickCell(kLimited, 3);
+    EXPECT_EQ(grid->InplaceEditor(), first);
+}
+
+TEST_F(ComboEditTest, ButtonCheckAndReadOnlyColumnsRefuseTheEditor)
+{
+    for (int col : {kButton, kCheck, kReadOnly}) {
+        clickCell(kMasked, 1);
+        ASSERT_TRUE(editor()->isVisible());
+        clickCell(col, 2);
+        EXPECT_FALSE(editor()->isVisible()) << col;
+        EXPECT_FALSE(grid->EditorMode()) << col;
+    }
+    // Back on an editable column on an always-show grid, the editor returns.
+    clickCell(kLimited, 2);
+    EXPECT_TRUE(editor()->isVisible());
+}
+
+TEST_F(ComboEditTest, MaskOnNormalColumnStoresTextWithoutLiterals)
+{
+    clickCell(kMasked, 1);
+    EXPECT_EQ(editor()->inputMask(), QStringLiteral("99/99;_"));
+    type(QStringLiteral("1234"));
+    EXPECT_EQ(editor()->displayText(), QStringLiteral("12/34"));
+    EXPECT_EQ(grid->Cells(kMasked, 1), QStringLiteral("1234"));
+    type(QStringLiteral("x")); // the mask is full and takes no letter
+    EXPECT_EQ(grid->Cells(kMasked, 1), QStringLiteral("1234"));
+}
+
+TEST_F(ComboEditTest, MaskedCellTextLoadsIntoItsPositions)
+{
+    grid->SetCells(kMasked, 2, QStringLiteral("0915"));
+    clickCell(kMasked, 2);
+    EXPECT_EQ(editor()->displayText(), QStringLiteral("09/15"));
+}
+
+TEST_F(ComboEditTest, LimitAppliesToNormalColumnsOnly)
+{
+    clickCell(kLimited, 1);
+    type(QStringLiteral("abcdef"));
+    EXPECT_EQ(grid->Cells(kLimited, 1), QStringLiteral("abc"));
+    clickCell(kCombo, 1);
+    EXPECT_TRUE(editor()->inputMask().isEmpty()); // combo columns get no mask
+    type(QStringLiteral("abcdef"));
+    EXPECT_EQ(grid->Cells(kCombo, 1), QStringLiteral("abcdef"));
+}
+
+TEST_F(ComboEditTest, ButtonRegionOpensAndClosesTheList)
+{
+    openList();
+    EXPECT_EQ(editor()->ButtonDownX(), -1); // drawn up again after the release
+    clickEditorAt(editor()->width() - 3);
+    EXPECT_FALSE(list()->isVisible());
+}
+
+TEST_F(ComboEditTest, PressExactlyAtTheRegionEdgeIsOutside)
+{
+    clickCell(kCombo, 1);
+    const int edge = editor()->width() - ComboButtonWidth;
+    QTest::mousePress(editor(), Qt::LeftButton, Qt::NoModifier, QPoint(edge, 5));
+    EXPECT_EQ(editor()->ButtonDownX(), -1);
+    QTest::mouseRelease(editor(), Qt::LeftButton, Qt::NoModifier, QPoint(edge, 5));
+    EXPECT_TRUE(list() == nullptr || !list()->isVisible());
+    QTest::mousePress(editor(), Qt::LeftButton, Qt::NoModifier, QPoint(edge + 1, 5));
+    EXPECT_EQ(editor()->ButtonDownX(), edge + 1);
+    QTest::mouseRelease(editor(), Qt::LeftButton, Qt::NoModifier, QPoint(edge + 1, 5));
+    EXPECT_TRUE(list()->isVisible());
+}
+
+TEST_F(ComboEditTest, ButtonFaceIsDrawnPressedWhileHeld)
+{
+    clickCell(kCombo, 1);
+    const int w = editor()->width();
+    QTest::mousePress(editor(), Qt::LeftButton, Qt::NoModifier, QPoint(w - 3, 5));
+    const QImage down = editor()->ButtonImage().copy();
+    QTest::mouseRelease(editor(), Qt::LeftButton, Qt::NoModifier, QPoint(w - 3, 5));
+    const QImage up = editor()->ButtonImage().copy();
+    // Just inside the face's corner: the shadow line when pressed, face colour when up.
+    EXPECT_EQ(down.pixel(w - ComboButtonWidth + 1, 1), ColorToRGB(clBtnShadow));
+    EXPECT_EQ(up.pixel(w - ComboButtonWidth + 1, 1), ColorToRGB(clBtnFace));
+}
+
+struct ListGeometryCase {
+    const char *name;
+    int dropDownWidth;
+};
+
+class ListGeometry : public ComboEditTest, public testing::WithParamInterface<ListGeometryCase> { };
+
+TEST_P(ListGeometry, RightEdgesAlignedBelowTheEditor)
+{
+    grid->SetColWidths(kCombo, 64);
+    grid->GetCellKind(kCombo)->DropDownWidth = GetParam().dropDownWidth;
+    openList();
+    const int expectedWidth = std::max(GetParam().dropDownWidth, 64);
+    EXPECT_EQ(editor()->width(), 64);
+    EXPECT_EQ(list()->width(), expectedWidth);
+    EXPECT_EQ(list()->height(), 97);
+    const QPoint editorBottomRight = editor()->mapToGlobal(QPoint(editor()->width(), editor()->height()));
+    EXPECT_EQ(list()->pos(), QPoint(editorBottomRight.x() - expectedWidth, editorBottomRight.y()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Widths, ListGeometry,
+                         testing::Values(ListGeometryCase{"EditorWidth", 0}, ListGeometryCase{"Wider", 150}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+struct SelectionCase {
+    const char *name;
+    const char *text;
+    int expectedIndex;
+};
+
+class ListSelectionOnOpening : public ComboEditTest, public testing::WithParamInterface<SelectionCase> { };
+
+TEST_P(ListSelectionOnOpening, FirstCaseInsensitiveMatch)
+{
+    grid->SetCells(kCombo, 1, QLatin1String(GetParam().text));
+    openList();
+    EXPECT_EQ(list()->ItemIndex(), GetParam().expectedIndex);
+    EXPECT_TRUE(log.isEmpty()); // opening is not the user's choice
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, ListSelectionOnOpening,
+                         testing::Values(SelectionCase{"ExactFirst", "apple", 0},
+                                         SelectionCase{"CaseOfSecondStillFirst", "APPLE", 0},
+                                         SelectionCase{"Later", "Cherry", 3},
+                                         SelectionCase{"NoMatch", "kiwi", -1}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(ComboEditTest, EscapeHidesOnlyTheList)
+{
+    grid->SetCells(kCombo, 1, QStringLiteral("banana"));
+    openList();
+    QTest::keyClick(editor(), Qt::Key_Escape);
+    EXPECT_FALSE(list()->isVisible());
+    EXPECT_TRUE(editor()->isVisible());
+    EXPECT_EQ(editor()->text(), QStringLiteral("banana"));
+}
+
+TEST_F(ComboEditTest, DownThenReleaseChoosesTheNextEntry)
+{
+    grid->SetCells(kCombo, 1, QStringLiteral("banana"));
+    openList();
+    QTest::keyPress(editor(), Qt::Key_Down);
+    EXPECT_EQ(log, QStringList{QStringLiteral("click 1,1 text=banana")});
+    EXPECT_EQ(editor()->text(), QStringLiteral("banana"));
+    QTest::keyRelease(editor(), Qt::Key_Down);
+    EXPECT_EQ(editor()->text(), QStringLiteral("cherry"));
+    EXPECT_EQ(grid->Cells(kCombo, 1), QStringLiteral("cherry"));
+    EXPECT_EQ(grid->Row(), 1);
+    EXPECT_EQ(grid->Col(), kCombo);
+    EXPECT_TRUE(list()->isVisible());
+}
+
+TEST_F(ComboEditTest, EnterTakesTheEntryAndClosesTheList)
+{
+    grid->SetCells(kCombo, 1, QStringLiteral("apple"));
+    openList();
+    QTest::keyClick(editor(), Qt::Key_Down);
+    QTest::keyClick(editor(), Qt::Key_Return);
+    EXPECT_FALSE(list()->isVisible());
+    EXPECT_EQ(grid->Cells(kCombo, 1), QStringLiteral("Apple"));
+    EXPECT_EQ(grid->Row(), 1);
+}
+
+TEST_F(ComboEditTest, ClickingAnEntryRaisesTheEventBeforeTheTextChanges)
+{
+    grid->SetCells(kCombo, 1, QStringLiteral("apple"));
+    openList();
+    const QRect entry = list()->visualItemRect(list()->item(2));
+    QTest::mouseClick(list()->viewport(), Qt::LeftButton, Qt::NoModifier, entry.center());
+    EXPECT_EQ(log, QStringList{QStringLiteral("click 1,1 text=apple")});
+    EXPECT_EQ(grid->Cells(kCombo, 1), QStringLiteral("banana"));
+    EXPECT_FALSE(list()->isVisible());
+}
+
+TEST_F(ComboEditTest, FocusToAnotherControlEndsTheEditOnce)
+{
+    clickCell(kMasked, 1);
+    ASSERT_TRUE(editor()->hasFocus());
+    log.clear();
+    other->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(log, QStringList{QStringLiteral("end")});
+    EXPECT_FALSE(editor()->isVisible()); // also on an always-show grid
+}
+
+TEST_F(ComboEditTest, MovingToAnotherCellEndsTheEdit)
+{
+    clickCell(kMasked, 1);
+    log.clear();
+    clickCell(kLimited, 2);
+    EXPECT_EQ(log, QStringList{QStringLiteral("end")});
+}
+
+TEST_F(ComboEditTest, LosingFocusClosesTheList)
+{
+    openList();
+    other->setFocus(Qt::TabFocusReason);
+    EXPECT_FALSE(list()->isVisible());
+}
+
+TEST_F(ComboEditTest, RightClickOnGridClosesTheList)
+{
+    QMenu menu;
+    menu.addAction(QStringLiteral("x"));
+    grid->SetPopupMenu(&menu);
+    openList();
+    QContextMenuEvent ev(QContextMenuEvent::Mouse, QPoint(5, 30), grid->viewport()->mapToGlobal(QPoint(5, 30)));
+    QApplication::sendEvent(grid->viewport(), &ev);
+    EXPECT_FALSE(list()->isVisible());
+    menu.hide();
+}
+
+TEST_F(ComboEditTest, PressOnAnotherCellClosesTheListButPressInEditorDoesNot)
+{
+    openList();
+    QTest::mousePress(editor(), Qt::LeftButton, Qt::NoModifier, QPoint(3, 5));
+    EXPECT_TRUE(list()->isVisible());
+    QTest::mouseRelease(editor(), Qt::LeftButton, Qt::NoModifier, QPoint(3, 5));
+    clickCell(kMasked, 3);
+    EXPECT_FALSE(list()->isVisible());
+}
+
+TEST_F(ComboEditTest, ScrollingTheCellOutOfViewStoresAndHides)
+{
+    clickCell(kLimited, 1);
+    type(QStringLiteral("ab"));
+    grid->SetTopLeft(0, 30);
+    EXPECT_FALSE(editor()->isVisible());
+    EXPECT_EQ(grid->Cells(kLimited, 1), QStringLiteral("ab"));
+    grid->SetTopLeft(0, 1);
+    EXPECT_TRUE(editor()->isVisible());
+    EXPECT_EQ(editor()->text(), QStringLiteral("ab"));
+}
+
+TEST_F(ComboEditTest, InputMethodCompositionOnHiddenEditorKeepsItsFirstCharacter)
+{
+    grid->SetOptions(grid->Options() & ~goAlwaysShowEditor);
+    grid->HideEditor();
+    clickCell(kLimited, 2);
+    grid->HideEditor();
+    grid->setFocus();
+    ASSERT_TRUE(editor() == nullptr || !editor()->isVisible());
+    QInputMethodEvent preedit(QStringLiteral("に"), {});
+    QApplication::sendEvent(grid, &preedit);
+    ASSERT_NE(editor(), nullptr);
+    EXPECT_TRUE(editor()->isVisible());
+    QInputMethodEvent commit;
+    commit.setCommitString(QStringLiteral("日本"));
+    QApplication::sendEvent(editor(), &commit);
+    EXPECT_EQ(grid->Cells(kLimited, 2), QStringLiteral("日本"));
+}
+
+} // namespace
