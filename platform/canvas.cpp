@@ -7,6 +7,39 @@
 #include <algorithm>
 #include <cstdlib>
 
+namespace {
+
+// Texts up to this length are laid out whole. Laying out a longer one costs
+// in proportion to its length (a megabyte cell would take a second on every
+// repaint), so a clipped long text is laid out only as far as it can show.
+constexpr qsizetype kWholeText = 256;
+
+// The part of a long text that can reach the clip rectangle: its start when
+// left-aligned, its end when right-aligned, its middle when centred, grown
+// until it is wider than the distance it must cover plus a glyph's overhang
+// on each side; width is set to its advance. Centring the middle part places
+// it exactly when both halves of the text are as wide, and indistinguishably
+// otherwise once the text is far wider than its rectangle.
+QString visiblePart(const QFontMetrics &fm, const QString &text, TTextAlign align, int x, const TRect &clip,
+                    int &width)
+{
+    int need = align == TA_LEFT ? clip.Right - x
+        : align == TA_RIGHT     ? x - clip.Left
+                                : 2 * std::max(clip.Right - x, x - clip.Left);
+    need += 2 * fm.maxWidth();
+    for (qsizetype k = 128;; k *= 2) {
+        k = std::min(k, text.size());
+        QString part = align == TA_LEFT ? text.left(k)
+            : align == TA_RIGHT         ? text.right(k)
+                                        : text.mid((text.size() - k) / 2, k);
+        width = fm.horizontalAdvance(part);
+        if (k == text.size() || width >= need)
+            return part;
+    }
+}
+
+} // namespace
+
 void TCanvas::drawn(const TRect &r)
 {
     if (OnDrawn && !IsRectEmpty(r))
@@ -151,7 +184,12 @@ void TCanvas::ExtTextOut(int x, int y, int options, const TRect &rect, const QSt
     if (!text.isEmpty()) {
         p.setFont(Font);
         const QFontMetrics fm(Font);
-        const int w = fm.horizontalAdvance(text);
+        int w = 0;
+        QString shown = text;
+        if ((options & ETO_CLIPPED) && text.size() > kWholeText)
+            shown = visiblePart(fm, text, m_textAlign, x, rect, w);
+        else
+            w = fm.horizontalAdvance(text);
         int left = x;
         if (m_textAlign == TA_CENTER)
             left = x - w / 2;
@@ -160,7 +198,7 @@ void TCanvas::ExtTextOut(int x, int y, int options, const TRect &rect, const QSt
         if (m_bkMode == OPAQUE && !(options & ETO_OPAQUE))
             p.fillRect(QRect(left, y, w, fm.height()), QColor(ColorToRGB(Brush.Color)));
         p.setPen(QColor(ColorToRGB(FontColor)));
-        p.drawText(QPoint(left, y + fm.ascent()), text);
+        p.drawText(QPoint(left, y + fm.ascent()), shown);
         drawn(TRect{std::min(left, rect.Left), std::min(y, rect.Top), std::max(left + w, rect.Right),
                     std::max(y + fm.height(), rect.Bottom)});
     } else {

@@ -14,6 +14,16 @@ namespace {
 constexpr int kGeneralDigits = 15;
 constexpr int kMaxExponentDigits = 4;
 
+// The text quoted in an error message, cut short: a cell can hold a megabyte,
+// and drawing builds and drops these messages for every cell it cannot format.
+std::string quoted(const QString &text)
+{
+    constexpr qsizetype kShown = 40;
+    if (text.size() <= kShown)
+        return "'" + text.toStdString() + "'";
+    return "'" + text.left(kShown).toStdString() + "...'";
+}
+
 bool isBlank(QChar c)
 {
     return c == QLatin1Char(' ') || c == QLatin1Char('\t');
@@ -102,7 +112,7 @@ QStringList splitSections(const QString &format)
         sections.last() += c;
     }
     if (!quote.isNull())
-        throw EConvertError("Format '" + format.toStdString() + "' has an unterminated quote");
+        throw EConvertError("Format " + quoted(format) + " has an unterminated quote");
     return sections;
 }
 
@@ -319,7 +329,7 @@ QString general(double magnitude)
 double StrToFloat(const QString &text)
 {
     auto fail = [&text]() -> double {
-        throw EConvertError("'" + text.toStdString() + "' is not a valid floating point value");
+        throw EConvertError(quoted(text) + " is not a valid floating point value");
     };
     qsizetype b = 0;
     qsizetype e = text.size();

@@ -3,6 +3,9 @@
 
 #include "pixel_probe.h"
 
+#include <QFontMetrics>
+#include <QPainter>
+
 #include <gtest/gtest.h>
 
 using namespace pixel_probe;
@@ -229,6 +232,69 @@ TEST_F(CanvasTextTest, OpaqueBackgroundModeFillsBehindTheTextOnly)
     canvas.SetBkMode(TRANSPARENT);
     canvas.ExtTextOut(10, 5, 0, TRect{}, QStringLiteral("H"));
     EXPECT_EQ(Letter(img.pixel(10, 5)), '.');
+}
+
+TEST_F(CanvasTextTest, LongClippedTextShowsAsIfLaidOutWhole)
+{
+    // Only the part of a long text that can show is laid out; what shows must
+    // not tell. A left-aligned part starts where the whole text does, so it
+    // matches to the pixel; a right-aligned or centred part is placed by its
+    // own rounded width, so its glyphs may sit a fraction of a pixel off the
+    // whole text's. Centring uses a uniform text, whose halves are as wide.
+    const QString mixed = QStringLiteral("Hello, world! 0123 WMil ").repeated(400);
+    const QString uniform = QString(9000, QLatin1Char('x'));
+    struct Case {
+        const char *name;
+        TTextAlign align;
+        int x;
+        QString text;
+        bool exact;
+    } cases[] = {
+        {"left, starting inside", TA_LEFT, 35, mixed, true},
+        {"left, starting far before", TA_LEFT, -5000, mixed, true},
+        {"right", TA_RIGHT, 70, mixed, false},
+        {"right, ending far after", TA_RIGHT, 9000, mixed, false},
+        {"centre", TA_CENTER, 55, uniform, false},
+    };
+    const TRect clip = Rect(30, 4, 80, 24);
+    for (const Case &c : cases) {
+        img.fill(kBackground);
+        canvas.SetTextAlign(c.align);
+        canvas.ExtTextOut(c.x, 6, ETO_CLIPPED | ETO_OPAQUE, clip, c.text);
+
+        QImage whole = Blank(img.width(), img.height());
+        {
+            QPainter p(&whole);
+            p.fillRect(QRect(30, 4, 50, 20), QColor(ColorToRGB(clBtnFace)));
+            p.setClipRect(QRect(30, 4, 50, 20));
+            p.setFont(font);
+            p.setPen(QColor(ColorToRGB(clBtnText)));
+            const QFontMetrics fm(font);
+            const int w = fm.horizontalAdvance(c.text);
+            const int left = c.align == TA_LEFT ? c.x : c.align == TA_RIGHT ? c.x - w : c.x - w / 2;
+            p.drawText(QPoint(left, 6 + fm.ascent()), c.text);
+        }
+        const Box got = InkBox(img, ColorToRGB(clBtnFace), 30, 4, 80, 24);
+        const Box want = InkBox(whole, ColorToRGB(clBtnFace), 30, 4, 80, 24);
+        ASSERT_FALSE(want.Empty()) << c.name;
+        if (c.exact) {
+            EXPECT_EQ(img, whole) << c.name;
+        } else {
+            EXPECT_EQ(InkBox(img, kBackground, 0, 0, img.width(), img.height()), (Box{30, 4, 80, 24})) << c.name;
+            EXPECT_NEAR(got.Left, want.Left, 1) << c.name;
+            EXPECT_NEAR(got.Right, want.Right, 1) << c.name;
+            EXPECT_EQ(got.Top, want.Top) << c.name;
+            EXPECT_EQ(got.Bottom, want.Bottom) << c.name;
+            // The glyphs themselves: the same number of inked columns.
+            auto inkedColumns = [](const QImage &i) {
+                int n = 0;
+                for (int x = 30; x < 80; ++x)
+                    n += !InkBox(i, ColorToRGB(clBtnFace), x, 4, x + 1, 24).Empty();
+                return n;
+            };
+            EXPECT_NEAR(inkedColumns(img), inkedColumns(whole), 2) << c.name;
+        }
+    }
 }
 
 // ---- platform drawing routines --------------------------------------------
