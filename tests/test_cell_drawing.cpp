@@ -1,9 +1,11 @@
+#include "combo_button_width.h"
 #include "combo_grid.h"
 #include "faces.h"
 
 #include "pixel_probe.h"
 
 #include <QApplication>
+#include <QStyle>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -438,6 +440,21 @@ TEST_F(GridPaintTest, PaintReachesOnlyVisibleCells)
     const size_t small = cellsPainted(20);
     EXPECT_LT(small, 20u * 5u);
     EXPECT_EQ(cellsPainted(100000), small);
+}
+
+// ---- start-up --------------------------------------------------------------
+
+TEST(ComboButtonWidth, ReadOnceFromTheStyle)
+{
+    const int saved = ComboButtonWidth;
+    ComboButtonWidth = -1;
+    InitComboButtonWidth();
+    EXPECT_EQ(ComboButtonWidth, QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+    // Later calls leave it as it is, whatever happened to it since.
+    ComboButtonWidth = 99;
+    InitComboButtonWidth();
+    EXPECT_EQ(ComboButtonWidth, 99);
+    ComboButtonWidth = saved;
 }
 
 } // namespace
