@@ -23,7 +23,7 @@ struct TBrush {
     TColor Color = clWindow;
 };
 
-// Drawing on an image with the pixel rules the grid's faces are specified in:
+// Drawing on an image with the pixel rules the grid's faces are drawn by:
 // rectangles exclude their right and bottom edges, lines exclude their end
 // point, and the focus outline inverts pixels so that drawing it twice removes
 // it. Lines are set pixel by pixel, not through QPainter, so that these rules
@@ -44,6 +44,9 @@ public:
     void FillRect(const TRect &r);
     void MoveTo(int x, int y) { m_pos = TPoint{x, y}; }
     // Draws with the pen from the current position up to, not including, (x, y).
+    // A pen wider than one pixel thickens the line across its main direction,
+    // centred on it (an even width's odd pixel below a flat line and right of
+    // a steep one), and adds no end caps.
     void LineTo(int x, int y);
     void Polyline(const TPoint *points, int count);
     void DrawFocusRect(const TRect &r);
@@ -55,7 +58,8 @@ public:
     void SetBkMode(TBkMode mode) { m_bkMode = mode; }
     TBkMode BkMode() const { return m_bkMode; }
     // Text with its top at y and x placed by the text alignment. ETO_OPAQUE
-    // fills rect with the brush colour first; ETO_CLIPPED keeps the glyphs in it.
+    // fills rect with the brush colour first; ETO_CLIPPED keeps the glyphs in it,
+    // and a long clipped text is laid out only as far as it can show in it.
     void ExtTextOut(int x, int y, int options, const TRect &rect, const QString &text);
     void TextOut(int x, int y, const QString &text);
 
