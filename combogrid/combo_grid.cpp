@@ -161,3 +161,129 @@ void TComboGrid::DoExit()
     TStringGrid::DoExit();
     HideEditor();
 }
+
+// ---- button and check cells ----------------------------------------------
+
+void TComboGrid::GridBtnClick(int ACol, int ARow)
+{
+    if (OnGridBtnClick)
+        OnGridBtnClick(this, ACol, ARow);
+}
+
+void TComboGrid::drawFaceNow(const TRect &R, bool Pressed, const QString &Text, const TCellKind &K)
+{
+    TCanvas &canvas = Canvas();
+    canvas.Font = font();
+    canvas.FontColor = clWindowText;
+    DrawKindCell(canvas, R, Pressed, (PressedState & gdFocused) != 0, Text, K);
+}
+
+void TComboGrid::narrowComboEditor(int ACol)
+{
+    auto *editor = static_cast<TComboInplaceEdit *>(InplaceEditor());
+    if (editor && GetCellKind(ACol)->Kind == ckCombo)
+        editor->SetEditRect();
+}
+
+void TComboGrid::ToggleCheckValue(QString &Text, const TCellKind &CellKind, TRect Rect)
+{
+    const TStringList &items = CellKind.Items;
+    if (items.Count() > 0) {
+        const int i = items.IndexOf(Text);
+        int n = 0;
+        if (i >= 0 && items.Objects(i) != 1) {
+            n = i;
+            for (int j = 0; j < items.Count(); ++j) {
+                if (items.Objects(j) == 1) {
+                    n = j;
+                    break;
+                }
+            }
+        }
+        Text = items[n];
+    }
+    drawFaceNow(Rect, false, Text, CellKind);
+}
+
+void TComboGrid::WMLButtonDown(int X, int Y, Qt::KeyboardModifiers Shift)
+{
+    TStringGrid::WMLButtonDown(X, Y, Shift);
+    int ACol, ARow;
+    MouseToCell(X, Y, ACol, ARow);
+    const TRect R = CellRect(ACol, ARow);
+    PressedCol = -1;
+    PressedRow = -1;
+    if (!PtInRect(R, TPoint{X, Y}) || ARow < FixedRows())
+        return;
+    const TCellKind &K = *GetCellKind(ACol);
+    const bool pressable =
+        K.Kind == ckButton || (K.Kind == ckCheck && K.Editable && (Options() & goEditing));
+    if (!pressable)
+        return;
+    PressedCol = ACol;
+    PressedRow = ARow;
+    PressedState = (ACol == Col() && ARow == Row()) ? gdFocused : 0;
+    drawFaceNow(R, true, KindCellText(K, Cells(ACol, ARow)), K);
+    Canvas().DrawFocusRect(R);
+}
+
+void TComboGrid::WMLButtonUp(int X, int Y, Qt::KeyboardModifiers Shift)
+{
+    TStringGrid::WMLButtonUp(X, Y, Shift);
+    int ACol, ARow;
+    MouseToCell(X, Y, ACol, ARow);
+    if (ACol >= 0 && ARow >= 0)
+        narrowComboEditor(ACol);
+    if (PressedCol < 0)
+        return;
+    ACol = PressedCol;
+    ARow = PressedRow;
+    narrowComboEditor(ACol);
+    const TRect R = CellRect(ACol, ARow);
+    const TCellKind &K = *GetCellKind(ACol);
+    drawFaceNow(R, false, KindCellText(K, Cells(ACol, ARow)), K);
+    if (PtInRect(R, TPoint{X, Y})) {
+        if (K.Kind == ckCheck) {
+            QString V = Cells(ACol, ARow);
+            ToggleCheckValue(V, K, R);
+            SetCells(ACol, ARow, V);
+        }
+        GridBtnClick(ACol, ARow);
+    }
+    if (ACol >= FixedCols() && ARow >= FixedRows())
+        Canvas().DrawFocusRect(R);
+    PressedCol = -1;
+    PressedRow = -1;
+}
+
+void TComboGrid::KeyPress(QString &Text)
+{
+    if (Text == QLatin1String("\r") && GetCellKind(Col())->Kind == ckButton) {
+        GridBtnClick(Col(), Row());
+        Text.clear();
+        return;
+    }
+    TStringGrid::KeyPress(Text);
+}
+
+void TComboGrid::KeyDown(int &Key, Qt::KeyboardModifiers Shift)
+{
+    if (Key == Qt::Key_Space && GetCellKind(Col())->IsButtonOrCheck() && !LButtonDown()) {
+        const TRect R = CellRect(Col(), Row());
+        Perform(WM_LBUTTONDOWN, R.Left, R.Top);
+        Key = 0;
+        return;
+    }
+    TStringGrid::KeyDown(Key, Shift);
+}
+
+void TComboGrid::KeyUp(int &Key, Qt::KeyboardModifiers Shift)
+{
+    if (Key == Qt::Key_Space && GetCellKind(Col())->IsButtonOrCheck()) {
+        const TRect R = CellRect(Col(), Row());
+        Perform(WM_LBUTTONUP, R.Left, R.Top);
+        Key = 0;
+        return;
+    }
+    TStringGrid::KeyUp(Key, Shift);
+}

@@ -43,6 +43,12 @@ public:
     std::function<void(QObject *Sender, int ACol, int ARow)> OnGridBtnClick;
     std::function<void(QObject *Sender)> OnEditEnd;
 
+    // Raises OnGridBtnClick when it is assigned.
+    void GridBtnClick(int ACol, int ARow);
+    // Steps a check cell's text to its next state and draws the released face
+    // with it in Rect. A column without states keeps the text.
+    void ToggleCheckValue(QString &Text, const TCellKind &CellKind, TRect Rect);
+
 protected:
     void Paint() override;
     void DrawCell(int ACol, int ARow, TRect ARect, TGridDrawState AState) override;
@@ -52,9 +58,17 @@ protected:
     QString GetEditMask(int ACol, int ARow) override;
     int GetEditLimit() override;
     void TopLeftChanged() override;
+    void WMLButtonDown(int X, int Y, Qt::KeyboardModifiers Shift) override;
+    void WMLButtonUp(int X, int Y, Qt::KeyboardModifiers Shift) override;
+    void KeyDown(int &Key, Qt::KeyboardModifiers Shift) override;
+    void KeyPress(QString &Text) override;
+    void KeyUp(int &Key, Qt::KeyboardModifiers Shift) override;
     void DoExit() override;
 
 private:
+    // Draws a face at once, outside the paint cycle.
+    void drawFaceNow(const TRect &R, bool Pressed, const QString &Text, const TCellKind &K);
+    void narrowComboEditor(int ACol);
     void DrawFixedText(int ACol, int ARow, const TRect &ARect);
     void DrawCellText(int ACol, int ARow, const TRect &ARect);
     void placeText(const TCellKind &kind, TCellAlignment align, const TRect &r, const QString &text,

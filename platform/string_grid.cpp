@@ -878,19 +878,27 @@ void TStringGrid::Popup(const QPoint &globalPos)
 
 void TStringGrid::keyPressEvent(QKeyEvent *e)
 {
+    dispatchKey(e);
+}
+
+void TStringGrid::EditorKeyToGrid(QKeyEvent *e)
+{
+    dispatchKey(e);
+}
+
+void TStringGrid::dispatchKey(QKeyEvent *e)
+{
+    // One key press is a key-down and, unless that consumed it, a character.
     int key = e->key();
     KeyDown(key, e->modifiers());
     if (key == 0)
         return;
     QString text = e->text();
-    if (!text.isEmpty() && text.at(0).isPrint() && !(e->modifiers() & Qt::ControlModifier))
-        KeyPress(text);
-}
-
-void TStringGrid::EditorKeyToGrid(QKeyEvent *e)
-{
-    int key = e->key();
-    KeyDown(key, e->modifiers());
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)
+        text = QStringLiteral("\r");
+    else if (text.isEmpty() || !text.at(0).isPrint() || (e->modifiers() & Qt::ControlModifier))
+        return;
+    KeyPress(text);
 }
 
 void TStringGrid::keyReleaseEvent(QKeyEvent *e)
@@ -942,13 +950,6 @@ void TStringGrid::KeyDown(int &key, Qt::KeyboardModifiers shift)
             key = 0;
         }
         return;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if ((m_options & goEditing) && !(m_options & goAlwaysShowEditor)) {
-            SetEditorMode(!m_editorMode);
-            key = 0;
-        }
-        return;
     default:
         return;
     }
@@ -960,6 +961,12 @@ void TStringGrid::KeyPress(QString &text)
 {
     if (!(m_options & goEditing) || text.isEmpty())
         return;
+    if (text == QLatin1String("\r")) {
+        if (!(m_options & goAlwaysShowEditor))
+            SetEditorMode(!m_editorMode);
+        text.clear();
+        return;
+    }
     ShowEditor();
     if (EditorShowing()) {
         m_editor->setFocus(Qt::OtherFocusReason);

@@ -171,6 +171,7 @@ protected:
     virtual void WMLButtonUp(int x, int y, Qt::KeyboardModifiers shift);
     // A hook that consumes the key sets it to 0.
     virtual void KeyDown(int &key, Qt::KeyboardModifiers shift);
+    // The character of a key press: its text, or "\r" for Enter.
     virtual void KeyPress(QString &text);
     virtual void KeyUp(int &key, Qt::KeyboardModifiers shift);
 
@@ -218,6 +219,7 @@ private:
     int sizingColAt(int x, int y) const;
     int bodyRowsInView() const;
     void onFocusChanged(QWidget *old, QWidget *now);
+    void dispatchKey(QKeyEvent *e);
 
     GridModel m_model{5, 5};
     int m_fixedCols = 1;
