@@ -1,0 +1,14 @@
+#pragma once
+
+class TComboGrid;
+struct FormProperty;
+class QString;
+
+// Applies one stored property of a grid from a window description: the grid
+// settings (ColCount, RowCount, FixedCols, FixedRows, DefaultRowHeight,
+// DefaultColWidth, DefaultDrawing, Options, ColWidths) and the lists the grid
+// keeps itself ("CellData", "CellKind"). Returns false for a name it does not
+// know, so that the caller can handle its own (Align, PopupMenu, ...).
+// Throws EFormError naming file and line for a value of the wrong type or a
+// list that does not read.
+bool ApplyComboGridProperty(TComboGrid &grid, const FormProperty &property, const QString &file);
