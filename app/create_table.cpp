@@ -2,8 +2,8 @@
 
 #include "align_layout.h"
 #include "combo_grid.h"
+#include "combo_grid_form.h"
 #include "dialogs.h"
-#include "filer.h"
 #include "form_file.h"
 #include "grid_commands.h"
 #include "rtf_export.h"
@@ -233,83 +233,15 @@ private:
                 continue;
             if (n == QLatin1String("Align"))
                 a = align(p);
-            else if (n == QLatin1String("ColCount"))
-                grid->SetColCount(integer(p));
-            else if (n == QLatin1String("RowCount"))
-                grid->SetRowCount(integer(p));
-            else if (n == QLatin1String("FixedCols"))
-                grid->SetFixedCols(integer(p));
-            else if (n == QLatin1String("FixedRows"))
-                grid->SetFixedRows(integer(p));
-            else if (n == QLatin1String("DefaultRowHeight"))
-                grid->SetDefaultRowHeight(integer(p));
-            else if (n == QLatin1String("DefaultColWidth"))
-                grid->SetDefaultColWidth(integer(p));
             else if (n == QLatin1String("TabOrder"))
                 tab = integer(p);
             else if (n == QLatin1String("PopupMenu"))
                 m_popupRefs.emplace_back(p.line, grid, ident(p));
-            else if (n == QLatin1String("Options"))
-                grid->SetOptions(options(p));
-            else if (n == QLatin1String("ColWidths")) {
-                if (p.value.type != FormValue::IntList)
-                    fail(p.line, QStringLiteral("ColWidths needs a list of integers"));
-                for (int i = 0; i < p.value.ints.size(); ++i)
-                    grid->SetColWidths(i, static_cast<int>(p.value.ints[i]));
-            } else if (!definedProperty(grid, p))
+            else if (!ApplyComboGridProperty(*grid, p, m_file))
                 fail(p.line, QStringLiteral("TComboGrid has no property %1").arg(n));
         }
         layout->AddWidget(grid, a);
         tabs.push_back(TabEntry{grid, tab, {}});
-    }
-
-    // The grid's own stream properties ("CellData", "CellKind"), read by the
-    // readers the grid registers; false when the grid defines no such name.
-    bool definedProperty(TComboGrid *grid, const FormProperty &p) const
-    {
-        TFiler filer;
-        grid->DefineProperties(filer);
-        const TFiler::TDefinedProperty *defined = filer.Find(p.name);
-        if (!defined)
-            return false;
-        if (p.value.type != FormValue::Binary)
-            fail(p.line, QStringLiteral("%1 needs its bytes in hex, such as {01 00}").arg(p.name));
-        try {
-            TFiler::ReadValue(*defined, p.value.bytes);
-        } catch (const EReadError &e) {
-            fail(p.line, QStringLiteral("%1: %2").arg(p.name, e.Message));
-        }
-        return true;
-    }
-
-    TGridOptions options(const FormProperty &p) const
-    {
-        if (p.value.type != FormValue::Set)
-            fail(p.line, QStringLiteral("Options needs a set such as [goEditing]"));
-        static const std::map<QString, TGridOption> names{
-            {QStringLiteral("goFixedVertLine"), goFixedVertLine},
-            {QStringLiteral("goFixedHorzLine"), goFixedHorzLine},
-            {QStringLiteral("goVertLine"), goVertLine},
-            {QStringLiteral("goHorzLine"), goHorzLine},
-            {QStringLiteral("goRangeSelect"), goRangeSelect},
-            {QStringLiteral("goDrawFocusSelected"), goDrawFocusSelected},
-            {QStringLiteral("goRowSizing"), goRowSizing},
-            {QStringLiteral("goColSizing"), goColSizing},
-            {QStringLiteral("goRowMoving"), goRowMoving},
-            {QStringLiteral("goColMoving"), goColMoving},
-            {QStringLiteral("goEditing"), goEditing},
-            {QStringLiteral("goTabs"), goTabs},
-            {QStringLiteral("goRowSelect"), goRowSelect},
-            {QStringLiteral("goAlwaysShowEditor"), goAlwaysShowEditor},
-            {QStringLiteral("goThumbTracking"), goThumbTracking}};
-        TGridOptions result = 0;
-        for (const QString &item : p.value.items) {
-            auto it = names.find(item);
-            if (it == names.end())
-                fail(p.line, QStringLiteral("unknown grid option %1").arg(item));
-            result |= it->second;
-        }
-        return result;
     }
 
     void makePanel(const FormObject &o, QWidget *parent, TAlignLayout *layout, std::vector<TabEntry> &tabs)
