@@ -11,6 +11,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -76,11 +77,12 @@ std::unique_ptr<TComboGrid> makeGrid(int rows, int topRow, const QString *everyT
     g->show();
     QCoreApplication::processEvents();
     g->SetTopLeft(1, topRow);
+    // The same texts in view wherever the grid is scrolled to.
     for (int r = 0; r < kFilledRows && r < rows; ++r) {
         for (int c = 0; c < kCols; ++c) {
             const int row = r == 0 ? 0 : topRow + r - 1;
             if (row < rows)
-                g->SetCells(c, row, everyText ? *everyText : cellText(c, row));
+                g->SetCells(c, row, everyText ? *everyText : cellText(c, r));
         }
     }
     return g;
@@ -175,15 +177,22 @@ void BM_ComboGridPaintMegabyteCells(benchmark::State &state)
 }
 BENCHMARK(BM_ComboGridPaintMegabyteCells)->Unit(benchmark::kMillisecond);
 
-// Keeps each run's time so that the ratios can be printed after the table.
+// Keeps each benchmark's time so that the ratios can be printed after the
+// table: its CPU time (painting here is on one thread and waits for nothing,
+// and CPU time leaves out the waits for a busy machine's cores), the fastest
+// of its repetitions (--benchmark_repetitions).
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run> &runs) override
     {
         ConsoleReporter::ReportRuns(runs);
         for (const Run &r : runs) {
-            if (r.run_type == Run::RT_Iteration)
-                times[r.benchmark_name()] = r.GetAdjustedRealTime();
+            if (r.run_type != Run::RT_Iteration)
+                continue;
+            const double t = r.GetAdjustedCPUTime();
+            const auto [it, added] = times.emplace(r.benchmark_name(), t);
+            if (!added)
+                it->second = std::min(it->second, t);
         }
     }
     std::map<std::string, double> times;
@@ -207,7 +216,7 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("\nRatios (below 1: faster than the baseline)\n");
+    std::printf("\nRatios of CPU time (below 1: faster than the baseline)\n");
     printRatio(reporter, "combo grid vs QTableWidget, 1920x1080 of 100,000 rows", "BM_ComboGridPaint100k",
                "BM_QTableWidgetRender100k");
     printRatio(reporter, "100,000 rows vs only the rows in view", "BM_ComboGridPaint100k",
