@@ -39,11 +39,14 @@ const QByteArray &stored()
     return data;
 }
 
+// Into an array that keeps its capacity from one round to the next, as the
+// baseline's buffer does: what is measured is the encoding.
 void BM_WriteCellData(benchmark::State &state)
 {
     stored(); // builds the table outside the timing
+    QByteArray out;
     for (auto _ : state) {
-        QByteArray out;
+        out.resize(0);
         TWriter w(out);
         WriteCellData(w, table());
         benchmark::DoNotOptimize(w.Data().data());
@@ -52,6 +55,49 @@ void BM_WriteCellData(benchmark::State &state)
 }
 BENCHMARK(BM_WriteCellData)->Unit(benchmark::kMillisecond);
 
+void BM_MemcpyCellDataBytes(benchmark::State &state)
+{
+    const QByteArray &src = stored();
+    std::vector<char> dst(static_cast<size_t>(src.size()));
+    for (auto _ : state) {
+        std::memcpy(dst.data(), src.constData(), dst.size());
+        benchmark::DoNotOptimize(dst.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * src.size());
+}
+BENCHMARK(BM_MemcpyCellDataBytes)->Unit(benchmark::kMillisecond);
+
+// The same pair into memory new to the process every round: on a virtual
+// machine the first touch of each page can cost more than filling it.
+void BM_WriteCellDataNewArray(benchmark::State &state)
+{
+    stored();
+    for (auto _ : state) {
+        QByteArray out;
+        TWriter w(out);
+        WriteCellData(w, table());
+        benchmark::DoNotOptimize(w.Data().data());
+    }
+    state.SetBytesProcessed(state.iterations() * stored().size());
+}
+BENCHMARK(BM_WriteCellDataNewArray)->Unit(benchmark::kMillisecond);
+
+void BM_MemcpyCellDataBytesNewBuffer(benchmark::State &state)
+{
+    const QByteArray &src = stored();
+    for (auto _ : state) {
+        auto dst = std::make_unique_for_overwrite<char[]>(static_cast<size_t>(src.size()));
+        std::memcpy(dst.get(), src.constData(), static_cast<size_t>(src.size()));
+        benchmark::DoNotOptimize(dst.get());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * src.size());
+}
+BENCHMARK(BM_MemcpyCellDataBytesNewBuffer)->Unit(benchmark::kMillisecond);
+
+// Every round reads into a new grid: a text per cell is a string of its own,
+// so the cell store's allocations are part of reading.
 void BM_ReadCellData(benchmark::State &state)
 {
     stored();
@@ -70,19 +116,6 @@ void BM_ReadCellData(benchmark::State &state)
     state.SetBytesProcessed(state.iterations() * stored().size());
 }
 BENCHMARK(BM_ReadCellData)->Unit(benchmark::kMillisecond);
-
-void BM_MemcpyCellDataBytes(benchmark::State &state)
-{
-    const QByteArray &src = stored();
-    std::vector<char> dst(static_cast<size_t>(src.size()));
-    for (auto _ : state) {
-        std::memcpy(dst.data(), src.constData(), dst.size());
-        benchmark::DoNotOptimize(dst.data());
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(state.iterations() * src.size());
-}
-BENCHMARK(BM_MemcpyCellDataBytes)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -224,19 +224,21 @@ void TWriter::WriteInteger(std::int32_t value)
 void TWriter::WriteString(QStringView text)
 {
     // Most cell texts are short and plain ASCII: those go straight into the
-    // buffer instead of through a UTF-8 copy of every one.
+    // buffer instead of through a UTF-8 copy of every one. The bytes are
+    // copied first and kept only when no character needed more than one, so
+    // that a text is walked once.
     const qsizetype n = text.size();
     if (n <= 255) {
         const char16_t *s = text.utf16();
+        char *p = room(2 + n);
         char16_t any = 0;
-        for (qsizetype i = 0; i < n; ++i)
+        for (qsizetype i = 0; i < n; ++i) {
             any |= s[i];
+            p[2 + i] = static_cast<char>(s[i]);
+        }
         if (any < 0x80) {
-            char *p = room(2 + n);
             p[0] = vaString;
             p[1] = static_cast<char>(n);
-            for (qsizetype i = 0; i < n; ++i)
-                p[2 + i] = static_cast<char>(s[i]);
             m_used += 2 + n;
             return;
         }

@@ -41,10 +41,10 @@ public:
 };
 
 // Reads values from a byte buffer it does not own (the buffer must outlive the
-// reader). Every read checks the tag and that the payload is there before it
-// takes anything, so no input can make it read past the end or allocate more
-// than the remaining bytes; anything else raises EReadError and leaves the
-// position at the start of the offending value.
+// reader). Every read checks the tag and that the whole payload is there
+// before it takes anything, so no input can make it read past the end or
+// allocate more than the remaining bytes. A value of another kind than asked
+// for, or one cut short, raises EReadError and leaves the position at its start.
 //
 // Strings are the UTF-8 bytes of the text; bytes that are not valid UTF-8 are
 // read as replacement characters.
@@ -61,7 +61,8 @@ public:
     TValueType NextValue() const;
 
     void ReadListBegin();
-    // True when the next value is vaNull; consumes nothing.
+    // True when the next value is vaNull; consumes nothing. At the end of the
+    // data the list is not closed: EReadError.
     bool EndOfList() const;
     void ReadListEnd();
     // vaInt8, vaInt16 or vaInt32, sign-extended.
