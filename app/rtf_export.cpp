@@ -20,6 +20,8 @@ public:
     }
     void put(QStringView s)
     {
+        if (s.isEmpty())
+            return; // an empty cell's view may have no data pointer at all
         std::memcpy(m_p, s.utf16(), static_cast<size_t>(s.size()) * sizeof(char16_t));
         m_p += s.size();
     }

@@ -88,7 +88,7 @@ TEST_F(ClipboardX11, ButtonPutsTheMarkupOnTheSystemClipboard)
     click(224 + 140 + 40, 234 + 4 + 10);
     ASSERT_TRUE(app.waitForFinished(5000));
     EXPECT_EQ(app.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(app.exitCode(), 0);
+    EXPECT_EQ(app.exitCode(), 0) << app.readAllStandardError().toStdString();
 }
 
 } // namespace
