@@ -8,16 +8,26 @@
 
 namespace {
 
-// Appends into a buffer sized beforehand; the export of a large grid is mostly
-// copying, so it is done in two passes (measure, then copy) with no regrowth.
+// Control words between cell texts, as UTF-16 pieces copied whole.
+QString alignWords(TCellAlignment a)
+{
+    // Each member independently, in this order; several members give several
+    // words and none gives none, as the markup has always been made.
+    QString words;
+    if (a & caRight)
+        words += QLatin1String("\\qr");
+    if (a & caCenter)
+        words += QLatin1String("\\qc");
+    if (a & caLeft)
+        words += QLatin1String("\\ql");
+    return words;
+}
+
+// Appends into a buffer sized beforehand: the export of a large table is
+// mostly copying, so it is measured first and then copied with no regrowth.
 class Writer {
 public:
-    explicit Writer(QString &out) : m_out(out), m_p(nullptr) { }
-    void start(qsizetype size)
-    {
-        m_out.resize(size);
-        m_p = reinterpret_cast<char16_t *>(m_out.data());
-    }
+    explicit Writer(char16_t *p) : m_p(p) { }
     void put(QStringView s)
     {
         if (s.isEmpty())
@@ -25,42 +35,11 @@ public:
         std::memcpy(m_p, s.utf16(), static_cast<size_t>(s.size()) * sizeof(char16_t));
         m_p += s.size();
     }
-    void putLatin1(const char *s, size_t n)
-    {
-        for (size_t i = 0; i < n; ++i)
-            *m_p++ = static_cast<char16_t>(static_cast<unsigned char>(s[i]));
-    }
-    template<size_t N>
-    void lit(const char (&s)[N])
-    {
-        putLatin1(s, N - 1);
-    }
-    qsizetype written() const { return m_p - reinterpret_cast<const char16_t *>(m_out.constData()); }
+    char16_t *pos() const { return m_p; }
 
 private:
-    QString &m_out;
     char16_t *m_p;
 };
-
-template<size_t N>
-constexpr qsizetype len(const char (&)[N])
-{
-    return N - 1;
-}
-
-std::vector<char> alignWords(TCellAlignment a)
-{
-    // Each member independently, in this order; several members give several
-    // words and none gives none, as the markup has always been made.
-    std::vector<char> words;
-    if (a & caRight)
-        words.push_back('r');
-    if (a & caCenter)
-        words.push_back('c');
-    if (a & caLeft)
-        words.push_back('l');
-    return words;
-}
 
 } // namespace
 
@@ -69,63 +48,64 @@ QString BuildRtfTable(const GridModel &cells, const TCellKindList &kinds)
     const int colCount = cells.ColCount();
     const int rowCount = cells.RowCount();
 
-    std::vector<QByteArray> bounds;
-    bounds.reserve(static_cast<size_t>(colCount));
+    QString bounds;
     qint64 x = 0; // 64-bit: a wide table from another front end must not wrap
-    qsizetype boundsSize = 0;
     for (int i = 0; i < colCount; ++i) {
         x += static_cast<qint64>(cells.ColWidth(i)) * 15;
-        bounds.push_back(QByteArray::number(x));
-        boundsSize += len("\\cellx") + bounds.back().size();
+        bounds += QLatin1String("\\cellx") + QString::number(x);
     }
-    std::vector<std::vector<char>> aligns;
-    aligns.reserve(static_cast<size_t>(colCount));
-    qsizetype alignSize = 0;
+    // What stands before each cell text: the heading row has a space only;
+    // a body cell its column's alignment words and a space.
+    const QString headBefore = QStringLiteral(" ");
+    std::vector<QString> bodyBefore(static_cast<size_t>(colCount));
+    qsizetype bodyFixed = 0;
     for (int j = 0; j < colCount; ++j) {
-        aligns.push_back(alignWords(kinds.CellAlignOf(j)));
-        alignSize += static_cast<qsizetype>(aligns.back().size()) * 3;
+        bodyBefore[static_cast<size_t>(j)] = alignWords(kinds.CellAlignOf(j)) + QLatin1Char(' ');
+        bodyFixed += bodyBefore[static_cast<size_t>(j)].size();
     }
+    const QString cellEnd = QStringLiteral("\\cell");
+    const QString start = QStringLiteral("\\par\\pard") + bounds + QStringLiteral("\\box\\intbl");
+    const QString rowEnd = QStringLiteral("\\row");
+    const QString bodyStart = QStringLiteral("\\intbl");
+    const QString end = QStringLiteral("\\pard");
 
-    qsizetype size = len("\\par\\pard") + boundsSize + len("\\box\\intbl") + len("\\row")
-        + len("\\pard");
-    size += static_cast<qsizetype>(colCount) * (1 + len("\\cell"));
+    qsizetype size = start.size() + colCount * (headBefore.size() + cellEnd.size()) + rowEnd.size()
+        + end.size();
     const qsizetype bodyRows = rowCount > 1 ? rowCount - 1 : 0;
-    size += bodyRows
-        * (len("\\intbl") + len("\\row") + alignSize + static_cast<qsizetype>(colCount) * (1 + len("\\cell")));
+    size += bodyRows * (bodyStart.size() + rowEnd.size() + bodyFixed + colCount * cellEnd.size());
     for (int r = 0; r < rowCount; ++r) {
-        for (int c = 0; c < colCount; ++c)
-            size += cells.Cell(c, r).size();
+        for (const QString &text : cells.RowCells(r))
+            size += text.size();
     }
 
-    QString out;
-    Writer w(out);
-    w.start(size);
-    w.lit("\\par\\pard");
-    for (const QByteArray &b : bounds) {
-        w.lit("\\cellx");
-        w.putLatin1(b.constData(), static_cast<size_t>(b.size()));
-    }
-    w.lit("\\box\\intbl");
+    QString out(size, Qt::Uninitialized);
+    Writer w(reinterpret_cast<char16_t *>(out.data()));
+    w.put(start);
     for (int i = 0; i < colCount; ++i) {
-        w.lit(" ");
+        w.put(headBefore);
         w.put(cells.Cell(i, 0));
-        w.lit("\\cell");
+        w.put(cellEnd);
     }
-    w.lit("\\row");
+    w.put(rowEnd);
+    // Between two body texts stand the end of one cell and the start of the
+    // next, joined into one piece so that each cell costs two copies.
+    std::vector<QString> between(static_cast<size_t>(colCount));
+    for (int j = 0; j < colCount; ++j)
+        between[static_cast<size_t>(j)] = j + 1 < colCount
+            ? cellEnd + bodyBefore[static_cast<size_t>(j + 1)]
+            : cellEnd + rowEnd;
+    const QString rowStart = bodyStart + bodyBefore[0];
     for (int r = 1; r < rowCount; ++r) {
-        w.lit("\\intbl");
-        for (int j = 0; j < colCount; ++j) {
-            for (char a : aligns[static_cast<size_t>(j)]) {
-                const char word[3] = {'\\', 'q', a};
-                w.putLatin1(word, 3);
-            }
-            w.lit(" ");
-            w.put(cells.Cell(j, r));
-            w.lit("\\cell");
+        w.put(rowStart);
+        const std::span<const QString> row = cells.RowCells(r);
+        const size_t stored = row.size();
+        for (size_t j = 0; j < static_cast<size_t>(colCount); ++j) {
+            if (j < stored)
+                w.put(row[j]);
+            w.put(between[j]);
         }
-        w.lit("\\row");
     }
-    w.lit("\\pard");
-    Q_ASSERT(w.written() == size);
+    w.put(end);
+    Q_ASSERT(w.pos() - reinterpret_cast<const char16_t *>(out.constData()) == size);
     return out;
 }

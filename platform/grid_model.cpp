@@ -48,6 +48,13 @@ const QString &GridModel::Cell(int col, int row) const
     return static_cast<size_t>(col) < r.size() ? r[static_cast<size_t>(col)] : kEmpty;
 }
 
+std::span<const QString> GridModel::RowCells(int row) const
+{
+    if (row < 0 || static_cast<size_t>(row) >= m_rows.size())
+        return {};
+    return m_rows[static_cast<size_t>(row)];
+}
+
 bool GridModel::SetCell(int col, int row, const QString &value)
 {
     if (col < 0 || row < 0 || col >= m_colCount || row >= m_rowCount)

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <functional>
+#include <span>
 #include <vector>
 
 // The content of a string grid, without any window: the column and row counts,
@@ -27,6 +28,9 @@ public:
     void SetRowCount(int count);
 
     const QString &Cell(int col, int row) const;
+    // The stored cells of a row, for walking a whole row at once: it may be
+    // shorter than ColCount (the rest is empty) but never longer.
+    std::span<const QString> RowCells(int row) const;
     bool SetCell(int col, int row, const QString &text);
 
     // Column widths in pixels; a column beyond the count reads the default.
