@@ -1,11 +1,14 @@
 #include "create_table.h"
 
 #include "align_layout.h"
+#include "cell_exchange_keys.h"
 #include "combo_grid.h"
 #include "combo_grid_form.h"
 #include "dialogs.h"
 #include "form_file.h"
 #include "grid_commands.h"
+#include "grid_tsv.h"
+#include "inplace_edit.h"
 #include "rtf_export.h"
 
 #include <QAction>
@@ -13,6 +16,7 @@
 #include <QFrame>
 #include <QMenu>
 #include <QPushButton>
+#include <QShortcut>
 
 #include <algorithm>
 
@@ -351,6 +355,7 @@ TCREATE_TABLE::TCREATE_TABLE(const FormObject &description, QWidget *parent)
     : QWidget(parent)
 {
     Loader(*this, QStringLiteral("forms/create_table.form")).load(description);
+    createCellExchangeShortcuts();
 }
 
 TCREATE_TABLE::~TCREATE_TABLE() = default;
@@ -437,4 +442,32 @@ void TCREATE_TABLE::Button1Click()
 void TCREATE_TABLE::Button2Click()
 {
     close();
+}
+
+void TCREATE_TABLE::createCellExchangeShortcuts()
+{
+    // On the grid and its children, so that they work while the in-place
+    // editor has the focus; TCellExchangeKeys keeps the editor from taking them.
+    auto *copy = new QShortcut(QKeySequence::Copy, CBG1);
+    copy->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(copy, &QShortcut::activated, this, &TCREATE_TABLE::copyCells);
+    auto *paste = new QShortcut(QKeySequence::Paste, CBG1);
+    paste->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(paste, &QShortcut::activated, this, &TCREATE_TABLE::pasteCells);
+    new TCellExchangeKeys(CBG1);
+}
+
+void TCREATE_TABLE::copyCells()
+{
+    const TGridRect s = CBG1->Selection();
+    ClipboardSetText(GridRangeToTsv(CBG1->Model(), s.Left, s.Top, s.Right, s.Bottom));
+}
+
+void TCREATE_TABLE::pasteCells()
+{
+    if (PasteTsv(CBG1->Model(), CBG1->Col(), CBG1->Row(), ClipboardText()).isEmpty())
+        return;
+    // As on arriving at a cell, so that another paste again means cells.
+    if (CBG1->EditorShowing())
+        CBG1->InplaceEditor()->selectAll();
 }

@@ -58,4 +58,11 @@ public:
 private:
     class Loader;
     std::map<QString, std::function<void()>> handlers();
+
+    // Ctrl+C and Ctrl+V exchange cell ranges with spreadsheets as TSV: the
+    // selected cells are copied; a paste lands at the current cell and grows
+    // the grid as far as it reaches.
+    void createCellExchangeShortcuts();
+    void copyCells();
+    void pasteCells();
 };

@@ -9,6 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xclip
   fonts-ipafont-gothic xdotool
+  desktop-file-utils appstream
 )
 
 missing=()

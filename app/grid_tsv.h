@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+
+class GridModel;
+
+// Cell ranges exchanged with spreadsheets as tab-separated text, the form they
+// put on the clipboard.
+
+// The cells from (left, top) to (right, bottom), both corners included, as
+// TSV: one line per row, each ended by LF; a cell holding a tab, a line break
+// or a quote is quoted. Positions outside the grid read as empty cells.
+QString GridRangeToTsv(const GridModel &cells, int left, int top, int right, int bottom);
+
+// The cells a paste wrote; empty when the text held none.
+struct PastedRange {
+    int left = 0;
+    int top = 0;
+    int right = -1;
+    int bottom = -1;
+    bool isEmpty() const { return right < left || bottom < top; }
+};
+
+// Writes TSV text into the grid with its first field at (col, row), each line
+// on the next row down, growing the column and row counts as far as the text
+// reaches. The text's rectangle replaces the cells under it (a short line
+// empties the rest of its row in the rectangle); nothing else moves. Quoted fields are read as spreadsheets write
+// them; text whose quotes do not pair up is taken as it stands, quotes and
+// all, rather than refused. NUL characters, which no cell can hold, are
+// dropped. A negative col or row counts as 0.
+PastedRange PasteTsv(GridModel &cells, int col, int row, const QString &tsv);

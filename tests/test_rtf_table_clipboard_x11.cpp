@@ -1,0 +1,121 @@
+// rtf-table --clipboard on a real X server, read back by another program
+// (xclip): the markup must stay on the clipboard after rtf-table has ended,
+// and the helper serving it must go once another program takes the clipboard.
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+struct ProgramRun {
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+ProgramRun run(const QString &program, const QStringList &args, const QByteArray &input)
+{
+    QProcess p;
+    p.start(program, args);
+    ProgramRun r;
+    if (!p.waitForStarted(10000))
+        return r;
+    p.write(input);
+    p.closeWriteChannel();
+    if (!p.waitForFinished(30000)) {
+        p.kill();
+        p.waitForFinished();
+        return r;
+    }
+    r.exitCode = p.exitCode();
+    r.out = p.readAllStandardOutput();
+    r.err = p.readAllStandardError();
+    return r;
+}
+
+QByteArray clipboard()
+{
+    return run(QStringLiteral("xclip"), {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard")},
+               QByteArray())
+        .out;
+}
+
+// Live helper processes of this build: found by their program file, so that
+// no other program's processes count.
+QStringList helpers()
+{
+    const QString helper =
+        QFileInfo(QFileInfo(QStringLiteral(RTF_TABLE_BIN)).absolutePath() + QStringLiteral("/rtf-table-clipboard"))
+            .canonicalFilePath();
+    QStringList found;
+    for (const QString &pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        if (pid.toInt() <= 0 || QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).canonicalFilePath() != helper)
+            continue;
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray s = stat.readAll();
+        const qsizetype close = s.lastIndexOf(')');
+        if (close > 0 && s.mid(close + 2, 1) != "Z") // an ended one nobody reaped yet
+            found << pid;
+    }
+    return found;
+}
+
+bool waitUntil(const std::function<bool()> &condition, int ms = 5000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!condition()) {
+        if (t.elapsed() > ms)
+            return false;
+        QThread::msleep(50);
+    }
+    return true;
+}
+
+TEST(RtfTableClipboardX11, MarkupStaysOnTheClipboardUntilAnotherProgramTakesIt)
+{
+    ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("xclip")).isEmpty()) << "xclip missing";
+    ASSERT_TRUE(helpers().isEmpty()) << "a helper of an earlier run still serves";
+
+    const ProgramRun first = run(QStringLiteral(RTF_TABLE_BIN), {QStringLiteral("--clipboard")}, "A,B\nx,日本\n");
+    ASSERT_EQ(first.exitCode, 0) << first.err.toStdString();
+    EXPECT_EQ(first.out, QByteArray());
+    EXPECT_EQ(first.err, QByteArray());
+    EXPECT_EQ(clipboard().toStdString(),
+              "\\par\\pard\\cellx960\\cellx1920\\box\\intbl A\\cell B\\cell\\row\\intbl\\ql x\\cell\\ql 日本\\cell\\row\\pard");
+    ASSERT_EQ(helpers().size(), 1);
+
+    // A second copy replaces the first, whose helper then ends.
+    const ProgramRun second = run(QStringLiteral(RTF_TABLE_BIN), {QStringLiteral("--clipboard"), QStringLiteral("--standard-rows")},
+                           "h\n");
+    ASSERT_EQ(second.exitCode, 0) << second.err.toStdString();
+    EXPECT_EQ(clipboard().toStdString(), "\\par\\pard\\trowd\\cellx960\\box\\intbl h\\cell\\row\\pard");
+    EXPECT_TRUE(waitUntil([] { return helpers().size() == 1; })) << helpers().join(QLatin1Char(' ')).toStdString();
+
+    // Another program takes the clipboard (xclip serves it from the
+    // background until the X server ends): the last helper ends too.
+    const ProgramRun other = run(QStringLiteral("xclip"), {QStringLiteral("-i"), QStringLiteral("-selection"),
+                                                    QStringLiteral("clipboard")},
+                          "other");
+    ASSERT_EQ(other.exitCode, 0) << other.err.toStdString();
+    EXPECT_EQ(clipboard(), QByteArray("other"));
+    EXPECT_TRUE(waitUntil([] { return helpers().isEmpty(); })) << helpers().join(QLatin1Char(' ')).toStdString();
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
