@@ -1,6 +1,9 @@
 #include "delimited_text.h"
 
 #include <QByteArray>
+#include <QStringDecoder>
+
+#include <cstring>
 
 namespace {
 
@@ -38,6 +41,32 @@ bool hasUtf8Bom(QByteArrayView t)
     return t.size() >= 3 && uchar8(t[0]) == 0xEF && uchar8(t[1]) == 0xBB && uchar8(t[2]) == 0xBF;
 }
 
+// The line of the first byte at which the text stops being UTF-8 or holds a
+// NUL, with what is wrong there; line 0 when nothing is.
+DelimitedTextError findBadByte(QByteArrayView bytes)
+{
+    const auto *p = reinterpret_cast<const uchar8 *>(bytes.data());
+    const auto *end = p + bytes.size();
+    int line = 1;
+    while (p < end) {
+        const uchar8 b = *p;
+        if (b >= 0x80) {
+            const qsizetype n = utf8SequenceLength(p, end);
+            if (n == 0)
+                return {line, QStringLiteral("the input is not UTF-8 text (byte 0x%1)")
+                                  .arg(QString::number(b, 16).toUpper())};
+            p += n;
+            continue;
+        }
+        if (b == 0)
+            return {line, QStringLiteral("the input holds a NUL byte, which is not text")};
+        if (b == '\n' || (b == '\r' && (p + 1 == end || p[1] != '\n')))
+            ++line;
+        ++p;
+    }
+    return {};
+}
+
 } // namespace
 
 bool DecodeUtf8Text(QByteArrayView bytes, QString &text, DelimitedTextError &error)
@@ -53,37 +82,26 @@ bool DecodeUtf8Text(QByteArrayView bytes, QString &text, DelimitedTextError &err
     }
     if (hasUtf8Bom(bytes))
         bytes = bytes.sliced(3);
-    const auto *p = reinterpret_cast<const uchar8 *>(bytes.data());
-    const auto *end = p + bytes.size();
-    int line = 1;
-    while (p < end) {
-        const uchar8 b = *p;
-        if (b >= 0x80) {
-            const qsizetype n = utf8SequenceLength(p, end);
-            if (n == 0) {
-                error = {line, QStringLiteral("the input is not UTF-8 text (byte 0x%1)")
-                                   .arg(QString::number(b, 16).toUpper())};
-                return false;
-            }
-            p += n;
-            continue;
-        }
-        if (b == 0) {
-            error = {line, QStringLiteral("the input holds a NUL byte, which is not text")};
-            return false;
-        }
-        if (b == '\n' || (b == '\r' && (p + 1 == end || p[1] != '\n')))
-            ++line;
-        ++p;
+    // The usual case, a good text, at the speed of Qt's decoder; the byte by
+    // byte walk that names the line runs only when something is wrong.
+    QStringDecoder decoder(QStringDecoder::Utf8,
+                           QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    const bool hasNul = std::memchr(bytes.data(), 0, static_cast<size_t>(bytes.size())) != nullptr;
+    if (!hasNul) {
+        text = decoder.decode(bytes);
+        if (!decoder.hasError())
+            return true;
+        text.clear();
     }
-    text = QString::fromUtf8(bytes);
-    return true;
+    error = findBadByte(bytes);
+    if (error.line == 0) // the two judges disagree; refuse rather than guess
+        error = {1, QStringLiteral("the input is not UTF-8 text")};
+    return false;
 }
 
-bool ParseDelimited(const QString &text, const DelimitedFormat &format, TextRows &rows,
-                    DelimitedTextError &error, FieldStorage storage)
+bool ForEachDelimitedRow(const QString &text, const DelimitedFormat &format, FieldStorage storage,
+                         const std::function<void(std::vector<QString> &)> &onRow, DelimitedTextError &error)
 {
-    rows.clear();
     error = {};
     const char16_t *p = reinterpret_cast<const char16_t *>(text.constData());
     const char16_t *const end = p + text.size();
@@ -115,7 +133,6 @@ bool ParseDelimited(const QString &text, const DelimitedFormat &format, TextRows
                 if (q == end) {
                     error = {openLine, QStringLiteral("field %1 opens a quote here that is never closed")
                                            .arg(row.size() + 1)};
-                    rows.clear();
                     return false;
                 }
                 if (q + 1 < end && q[1] == u'"') {
@@ -139,7 +156,6 @@ bool ParseDelimited(const QString &text, const DelimitedFormat &format, TextRows
                 error = {line, QStringLiteral("field %1 has text after its closing quote; a quote inside a "
                                               "quoted field is written twice")
                                    .arg(row.size())};
-                rows.clear();
                 return false;
             }
         } else {
@@ -163,13 +179,25 @@ bool ParseDelimited(const QString &text, const DelimitedFormat &format, TextRows
         ++p;
         ++line;
         const size_t width = row.size();
-        rows.push_back(std::move(row));
-        row = std::vector<QString>();
-        row.reserve(width); // rows are mostly as wide as the one before
+        onRow(row);
+        row.clear();
+        if (row.capacity() == 0)
+            row.reserve(width); // taken by onRow; rows are mostly as wide as the one before
     }
     if (!row.empty())
-        rows.push_back(std::move(row));
+        onRow(row);
     return true;
+}
+
+bool ParseDelimited(const QString &text, const DelimitedFormat &format, TextRows &rows,
+                    DelimitedTextError &error, FieldStorage storage)
+{
+    rows.clear();
+    const bool ok = ForEachDelimitedRow(
+        text, format, storage, [&](std::vector<QString> &fields) { rows.push_back(std::move(fields)); }, error);
+    if (!ok)
+        rows.clear();
+    return ok;
 }
 
 bool ParseDelimitedUtf8(QByteArrayView bytes, const DelimitedFormat &format, TextRows &rows,

@@ -3,6 +3,7 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <functional>
 #include <vector>
 
 // Rows of fields as read from or written to CSV and TSV text.
@@ -47,6 +48,13 @@ enum class FieldStorage { Copied, Shared };
 // is text.
 bool ParseDelimited(const QString &text, const DelimitedFormat &format, TextRows &rows,
                     DelimitedTextError &error, FieldStorage storage = FieldStorage::Copied);
+
+// ParseDelimited one record at a time, for readers that keep the fields
+// elsewhere: onRow gets each record's fields and may take them; the vector is
+// emptied afterwards. On an error, the records before it have been given.
+bool ForEachDelimitedRow(const QString &text, const DelimitedFormat &format, FieldStorage storage,
+                         const std::function<void(std::vector<QString> &fields)> &onRow,
+                         DelimitedTextError &error);
 
 // DecodeUtf8Text, then ParseDelimited with copied fields.
 bool ParseDelimitedUtf8(QByteArrayView bytes, const DelimitedFormat &format, TextRows &rows,

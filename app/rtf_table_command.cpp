@@ -1,44 +1,11 @@
 #include "rtf_table_command.h"
 
 #include "cell_kind.h"
+#include "delimited_text.h"
 #include "grid_commands.h"
 #include "grid_model.h"
 
-#include <algorithm>
-
-bool FillTable(TextRows rows, const RtfTableOptions &options, GridModel &cells, TCellKindList &kinds,
-               QString &error)
-{
-    size_t colCount = 1;
-    for (const std::vector<QString> &row : rows)
-        colCount = std::max(colCount, row.size());
-    if (options.widths.size() > colCount || options.aligns.size() > colCount) {
-        const bool widths = options.widths.size() > colCount;
-        error = QStringLiteral("%1 gives %2 columns but the table has %3")
-                    .arg(widths ? QStringLiteral("--widths") : QStringLiteral("--align"))
-                    .arg(widths ? options.widths.size() : options.aligns.size())
-                    .arg(colCount);
-        return false;
-    }
-    cells.SetColCount(static_cast<int>(colCount));
-    cells.SetRowCount(static_cast<int>(std::max<size_t>(rows.size(), 1)));
-    // From the last row and column back: the store then sizes each row, and
-    // the list of rows, once, instead of growing them cell by cell.
-    for (size_t r = rows.size(); r-- > 0;) {
-        for (size_t c = rows[r].size(); c-- > 0;)
-            cells.SetCell(static_cast<int>(c), static_cast<int>(r), rows[r][c]);
-        rows[r] = std::vector<QString>(); // the cells hold the texts now
-    }
-    for (size_t c = 0; c < options.widths.size(); ++c)
-        if (options.widths[c])
-            cells.SetColWidth(static_cast<int>(c), *options.widths[c]);
-    for (size_t c = 0; c < options.aligns.size(); ++c)
-        if (options.aligns[c])
-            AlignColumn(kinds, static_cast<int>(c), *options.aligns[c]);
-    return true;
-}
-
-RtfTableResult ConvertTableText(QByteArrayView input, const RtfTableOptions &options, const QString &inputName)
+RtfTableResult ConvertTableText(QByteArray input, const RtfTableOptions &options, const QString &inputName)
 {
     RtfTableResult result;
     auto fail = [&](int exitCode, int line, const QString &message) {
@@ -60,24 +27,55 @@ RtfTableResult ConvertTableText(QByteArrayView input, const RtfTableOptions &opt
         format.separator = '\t';
         break;
     }
-    // The cells share the characters of the decoded text, which outlives them
-    // here: one copy of the table's text instead of one allocation per cell.
     QString text;
-    TextRows rows;
-    DelimitedTextError parseError;
-    if (!DecodeUtf8Text(input, text, parseError)
-        || !ParseDelimited(text, format, rows, parseError, FieldStorage::Shared))
-        return fail(kExitBadInput, parseError.line, parseError.message);
-    if (rows.empty())
+    DelimitedTextError error;
+    if (!DecodeUtf8Text(input, text, error))
+        return fail(kExitBadInput, error.line, error.message);
+    input = QByteArray();
+
+    // Each record goes straight into the grid, its cells sharing the decoded
+    // text's characters (which outlive the grid here): one copy of the
+    // table's text, and no list of records beside the grid. The grid starts
+    // at one cell and grows with the records; the window's own starting shape
+    // plays no part.
+    GridModel cells(1, 1);
+    int rowCount = 0;
+    int colCount = 1;
+    const bool parsed = ForEachDelimitedRow(
+        text, format, FieldStorage::Shared,
+        [&](std::vector<QString> &fields) {
+            const int width = static_cast<int>(fields.size());
+            if (width > colCount) {
+                colCount = width;
+                cells.SetColCount(colCount);
+            }
+            cells.SetRowCount(++rowCount);
+            // From the last field back: the store then sizes the row once.
+            for (int c = width; c-- > 0;)
+                cells.SetCell(c, rowCount - 1, fields[static_cast<size_t>(c)]);
+        },
+        error);
+    if (!parsed)
+        return fail(kExitBadInput, error.line, error.message);
+    if (rowCount == 0)
         return fail(kExitBadInput, 0, QStringLiteral("the input is empty; a table needs at least its heading row"));
 
-    // The grid starts at one cell so that FillTable sets every count and width
-    // itself; the window's own default of 5 by 5 plays no part here.
-    GridModel cells(1, 1);
+    const auto columns = static_cast<size_t>(colCount);
+    if (options.widths.size() > columns || options.aligns.size() > columns) {
+        const bool widths = options.widths.size() > columns;
+        return fail(kExitUsage, 0,
+                    QStringLiteral("%1 gives %2 columns but the table has %3")
+                        .arg(widths ? QStringLiteral("--widths") : QStringLiteral("--align"))
+                        .arg(widths ? options.widths.size() : options.aligns.size())
+                        .arg(colCount));
+    }
+    for (size_t c = 0; c < options.widths.size(); ++c)
+        if (options.widths[c])
+            cells.SetColWidth(static_cast<int>(c), *options.widths[c]);
     TCellKindList kinds;
-    QString error;
-    if (!FillTable(std::move(rows), options, cells, kinds, error))
-        return fail(kExitUsage, 0, error);
+    for (size_t c = 0; c < options.aligns.size(); ++c)
+        if (options.aligns[c])
+            AlignColumn(kinds, static_cast<int>(c), *options.aligns[c]);
     result.markup = BuildRtfTableMarkup(cells, kinds, options.modes);
     return result;
 }

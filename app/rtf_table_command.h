@@ -1,13 +1,9 @@
 #pragma once
 
-#include "delimited_text.h"
 #include "rtf_table_options.h"
 
-#include <QByteArrayView>
+#include <QByteArray>
 #include <QString>
-
-class GridModel;
-class TCellKindList;
 
 // The exit statuses of rtf-table.
 enum RtfTableExit : int {
@@ -25,16 +21,15 @@ struct RtfTableResult {
     QString error;
 };
 
-// Puts rows into a grid as the table window holds them: row 0 the heading,
-// as many columns as the longest row (shorter rows padded with empty cells),
-// the option's widths and body alignments on the first columns (an alignment
-// replaces the column's whole set, as the window's menu does), the defaults on
-// the rest. More widths or alignments than columns is an error.
-bool FillTable(TextRows rows, const RtfTableOptions &options, GridModel &cells, TCellKindList &kinds,
-               QString &error);
-
 // The whole conversion of rtf-table without its input and output: CSV or TSV
 // bytes to the table window's markup (BuildRtfTable, or its variants when the
-// options ask). inputName names the input in messages. An empty input (no
-// heading row) is an error.
-RtfTableResult ConvertTableText(QByteArrayView input, const RtfTableOptions &options, const QString &inputName);
+// options ask). The table is put into a grid as the window holds it: row 0 the
+// heading, as many columns as the longest row (shorter rows padded with empty
+// cells), the options' widths and body alignments on the first columns (an
+// alignment replaces the column's whole set, as the window's menu does) and
+// the defaults on the rest. inputName names the input in messages.
+//
+// Errors: an empty input (no heading row) and malformed input (kExitBadInput),
+// more widths or alignments than columns (kExitUsage). The input's bytes are
+// released once decoded, so a caller that moves them in saves their memory.
+RtfTableResult ConvertTableText(QByteArray input, const RtfTableOptions &options, const QString &inputName);

@@ -2,13 +2,15 @@
 # rtf-table against pandoc's CSV reader and RTF writer on the same table of
 # 100,000 cells (10 columns by 10,000 rows, the first the heading), run side by
 # side in one run under /usr/bin/time -v. Prints the wall time and peak
-# resident memory of each (median of RUNS runs) and the ratios; the targets are
+# resident memory of each (medians) and the ratios; the targets are
 # at least 100 times faster and under a tenth of pandoc's peak memory.
 #
-# Usage: bench-rtf-table.sh [BUILD_DIR] (default: build); RUNS=3 by default.
+# Usage: bench-rtf-table.sh [BUILD_DIR] (default: build); RUNS (pandoc's runs,
+# default 3) and RTF_RUNS (rtf-table's, default 11) in the environment.
 set -euo pipefail
 build=${1:-build}
 runs=${RUNS:-3}
+rtf_runs=${RTF_RUNS:-11} # rtf-table's runs are short and vary more
 rtf_table=$build/rtf-table
 [ -x "$rtf_table" ] || { echo "no $rtf_table; build the rtf-table target first" >&2; exit 1; }
 command -v pandoc >/dev/null || { echo "pandoc is not installed" >&2; exit 1; }
@@ -29,29 +31,34 @@ awk 'BEGIN {
   }
 }' > "$csv"
 
-# Runs a command RUNS times under /usr/bin/time -v; prints "<seconds> <peak KB>"
-# (medians). The wall time is taken around the run in nanoseconds, as time -v
-# gives only hundredths of a second.
+# Runs a command N times under /usr/bin/time -v; prints "<seconds> <peak KB>"
+# (medians). time -v gives wall time in hundredths of a second only, too
+# coarse for rtf-table, so the wall time is read from bash's clock around the
+# same run (it then also counts starting /usr/bin/time, a millisecond or so).
 measure() {
-  local out=$1; shift
+  local n=$1 out=$2; shift 2
   local times=() rss=()
-  for _ in $(seq "$runs"); do
+  for _ in $(seq "$n"); do
     local start end
-    start=$(date +%s%N)
+    start=$EPOCHREALTIME
     /usr/bin/time -v -o "$work/time.txt" "$@" > "$out"
-    end=$(date +%s%N)
-    times+=("$(( end - start ))")
+    end=$EPOCHREALTIME
+    times+=("$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.6f", b - a }')")
     rss+=("$(awk -F': ' '/Maximum resident set size/ {print $2}' "$work/time.txt")")
   done
-  local t r
-  t=$(printf '%s\n' "${times[@]}" | sort -n | sed -n "$(( (runs + 1) / 2 ))p")
-  r=$(printf '%s\n' "${rss[@]}" | sort -n | sed -n "$(( (runs + 1) / 2 ))p")
-  awk -v t="$t" -v r="$r" 'BEGIN { printf "%.4f %d\n", t / 1e9, r }'
+  local mid=$(( (n + 1) / 2 ))
+  echo "$(printf '%s\n' "${times[@]}" | sort -g | sed -n "${mid}p") $(printf '%s\n' "${rss[@]}" | sort -n | sed -n "${mid}p")"
 }
 
-echo "input: $(wc -c < "$csv") bytes, $(wc -l < "$csv") lines, 10 columns; $runs runs each"
-read -r rt_s rt_kb < <(measure "$work/rtf-table.out" "$rtf_table" "$csv")
-read -r pd_s pd_kb < <(measure "$work/pandoc.out" pandoc -f csv -t rtf "$csv")
+echo "input: $(wc -c < "$csv") bytes, $(wc -l < "$csv") lines, 10 columns; runs: rtf-table $rtf_runs, pandoc $runs"
+read -r rt_s rt_kb < <(measure "$rtf_runs" "$work/rtf-table.out" "$rtf_table" "$csv")
+read -r pd_s pd_kb < <(measure "$runs" "$work/pandoc.out" pandoc -f csv -t rtf "$csv")
+
+# What any run costs here, for reading the figures: starting a program that
+# does nothing, and rtf-table on a one-cell table (its own start-up).
+printf 'a\n' > "$work/one.csv"
+read -r floor_s _ < <(measure "$rtf_runs" /dev/null /bin/true)
+read -r start_s start_kb < <(measure "$rtf_runs" /dev/null "$rtf_table" "$work/one.csv")
 
 # Both must have made the whole table, or the figures mean nothing.
 rows=$(grep -o '\\row' "$work/rtf-table.out" | wc -l)
@@ -61,8 +68,10 @@ rows=$(grep -o '\\row' "$work/rtf-table.out" | wc -l)
 printf '%-10s %10s %14s %14s\n' program "wall s" "peak RSS KB" "output bytes"
 printf '%-10s %10s %14s %14s\n' rtf-table "$rt_s" "$rt_kb" "$(wc -c < "$work/rtf-table.out")"
 printf '%-10s %10s %14s %14s\n' pandoc "$pd_s" "$pd_kb" "$(wc -c < "$work/pandoc.out")"
+printf '%-10s %10s %14s\n' "(true)" "$floor_s" "-"
+printf '%-10s %10s %14s\n' "(1 cell)" "$start_s" "$start_kb"
 awk -v rt="$rt_s" -v pd="$pd_s" -v rk="$rt_kb" -v pk="$pd_kb" 'BEGIN {
   speed = pd / rt; mem = rk / pk
-  printf "speed: rtf-table is %.0fx faster than pandoc (target >= 100x: %s)\n", speed, speed >= 100 ? "met" : "MISSED"
-  printf "memory: rtf-table peaks at %.3f of pandoc (1/%.0f; target < 0.1: %s)\n", mem, 1 / mem, mem < 0.1 ? "met" : "MISSED"
+  printf "speed: rtf-table is %.0fx faster than pandoc (target >= 100x: %s)\n", speed, (speed >= 100 ? "met" : "MISSED")
+  printf "memory: rtf-table peaks at %.3f of pandoc (1/%.0f; target < 0.1: %s)\n", mem, 1 / mem, (mem < 0.1 ? "met" : "MISSED")
 }'
