@@ -53,13 +53,14 @@ DelimitedTextError findBadByte(QByteArrayView bytes)
         if (b >= 0x80) {
             const qsizetype n = utf8SequenceLength(p, end);
             if (n == 0)
-                return {line, QStringLiteral("the input is not UTF-8 text (byte 0x%1)")
-                                  .arg(QString::number(b, 16).toUpper())};
+                return { line,
+                    QStringLiteral("the input is not UTF-8 text (byte 0x%1)")
+                        .arg(QString::number(b, 16).toUpper()) };
             p += n;
             continue;
         }
         if (b == 0)
-            return {line, QStringLiteral("the input holds a NUL byte, which is not text")};
+            return { line, QStringLiteral("the input holds a NUL byte, which is not text") };
         if (b == '\n' || (b == '\r' && (p + 1 == end || p[1] != '\n')))
             ++line;
         ++p;
@@ -76,8 +77,9 @@ bool DecodeUtf8Text(QByteArrayView bytes, QString &text, DelimitedTextError &err
     if (bytes.size() >= 2
         && ((uchar8(bytes[0]) == 0xFF && uchar8(bytes[1]) == 0xFE)
             || (uchar8(bytes[0]) == 0xFE && uchar8(bytes[1]) == 0xFF))) {
-        error = {1, QStringLiteral("the input is UTF-16 (it begins with a UTF-16 byte order mark); "
-                                   "only UTF-8 is read")};
+        error = { 1,
+            QStringLiteral("the input is UTF-16 (it begins with a UTF-16 byte order mark); "
+                           "only UTF-8 is read") };
         return false;
     }
     if (hasUtf8Bom(bytes))
@@ -85,8 +87,9 @@ bool DecodeUtf8Text(QByteArrayView bytes, QString &text, DelimitedTextError &err
     // The usual case, a good text, at the speed of Qt's decoder; the byte by
     // byte walk that names the line runs only when something is wrong.
     QStringDecoder decoder(QStringDecoder::Utf8,
-                           QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
-    const bool hasNul = std::memchr(bytes.data(), 0, static_cast<size_t>(bytes.size())) != nullptr;
+        QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    const bool hasNul = !bytes.isEmpty()
+        && std::memchr(bytes.data(), 0, static_cast<size_t>(bytes.size())) != nullptr;
     if (!hasNul) {
         text = decoder.decode(bytes);
         if (!decoder.hasError())
@@ -95,22 +98,24 @@ bool DecodeUtf8Text(QByteArrayView bytes, QString &text, DelimitedTextError &err
     }
     error = findBadByte(bytes);
     if (error.line == 0) // the two judges disagree; refuse rather than guess
-        error = {1, QStringLiteral("the input is not UTF-8 text")};
+        error = { 1, QStringLiteral("the input is not UTF-8 text") };
     return false;
 }
 
 bool ForEachDelimitedRow(const QString &text, const DelimitedFormat &format, FieldStorage storage,
-                         const std::function<void(std::vector<QString> &)> &onRow, DelimitedTextError &error)
+    const std::function<void(std::vector<QString> &)> &onRow, DelimitedTextError &error)
 {
     error = {};
     const char16_t *p = reinterpret_cast<const char16_t *>(text.constData());
     const char16_t *const end = p + text.size();
     const char16_t sep = static_cast<char16_t>(static_cast<unsigned char>(format.separator));
     int line = 1;
-    auto isEnd = [&](const char16_t *q) { return q == end || *q == sep || *q == u'\n' || *q == u'\r'; };
+    auto isEnd
+        = [&](const char16_t *q) { return q == end || *q == sep || *q == u'\n' || *q == u'\r'; };
     auto field = [&](const char16_t *from, qsizetype size) {
         const auto *chars = reinterpret_cast<const QChar *>(from);
-        return storage == FieldStorage::Shared ? QString::fromRawData(chars, size) : QString(chars, size);
+        return storage == FieldStorage::Shared ? QString::fromRawData(chars, size)
+                                               : QString(chars, size);
     };
 
     std::vector<QString> row;
@@ -131,8 +136,9 @@ bool ForEachDelimitedRow(const QString &text, const DelimitedFormat &format, Fie
                     ++q;
                 }
                 if (q == end) {
-                    error = {openLine, QStringLiteral("field %1 opens a quote here that is never closed")
-                                           .arg(row.size() + 1)};
+                    error = { openLine,
+                        QStringLiteral("field %1 opens a quote here that is never closed")
+                            .arg(row.size() + 1) };
                     return false;
                 }
                 if (q + 1 < end && q[1] == u'"') {
@@ -153,9 +159,10 @@ bool ForEachDelimitedRow(const QString &text, const DelimitedFormat &format, Fie
                 break;
             }
             if (!isEnd(p)) {
-                error = {line, QStringLiteral("field %1 has text after its closing quote; a quote inside a "
-                                              "quoted field is written twice")
-                                   .arg(row.size())};
+                error = { line,
+                    QStringLiteral("field %1 has text after its closing quote; a quote inside a "
+                                   "quoted field is written twice")
+                        .arg(row.size()) };
                 return false;
             }
         } else {
@@ -190,18 +197,19 @@ bool ForEachDelimitedRow(const QString &text, const DelimitedFormat &format, Fie
 }
 
 bool ParseDelimited(const QString &text, const DelimitedFormat &format, TextRows &rows,
-                    DelimitedTextError &error, FieldStorage storage)
+    DelimitedTextError &error, FieldStorage storage)
 {
     rows.clear();
     const bool ok = ForEachDelimitedRow(
-        text, format, storage, [&](std::vector<QString> &fields) { rows.push_back(std::move(fields)); }, error);
+        text, format, storage,
+        [&](std::vector<QString> &fields) { rows.push_back(std::move(fields)); }, error);
     if (!ok)
         rows.clear();
     return ok;
 }
 
-bool ParseDelimitedUtf8(QByteArrayView bytes, const DelimitedFormat &format, TextRows &rows,
-                        DelimitedTextError &error)
+bool ParseDelimitedUtf8(
+    QByteArrayView bytes, const DelimitedFormat &format, TextRows &rows, DelimitedTextError &error)
 {
     rows.clear();
     QString text;
@@ -230,8 +238,8 @@ QString FormatDelimited(const TextRows &rows, char separator)
             if (i > 0)
                 out += sep;
             const QString &f = row[i];
-            const bool quote = f.contains(sep) || f.contains(QLatin1Char('"')) || f.contains(QLatin1Char('\n'))
-                || f.contains(QLatin1Char('\r'));
+            const bool quote = f.contains(sep) || f.contains(QLatin1Char('"'))
+                || f.contains(QLatin1Char('\n')) || f.contains(QLatin1Char('\r'));
             if (!quote) {
                 out += f;
                 continue;

@@ -47,18 +47,17 @@ enum class FieldStorage { Copied, Shared };
 // separator or line end. A quote inside a field that does not begin with one
 // is text.
 bool ParseDelimited(const QString &text, const DelimitedFormat &format, TextRows &rows,
-                    DelimitedTextError &error, FieldStorage storage = FieldStorage::Copied);
+    DelimitedTextError &error, FieldStorage storage = FieldStorage::Copied);
 
 // ParseDelimited one record at a time, for readers that keep the fields
 // elsewhere: onRow gets each record's fields and may take them; the vector is
 // emptied afterwards. On an error, the records before it have been given.
 bool ForEachDelimitedRow(const QString &text, const DelimitedFormat &format, FieldStorage storage,
-                         const std::function<void(std::vector<QString> &fields)> &onRow,
-                         DelimitedTextError &error);
+    const std::function<void(std::vector<QString> &fields)> &onRow, DelimitedTextError &error);
 
 // DecodeUtf8Text, then ParseDelimited with copied fields.
-bool ParseDelimitedUtf8(QByteArrayView bytes, const DelimitedFormat &format, TextRows &rows,
-                        DelimitedTextError &error);
+bool ParseDelimitedUtf8(
+    QByteArrayView bytes, const DelimitedFormat &format, TextRows &rows, DelimitedTextError &error);
 
 // The separator that text was most likely written with: a tab when its first
 // line (after a byte order mark) holds one, otherwise a comma.

@@ -25,8 +25,8 @@ PastedRange PasteTsv(GridModel &cells, int col, int row, const QString &tsv)
     text.remove(QChar(u'\0'));
     TextRows rows;
     DelimitedTextError error;
-    if (!ParseDelimited(text, DelimitedFormat{'\t', true}, rows, error))
-        ParseDelimited(text, DelimitedFormat{'\t', false}, rows, error);
+    if (!ParseDelimited(text, DelimitedFormat { '\t', true }, rows, error))
+        ParseDelimited(text, DelimitedFormat { '\t', false }, rows, error);
 
     PastedRange range;
     if (rows.empty())
@@ -46,7 +46,7 @@ PastedRange PasteTsv(GridModel &cells, int col, int row, const QString &tsv)
     for (size_t r = 0; r < rows.size(); ++r)
         for (size_t c = 0; c < width; ++c)
             cells.SetCell(col + static_cast<int>(c), row + static_cast<int>(r),
-                          c < rows[r].size() ? rows[r][c] : QString());
-    range = PastedRange{col, row, static_cast<int>(right), static_cast<int>(bottom)};
+                c < rows[r].size() ? rows[r][c] : QString());
+    range = PastedRange { col, row, static_cast<int>(right), static_cast<int>(bottom) };
     return range;
 }

@@ -24,8 +24,8 @@ struct PastedRange {
 // Writes TSV text into the grid with its first field at (col, row), each line
 // on the next row down, growing the column and row counts as far as the text
 // reaches. The text's rectangle replaces the cells under it (a short line
-// empties the rest of its row in the rectangle); nothing else moves. Quoted fields are read as spreadsheets write
-// them; text whose quotes do not pair up is taken as it stands, quotes and
-// all, rather than refused. NUL characters, which no cell can hold, are
-// dropped. A negative col or row counts as 0.
+// empties the rest of its row in the rectangle); nothing else moves. Quoted fields are read as
+// spreadsheets write them; text whose quotes do not pair up is taken as it stands, quotes and all,
+// rather than refused. NUL characters, which no cell can hold, are dropped. A negative col or row
+// counts as 0.
 PastedRange PasteTsv(GridModel &cells, int col, int row, const QString &tsv);

@@ -34,13 +34,13 @@ QStringList helperCandidates()
     if (n <= 0)
         return {};
     const QString dir = QFileInfo(QString::fromLocal8Bit(buf, n)).absolutePath();
-    return {dir + QLatin1Char('/') + QLatin1String(kHelperName),
-            QDir::cleanPath(dir + QLatin1Char('/') + QStringLiteral(RTF_TABLE_HELPER_FROM_BINDIR))};
+    return { dir + QLatin1Char('/') + QLatin1String(kHelperName),
+        QDir::cleanPath(dir + QLatin1Char('/') + QStringLiteral(RTF_TABLE_HELPER_FROM_BINDIR)) };
 }
 
 qint64 nowMs()
 {
-    timespec ts{};
+    timespec ts {};
     clock_gettime(CLOCK_MONOTONIC, &ts);
     return static_cast<qint64>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
 }
@@ -75,8 +75,9 @@ QString PutOnClipboard(const QByteArray &utf8)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY")
         && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
-        return QStringLiteral("--clipboard needs a display, and neither DISPLAY nor WAYLAND_DISPLAY is set; "
-                              "without --clipboard the markup goes to standard output");
+        return QStringLiteral(
+            "--clipboard needs a display, and neither DISPLAY nor WAYLAND_DISPLAY is set; "
+            "without --clipboard the markup goes to standard output");
 
     QString helper;
     const QStringList candidates = helperCandidates();
@@ -92,12 +93,14 @@ QString PutOnClipboard(const QByteArray &utf8)
 
     int in[2], out[2];
     if (pipe2(in, O_CLOEXEC) != 0)
-        return QStringLiteral("cannot start the clipboard helper: %1").arg(QString::fromLocal8Bit(strerror(errno)));
+        return QStringLiteral("cannot start the clipboard helper: %1")
+            .arg(QString::fromLocal8Bit(strerror(errno)));
     if (pipe2(out, O_CLOEXEC) != 0) {
         const int e = errno;
         close(in[0]);
         close(in[1]);
-        return QStringLiteral("cannot start the clipboard helper: %1").arg(QString::fromLocal8Bit(strerror(e)));
+        return QStringLiteral("cannot start the clipboard helper: %1")
+            .arg(QString::fromLocal8Bit(strerror(e)));
     }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -110,7 +113,7 @@ QString PutOnClipboard(const QByteArray &utf8)
     // helper while it serves the clipboard.
     posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID);
     const QByteArray path = QFile::encodeName(helper);
-    char *argv[] = {const_cast<char *>(kHelperName), nullptr};
+    char *argv[] = { const_cast<char *>(kHelperName), nullptr };
     pid_t pid = 0;
     const int spawned = posix_spawn(&pid, path.constData(), &actions, &attr, argv, environ);
     posix_spawn_file_actions_destroy(&actions);
@@ -150,7 +153,7 @@ QString PutOnClipboard(const QByteArray &utf8)
             timedOut = true;
             break;
         }
-        pollfd pfd{out[0], POLLIN, 0};
+        pollfd pfd { out[0], POLLIN, 0 };
         const int ready = poll(&pfd, 1, static_cast<int>(wait));
         if (ready < 0 && errno == EINTR)
             continue;
@@ -173,9 +176,9 @@ QString PutOnClipboard(const QByteArray &utf8)
     if (timedOut)
         kill(pid, SIGKILL);
     int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) { }
     if (timedOut)
-        return QStringLiteral("the clipboard helper did not answer within %1 seconds").arg(kHelperTimeoutMs / 1000);
+        return QStringLiteral("the clipboard helper did not answer within %1 seconds")
+            .arg(kHelperTimeoutMs / 1000);
     return helperMessage(output);
 }

@@ -19,7 +19,7 @@ int main(int argc, char **argv)
     std::signal(SIGPIPE, SIG_IGN);
     // A display that cannot be reached ends the platform's start-up in an
     // abort; rtf-table passes its message on, and a core file would only litter.
-    const rlimit noCore{0, 0};
+    const rlimit noCore { 0, 0 };
     setrlimit(RLIMIT_CORE, &noCore);
 
     QFile in;
@@ -34,8 +34,9 @@ int main(int argc, char **argv)
     QClipboard *clipboard = QGuiApplication::clipboard();
     clipboard->setText(text, QClipboard::Clipboard);
     if (!clipboard->ownsClipboard()) {
-        std::fprintf(stderr, "error: the %s platform gives no clipboard that other programs can read\n",
-                     qPrintable(QGuiApplication::platformName()));
+        std::fprintf(stderr,
+            "error: the %s platform gives no clipboard that other programs can read\n",
+            qPrintable(QGuiApplication::platformName()));
         return 1;
     }
     std::fputs("ok\n", stdout);

@@ -5,7 +5,8 @@
 #include "grid_commands.h"
 #include "grid_model.h"
 
-RtfTableResult ConvertTableText(QByteArray input, const RtfTableOptions &options, const QString &inputName)
+RtfTableResult ConvertTableText(
+    QByteArray input, const RtfTableOptions &options, const QString &inputName)
 {
     RtfTableResult result;
     auto fail = [&](int exitCode, int line, const QString &message) {
@@ -58,16 +59,17 @@ RtfTableResult ConvertTableText(QByteArray input, const RtfTableOptions &options
     if (!parsed)
         return fail(kExitBadInput, error.line, error.message);
     if (rowCount == 0)
-        return fail(kExitBadInput, 0, QStringLiteral("the input is empty; a table needs at least its heading row"));
+        return fail(kExitBadInput, 0,
+            QStringLiteral("the input is empty; a table needs at least its heading row"));
 
     const auto columns = static_cast<size_t>(colCount);
     if (options.widths.size() > columns || options.aligns.size() > columns) {
         const bool widths = options.widths.size() > columns;
         return fail(kExitUsage, 0,
-                    QStringLiteral("%1 gives %2 columns but the table has %3")
-                        .arg(widths ? QStringLiteral("--widths") : QStringLiteral("--align"))
-                        .arg(widths ? options.widths.size() : options.aligns.size())
-                        .arg(colCount));
+            QStringLiteral("%1 gives %2 columns but the table has %3")
+                .arg(widths ? QStringLiteral("--widths") : QStringLiteral("--align"))
+                .arg(widths ? options.widths.size() : options.aligns.size())
+                .arg(colCount));
     }
     for (size_t c = 0; c < options.widths.size(); ++c)
         if (options.widths[c])

@@ -9,8 +9,8 @@
 enum RtfTableExit : int {
     kExitOk = 0,
     kExitBadInput = 1, // the input cannot be read, is malformed or is empty
-    kExitUsage = 2,    // the arguments are not understood or do not fit the table
-    kExitOutput = 3,   // the markup could not be written or put on the clipboard
+    kExitUsage = 2, // the arguments are not understood or do not fit the table
+    kExitOutput = 3, // the markup could not be written or put on the clipboard
 };
 
 struct RtfTableResult {
@@ -32,4 +32,5 @@ struct RtfTableResult {
 // Errors: an empty input (no heading row) and malformed input (kExitBadInput),
 // more widths or alignments than columns (kExitUsage). The input's bytes are
 // released once decoded, so a caller that moves them in saves their memory.
-RtfTableResult ConvertTableText(QByteArray input, const RtfTableOptions &options, const QString &inputName);
+RtfTableResult ConvertTableText(
+    QByteArray input, const RtfTableOptions &options, const QString &inputName);

@@ -47,8 +47,9 @@ bool readInput(const QString &path, QByteArray &bytes, QString &error)
     }
     bytes = file.readAll();
     if (file.error() != QFileDevice::NoError) {
-        error = QStringLiteral("cannot read %1: %2")
-                    .arg(standardInput ? QStringLiteral("standard input") : path, file.errorString());
+        error
+            = QStringLiteral("cannot read %1: %2")
+                  .arg(standardInput ? QStringLiteral("standard input") : path, file.errorString());
         return false;
     }
     return true;
@@ -71,21 +72,22 @@ bool writeUtf8(const QString &text, FILE *out)
     return std::fflush(out) == 0;
 }
 
+// The never-touched block that keeps the heap's first small pages unused.
+void *heapGap = nullptr;
+
 // A large table is mostly memory traffic: the text, its cells and the markup
 // are each written once into fresh memory, and on a 100,000-cell table the
 // page faults of 4 KiB pages were most of the run (2,300 of them; they are
-// dear in virtual machines). In 2 MiB pages the same run takes under 1,000.
+// dear in virtual machines). In 2 MiB pages the same run takes about 1,000.
 // glibc serves big blocks from mappings of their own; kept in the heap
 // instead, which grows in one 64 MiB step of address space, one madvise
 // covers them all, and a freed block (the input's bytes) is used again.
 // Only a hint: where the kernel or the C library does not follow, the run is
 // just slower.
-void *heapGap = nullptr;
-
 void preferLargePages()
 {
 #if defined(__GLIBC__) && defined(MADV_HUGEPAGE) && !defined(__SANITIZE_ADDRESS__)
-    constexpr uintptr_t kLargePage = uintptr_t{2} << 20;
+    constexpr uintptr_t kLargePage = uintptr_t { 2 } << 20;
     mallopt(M_MMAP_THRESHOLD, 256 << 20);
     mallopt(M_TRIM_THRESHOLD, 512 << 20);
     mallopt(M_TOP_PAD, 64 << 20);
@@ -120,7 +122,9 @@ int main(int argc, char **argv)
         return kExitUsage;
     }
     if (options.help || options.version) {
-        const QByteArray text = options.help ? RtfTableUsage().toUtf8() : QByteArrayLiteral("rtf-table " RTF_TABLE_VERSION "\n");
+        const QByteArray text = options.help
+            ? RtfTableUsage().toUtf8()
+            : QByteArrayLiteral("rtf-table " RTF_TABLE_VERSION "\n");
         std::fwrite(text.constData(), 1, static_cast<size_t>(text.size()), stdout);
         return std::fflush(stdout) == 0 ? kExitOk : kExitOutput;
     }
@@ -130,8 +134,9 @@ int main(int argc, char **argv)
         message(error);
         return kExitBadInput;
     }
-    const QString name = options.input.isEmpty() || options.input == QLatin1String("-") ? QStringLiteral("<stdin>")
-                                                                                        : options.input;
+    const QString name = options.input.isEmpty() || options.input == QLatin1String("-")
+        ? QStringLiteral("<stdin>")
+        : options.input;
     const RtfTableResult result = ConvertTableText(std::move(input), options, name);
     if (result.exitCode != kExitOk) {
         message(result.error);

@@ -38,7 +38,8 @@ QString buildStandardRows(const GridModel &cells, const TCellKindList &kinds)
         aligns.push_back(alignWords(kinds.CellAlignOf(j)));
         alignSize += aligns.back().size();
     }
-    qsizetype size = 32 + static_cast<qsizetype>(rowCount) * (rowDef.size() + 12 + alignSize + colCount * 6);
+    qsizetype size
+        = 32 + static_cast<qsizetype>(rowCount) * (rowDef.size() + 12 + alignSize + colCount * 6);
     for (int r = 0; r < rowCount; ++r)
         for (int c = 0; c < colCount; ++c)
             size += cells.Cell(c, r).size();
@@ -71,9 +72,11 @@ QString buildStandardRows(const GridModel &cells, const TCellKindList &kinds)
 
 } // namespace
 
-QString BuildRtfTableMarkup(const GridModel &cells, const TCellKindList &kinds, const RtfMarkupModes &modes)
+QString BuildRtfTableMarkup(
+    const GridModel &cells, const TCellKindList &kinds, const RtfMarkupModes &modes)
 {
-    QString markup = modes.standardRows ? buildStandardRows(cells, kinds) : BuildRtfTable(cells, kinds);
+    QString markup
+        = modes.standardRows ? buildStandardRows(cells, kinds) : BuildRtfTable(cells, kinds);
     if (modes.unicodeEscapes)
         markup = EscapeNonAscii(markup);
     return markup;

@@ -19,7 +19,8 @@ struct RtfMarkupModes {
     bool standardRows = false;
 };
 
-QString BuildRtfTableMarkup(const GridModel &cells, const TCellKindList &kinds, const RtfMarkupModes &modes);
+QString BuildRtfTableMarkup(
+    const GridModel &cells, const TCellKindList &kinds, const RtfMarkupModes &modes);
 
 // The escaping of RtfMarkupModes::unicodeEscapes on any text.
 QString EscapeNonAscii(QStringView text);

@@ -17,7 +17,8 @@ bool parseWidths(const QString &list, std::vector<std::optional<int>> &widths, Q
         bool ok = false;
         const int w = t.toInt(&ok);
         if (!digitsOnly || !ok || w > kMaxColumnWidth) {
-            error = QStringLiteral("--widths: \"%1\" is not a width (a whole number of pixels from 0 to %2)")
+            error = QStringLiteral(
+                "--widths: \"%1\" is not a width (a whole number of pixels from 0 to %2)")
                         .arg(t)
                         .arg(kMaxColumnWidth);
             return false;
@@ -27,7 +28,8 @@ bool parseWidths(const QString &list, std::vector<std::optional<int>> &widths, Q
     return true;
 }
 
-bool parseAligns(const QString &list, std::vector<std::optional<TCellAlignment>> &aligns, QString &error)
+bool parseAligns(
+    const QString &list, std::vector<std::optional<TCellAlignment>> &aligns, QString &error)
 {
     aligns.clear();
     for (const QString &item : list.split(QLatin1Char(','))) {
@@ -41,7 +43,8 @@ bool parseAligns(const QString &list, std::vector<std::optional<TCellAlignment>>
         else if (t == QLatin1String("r"))
             aligns.emplace_back(caRight);
         else {
-            error = QStringLiteral("--align: \"%1\" is not an alignment (l, c or r)").arg(item.trimmed());
+            error = QStringLiteral("--align: \"%1\" is not an alignment (l, c or r)")
+                        .arg(item.trimmed());
             return false;
         }
     }
@@ -60,7 +63,8 @@ bool ParseRtfTableArguments(const QStringList &args, RtfTableOptions &options, Q
         const QString &arg = args[i];
         if (optionsEnded || arg == QLatin1String("-") || !arg.startsWith(QLatin1Char('-'))) {
             if (inputGiven) {
-                error = QStringLiteral("more than one input file (\"%1\" and \"%2\")").arg(options.input, arg);
+                error = QStringLiteral("more than one input file (\"%1\" and \"%2\")")
+                            .arg(options.input, arg);
                 return false;
             }
             options.input = arg;
@@ -95,7 +99,8 @@ bool ParseRtfTableArguments(const QStringList &args, RtfTableOptions &options, Q
             return true;
         };
         if (name == QLatin1String("--csv") || name == QLatin1String("--tsv")) {
-            const auto f = name == QLatin1String("--csv") ? RtfTableOptions::Format::Csv : RtfTableOptions::Format::Tsv;
+            const auto f = name == QLatin1String("--csv") ? RtfTableOptions::Format::Csv
+                                                          : RtfTableOptions::Format::Tsv;
             if (formatGiven && options.format != f) {
                 error = QStringLiteral("--csv and --tsv exclude each other");
                 return false;

@@ -1,6 +1,5 @@
 #include "grid_model.h"
 #include "grid_tsv.h"
-
 #include "qt_printers.h"
 
 #include <gtest/gtest.h>
@@ -51,7 +50,7 @@ TEST(GridTsvCopy, EmptyAndSpecialCells)
     g.SetCell(0, 1, QStringLiteral("\"quoted\""));
     g.SetCell(1, 1, QStringLiteral("a,b"));
     EXPECT_EQ(GridRangeToTsv(g, 0, 0, 2, 1),
-              QStringLiteral("\t\"tab\there\"\t\"two\nlines\"\n\"\"\"quoted\"\"\"\ta,b\t\n"));
+        QStringLiteral("\t\"tab\there\"\t\"two\nlines\"\n\"\"\"quoted\"\"\"\ta,b\t\n"));
     // A lone empty cell still makes a line, so that pasting it empties a cell.
     EXPECT_EQ(GridRangeToTsv(g, 2, 1, 2, 1), QStringLiteral("\n"));
 }
@@ -59,7 +58,7 @@ TEST(GridTsvCopy, EmptyAndSpecialCells)
 struct PasteCase {
     const char *name;
     int cols, rows; // the grid before, numbered
-    int col, row;   // where the paste lands
+    int col, row; // where the paste lands
     QString tsv;
     std::string expected;
     PastedRange range;
@@ -74,26 +73,27 @@ TEST_P(GridTsvPaste, LandsAndGrows)
     const PastedRange r = PasteTsv(g, c.col, c.row, c.tsv);
     EXPECT_EQ(contents(g), c.expected);
     EXPECT_EQ(std::make_tuple(r.left, r.top, r.right, r.bottom),
-              std::make_tuple(c.range.left, c.range.top, c.range.right, c.range.bottom));
+        std::make_tuple(c.range.left, c.range.top, c.range.right, c.range.bottom));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, GridTsvPaste,
-    testing::Values(
-        PasteCase{"FitsInside", 3, 3, 1, 1, QStringLiteral("a\tb\n"), "00|10|20/01|a|b/02|12|22", {1, 1, 2, 1}},
-        PasteCase{"GrowsColumnsAndRows", 2, 2, 1, 1, QStringLiteral("a\tb\tc\nd\te\tf\n"),
-                  "00|10|.|./01|a|b|c/.|d|e|f", {1, 1, 3, 2}},
-        PasteCase{"ShortLineEmptiesTheRestOfTheBlock", 3, 3, 0, 1, QStringLiteral("a\tb\nc\n"),
-                  "00|10|20/a|b|21/c|.|22", {0, 1, 1, 2}},
-        PasteCase{"SpreadsheetCrLfAndQuotedCell", 2, 2, 0, 1, QStringLiteral("\"x\r\ny\"\t\"q\"\"\"\r\n"),
-                  "00|10/x\r\ny|q\"", {0, 1, 1, 1}},
-        PasteCase{"NoFinalLineEnd", 2, 2, 1, 1, QStringLiteral("z"), "00|10/01|z", {1, 1, 1, 1}},
-        PasteCase{"UnpairedQuoteTakenAsItStands", 2, 2, 0, 1, QStringLiteral("\"open\tx\ny\n"),
-                  "00|10/\"open|x/y|.", {0, 1, 1, 2}},
-        PasteCase{"EmptyLineEmptiesOneCell", 2, 2, 1, 1, QStringLiteral("\n"), "00|10/01|.", {1, 1, 1, 1}},
-        PasteCase{"NulDropped", 2, 2, 0, 1, QStringLiteral("a") + QChar(0) + QStringLiteral("b"), "00|10/ab|11",
-                  {0, 1, 0, 1}},
-        PasteCase{"NothingToPaste", 2, 2, 0, 1, QString(), "00|10/01|11", {0, 0, -1, -1}}),
+INSTANTIATE_TEST_SUITE_P(Cases, GridTsvPaste,
+    testing::Values(PasteCase { "FitsInside", 3, 3, 1, 1, QStringLiteral("a\tb\n"),
+                        "00|10|20/01|a|b/02|12|22", { 1, 1, 2, 1 } },
+        PasteCase { "GrowsColumnsAndRows", 2, 2, 1, 1, QStringLiteral("a\tb\tc\nd\te\tf\n"),
+            "00|10|.|./01|a|b|c/.|d|e|f", { 1, 1, 3, 2 } },
+        PasteCase { "ShortLineEmptiesTheRestOfTheBlock", 3, 3, 0, 1, QStringLiteral("a\tb\nc\n"),
+            "00|10|20/a|b|21/c|.|22", { 0, 1, 1, 2 } },
+        PasteCase { "SpreadsheetCrLfAndQuotedCell", 2, 2, 0, 1,
+            QStringLiteral("\"x\r\ny\"\t\"q\"\"\"\r\n"), "00|10/x\r\ny|q\"", { 0, 1, 1, 1 } },
+        PasteCase {
+            "NoFinalLineEnd", 2, 2, 1, 1, QStringLiteral("z"), "00|10/01|z", { 1, 1, 1, 1 } },
+        PasteCase { "UnpairedQuoteTakenAsItStands", 2, 2, 0, 1, QStringLiteral("\"open\tx\ny\n"),
+            "00|10/\"open|x/y|.", { 0, 1, 1, 2 } },
+        PasteCase { "EmptyLineEmptiesOneCell", 2, 2, 1, 1, QStringLiteral("\n"), "00|10/01|.",
+            { 1, 1, 1, 1 } },
+        PasteCase { "NulDropped", 2, 2, 0, 1, QStringLiteral("a") + QChar(0) + QStringLiteral("b"),
+            "00|10/ab|11", { 0, 1, 0, 1 } },
+        PasteCase { "NothingToPaste", 2, 2, 0, 1, QString(), "00|10/01|11", { 0, 0, -1, -1 } }),
     [](const testing::TestParamInfo<PasteCase> &info) { return std::string(info.param.name); });
 
 TEST(GridTsvPaste, NewColumnsGetTheDefaultWidth)
@@ -111,8 +111,9 @@ TEST(GridTsvPaste, NewColumnsGetTheDefaultWidth)
 TEST(GridTsvRoundTrip, CopiedCellsPasteBackTheSame)
 {
     const QString texts[2][3] = {
-        {QStringLiteral("\"lead"), QStringLiteral("mid\"dle"), QString()},
-        {QStringLiteral("a\tb"), QStringLiteral("l1\r\nl2\nl3"), QStringLiteral("日本\U0001F600 ")},
+        { QStringLiteral("\"lead"), QStringLiteral("mid\"dle"), QString() },
+        { QStringLiteral("a\tb"), QStringLiteral("l1\r\nl2\nl3"),
+            QStringLiteral("日本\U0001F600 ") },
     };
     GridModel from(3, 3);
     for (int r = 0; r < 2; ++r)
@@ -124,7 +125,8 @@ TEST(GridTsvRoundTrip, CopiedCellsPasteBackTheSame)
     const PastedRange range = PasteTsv(to, 2, 3, tsv);
     EXPECT_EQ(to.ColCount(), 5);
     EXPECT_EQ(to.RowCount(), 5);
-    EXPECT_EQ(std::make_tuple(range.left, range.top, range.right, range.bottom), std::make_tuple(2, 3, 4, 4));
+    EXPECT_EQ(std::make_tuple(range.left, range.top, range.right, range.bottom),
+        std::make_tuple(2, 3, 4, 4));
     for (int r = 0; r < 2; ++r)
         for (int c = 0; c < 3; ++c)
             EXPECT_EQ(to.Cell(c + 2, r + 3), texts[r][c]) << r << "," << c;

@@ -2,12 +2,11 @@
 // a user runs it (standard input and output, files, exit status, messages).
 #include "cell_kind.h"
 #include "grid_model.h"
+#include "qt_printers.h"
 #include "rtf_export.h"
 #include "rtf_table_command.h"
 #include "rtf_table_markup.h"
 #include "rtf_table_options.h"
-
-#include "qt_printers.h"
 
 #include <QDir>
 #include <QProcess>
@@ -25,7 +24,9 @@ namespace {
 std::string describe(const RtfTableOptions &o)
 {
     std::string s;
-    s += o.format == RtfTableOptions::Format::Detect ? "detect" : o.format == RtfTableOptions::Format::Csv ? "csv" : "tsv";
+    s += o.format == RtfTableOptions::Format::Detect ? "detect"
+        : o.format == RtfTableOptions::Format::Csv   ? "csv"
+                                                     : "tsv";
     s += " widths=";
     for (const auto &w : o.widths)
         s += (w ? std::to_string(*w) : std::string("-")) + ";";
@@ -62,7 +63,8 @@ TEST_P(RtfTableArgs, Parse)
     const bool ok = ParseRtfTableArguments(c.args, o, error);
     if (c.expected.rfind("error: ", 0) == 0) {
         EXPECT_FALSE(ok) << describe(o);
-        EXPECT_TRUE(error.contains(QString::fromStdString(c.expected.substr(7)))) << error.toStdString();
+        EXPECT_TRUE(error.contains(QString::fromStdString(c.expected.substr(7))))
+            << error.toStdString();
     } else {
         ASSERT_TRUE(ok) << error.toStdString();
         EXPECT_EQ(describe(o), c.expected);
@@ -74,34 +76,38 @@ QString S(const char *s)
     return QString::fromUtf8(s);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, RtfTableArgs,
-    testing::Values(
-        ArgsCase{"NothingReadsStandardInput", {}, "detect widths= align= in="},
-        ArgsCase{"EverythingAtOnce",
-                 {S("--tsv"), S("--widths"), S("30,,80"), S("--align=l,C, r"), S("--clipboard"),
-                  S("--unicode-escapes"), S("--standard-rows"), S("t.tsv")},
-                 "tsv widths=30;-;80; align=1;2;4; in=t.tsv clipboard escapes rows"},
-        ArgsCase{"OptionsAfterTheFile", {S("t.csv"), S("--csv"), S("--widths=0")}, "csv widths=0; align= in=t.csv"},
-        ArgsCase{"DashIsStandardInput", {S("-")}, "detect widths= align= in=-"},
-        ArgsCase{"DoubleDashEndsOptions", {S("--"), S("--csv")}, "detect widths= align= in=--csv"},
-        ArgsCase{"SameFormatTwice", {S("--csv"), S("--csv")}, "csv widths= align= in="},
-        ArgsCase{"HelpShort", {S("-h")}, "detect widths= align= in= help"},
-        ArgsCase{"Version", {S("--version")}, "detect widths= align= in= version"},
-        ArgsCase{"WidestAccepted", {S("--widths"), S("100000")}, "detect widths=100000; align= in="},
-        ArgsCase{"UnknownOption", {S("--frobnicate")}, "error: unknown option --frobnicate"},
-        ArgsCase{"UnknownShortOption", {S("-x")}, "error: unknown option -x"},
-        ArgsCase{"WidthNotANumber", {S("--widths"), S("64,8x")}, "error: --widths: \"8x\" is not a width"},
-        ArgsCase{"WidthNegative", {S("--widths=-5")}, "error: \"-5\" is not a width"},
-        ArgsCase{"WidthSigned", {S("--widths=+5")}, "error: \"+5\" is not a width"},
-        ArgsCase{"WidthTooWide", {S("--widths=100001")}, "error: \"100001\" is not a width"},
-        ArgsCase{"WidthOverflowsInt", {S("--widths=99999999999")}, "error: is not a width"},
-        ArgsCase{"AlignUnknown", {S("--align"), S("l,q")}, "error: --align: \"q\" is not an alignment"},
-        ArgsCase{"AlignWord", {S("--align=left")}, "error: \"left\" is not an alignment"},
-        ArgsCase{"WidthsWithoutValue", {S("--widths")}, "error: --widths needs a value"},
-        ArgsCase{"FlagWithValue", {S("--clipboard=yes")}, "error: --clipboard takes no value"},
-        ArgsCase{"CsvAndTsv", {S("--csv"), S("--tsv")}, "error: --csv and --tsv exclude each other"},
-        ArgsCase{"TwoFiles", {S("a.csv"), S("b.csv")}, "error: more than one input file"}),
+INSTANTIATE_TEST_SUITE_P(Cases, RtfTableArgs,
+    testing::Values(ArgsCase { "NothingReadsStandardInput", {}, "detect widths= align= in=" },
+        ArgsCase { "EverythingAtOnce",
+            { S("--tsv"), S("--widths"), S("30,,80"), S("--align=l,C, r"), S("--clipboard"),
+                S("--unicode-escapes"), S("--standard-rows"), S("t.tsv") },
+            "tsv widths=30;-;80; align=1;2;4; in=t.tsv clipboard escapes rows" },
+        ArgsCase { "OptionsAfterTheFile", { S("t.csv"), S("--csv"), S("--widths=0") },
+            "csv widths=0; align= in=t.csv" },
+        ArgsCase { "DashIsStandardInput", { S("-") }, "detect widths= align= in=-" },
+        ArgsCase {
+            "DoubleDashEndsOptions", { S("--"), S("--csv") }, "detect widths= align= in=--csv" },
+        ArgsCase { "SameFormatTwice", { S("--csv"), S("--csv") }, "csv widths= align= in=" },
+        ArgsCase { "HelpShort", { S("-h") }, "detect widths= align= in= help" },
+        ArgsCase { "Version", { S("--version") }, "detect widths= align= in= version" },
+        ArgsCase {
+            "WidestAccepted", { S("--widths"), S("100000") }, "detect widths=100000; align= in=" },
+        ArgsCase { "UnknownOption", { S("--frobnicate") }, "error: unknown option --frobnicate" },
+        ArgsCase { "UnknownShortOption", { S("-x") }, "error: unknown option -x" },
+        ArgsCase { "WidthNotANumber", { S("--widths"), S("64,8x") },
+            "error: --widths: \"8x\" is not a width" },
+        ArgsCase { "WidthNegative", { S("--widths=-5") }, "error: \"-5\" is not a width" },
+        ArgsCase { "WidthSigned", { S("--widths=+5") }, "error: \"+5\" is not a width" },
+        ArgsCase { "WidthTooWide", { S("--widths=100001") }, "error: \"100001\" is not a width" },
+        ArgsCase { "WidthOverflowsInt", { S("--widths=99999999999") }, "error: is not a width" },
+        ArgsCase { "AlignUnknown", { S("--align"), S("l,q") },
+            "error: --align: \"q\" is not an alignment" },
+        ArgsCase { "AlignWord", { S("--align=left") }, "error: \"left\" is not an alignment" },
+        ArgsCase { "WidthsWithoutValue", { S("--widths") }, "error: --widths needs a value" },
+        ArgsCase { "FlagWithValue", { S("--clipboard=yes") }, "error: --clipboard takes no value" },
+        ArgsCase {
+            "CsvAndTsv", { S("--csv"), S("--tsv") }, "error: --csv and --tsv exclude each other" },
+        ArgsCase { "TwoFiles", { S("a.csv"), S("b.csv") }, "error: more than one input file" }),
     [](const testing::TestParamInfo<ArgsCase> &info) { return std::string(info.param.name); });
 
 // ---- markup variants -----------------------------------------------------------
@@ -112,28 +118,28 @@ TEST(RtfUnicodeEscapes, EachNonAsciiCodeUnitAsSigned16Bit)
         QString text;
         QString expected;
     } cases[] = {
-        {QStringLiteral("plain \\b{x}~"), QStringLiteral("plain \\b{x}~")},
-        {QString(QChar(0x80)), QStringLiteral("\\u128?")},
-        {QStringLiteral("é"), QStringLiteral("\\u233?")},
-        {QStringLiteral("日本"), QStringLiteral("\\u26085?\\u26412?")},
-        {QString(QChar(0x7FFF)), QStringLiteral("\\u32767?")},
-        {QString(QChar(0x8000)), QStringLiteral("\\u-32768?")},
-        {QStringLiteral("ｱ"), QStringLiteral("\\u-143?")}, // U+FF71
-        {QString(QChar(0xFFFF)), QStringLiteral("\\u-1?")},
-        {QStringLiteral("a\U0001F600b"), QStringLiteral("a\\u-10179?\\u-8704?b")},
+        { QStringLiteral("plain \\b{x}~"), QStringLiteral("plain \\b{x}~") },
+        { QString(QChar(0x80)), QStringLiteral("\\u128?") },
+        { QStringLiteral("é"), QStringLiteral("\\u233?") },
+        { QStringLiteral("日本"), QStringLiteral("\\u26085?\\u26412?") },
+        { QString(QChar(0x7FFF)), QStringLiteral("\\u32767?") },
+        { QString(QChar(0x8000)), QStringLiteral("\\u-32768?") },
+        { QStringLiteral("ｱ"), QStringLiteral("\\u-143?") }, // U+FF71
+        { QString(QChar(0xFFFF)), QStringLiteral("\\u-1?") },
+        { QStringLiteral("a\U0001F600b"), QStringLiteral("a\\u-10179?\\u-8704?b") },
     };
     for (const auto &c : cases)
         EXPECT_EQ(EscapeNonAscii(c.text), c.expected) << c.text.toStdString();
 }
 
 struct SmallTable {
-    GridModel cells{2, 3};
+    GridModel cells { 2, 3 };
     TCellKindList kinds;
     SmallTable()
     {
         cells.SetColWidth(0, 30);
         cells.SetColWidth(1, 24);
-        const char *texts[3][2] = {{"A", "B"}, {"x", "日"}, {"", "z"}};
+        const char *texts[3][2] = { { "A", "B" }, { "x", "日" }, { "", "z" } };
         for (int r = 0; r < 3; ++r)
             for (int c = 0; c < 2; ++c)
                 cells.SetCell(c, r, QString::fromUtf8(texts[r][c]));
@@ -144,17 +150,18 @@ struct SmallTable {
 TEST(RtfMarkupModes, OffGivesTheWindowsMarkup)
 {
     SmallTable t;
-    EXPECT_EQ(BuildRtfTableMarkup(t.cells, t.kinds, RtfMarkupModes{}), BuildRtfTable(t.cells, t.kinds));
+    EXPECT_EQ(
+        BuildRtfTableMarkup(t.cells, t.kinds, RtfMarkupModes {}), BuildRtfTable(t.cells, t.kinds));
 }
 
 TEST(RtfMarkupModes, StandardRowsDefineEveryRow)
 {
     SmallTable t;
     const QString def = QStringLiteral("\\trowd\\cellx450\\cellx810");
-    EXPECT_EQ(BuildRtfTableMarkup(t.cells, t.kinds, RtfMarkupModes{false, true}),
-              QStringLiteral("\\par\\pard") + def + QStringLiteral("\\box\\intbl A\\cell B\\cell\\row") + def
-                  + QStringLiteral("\\intbl\\qr\\qc x\\cell\\ql 日\\cell\\row") + def
-                  + QStringLiteral("\\intbl\\qr\\qc \\cell\\ql z\\cell\\row\\pard"));
+    EXPECT_EQ(BuildRtfTableMarkup(t.cells, t.kinds, RtfMarkupModes { false, true }),
+        QStringLiteral("\\par\\pard") + def + QStringLiteral("\\box\\intbl A\\cell B\\cell\\row")
+            + def + QStringLiteral("\\intbl\\qr\\qc x\\cell\\ql 日\\cell\\row") + def
+            + QStringLiteral("\\intbl\\qr\\qc \\cell\\ql z\\cell\\row\\pard"));
 }
 
 TEST(RtfMarkupModes, StandardRowsAreTheWindowsMarkupPlusRowDefinitions)
@@ -162,15 +169,15 @@ TEST(RtfMarkupModes, StandardRowsAreTheWindowsMarkupPlusRowDefinitions)
     // Every alignment set that gives a different run of words, on a wider table.
     GridModel cells(8, 4);
     TCellKindList kinds;
-    const TCellAlignment aligns[8] = {0, caLeft, caCenter, caRight, caLeft | caCenter, caLeft | caRight,
-                                      caCenter | caRight, caLeft | caCenter | caRight | caTop};
+    const TCellAlignment aligns[8] = { 0, caLeft, caCenter, caRight, caLeft | caCenter,
+        caLeft | caRight, caCenter | caRight, caLeft | caCenter | caRight | caTop };
     for (int c = 0; c < 8; ++c) {
         kinds.GetCellKind(c)->SetCellAlign(aligns[c]);
         cells.SetColWidth(c, 10 * c);
         for (int r = 0; r < 4; ++r)
             cells.SetCell(c, r, QStringLiteral("%1.%2").arg(c).arg(r));
     }
-    QString rows = BuildRtfTableMarkup(cells, kinds, RtfMarkupModes{false, true});
+    QString rows = BuildRtfTableMarkup(cells, kinds, RtfMarkupModes { false, true });
     QString bounds;
     qint64 x = 0;
     for (int c = 0; c < 8; ++c)
@@ -185,7 +192,7 @@ TEST(RtfMarkupModes, StandardRowsAreTheWindowsMarkupPlusRowDefinitions)
 TEST(RtfMarkupModes, BothModesGivePlainAscii)
 {
     SmallTable t;
-    const QString markup = BuildRtfTableMarkup(t.cells, t.kinds, RtfMarkupModes{true, true});
+    const QString markup = BuildRtfTableMarkup(t.cells, t.kinds, RtfMarkupModes { true, true });
     EXPECT_TRUE(markup.contains(QStringLiteral("\\trowd")));
     EXPECT_TRUE(markup.contains(QStringLiteral("\\ql \\u26085?\\cell")));
     for (QChar c : markup)
@@ -196,10 +203,12 @@ TEST(RtfMarkupModes, BothModesGivePlainAscii)
 
 TEST(RtfTableConvert, EmptyInputIsAnErrorNotAnEmptyTable)
 {
-    for (const char *input : {"", "\xEF\xBB\xBF"}) {
-        const RtfTableResult r = ConvertTableText(input, RtfTableOptions(), QStringLiteral("in.csv"));
+    for (const char *input : { "", "\xEF\xBB\xBF" }) {
+        const RtfTableResult r
+            = ConvertTableText(input, RtfTableOptions(), QStringLiteral("in.csv"));
         EXPECT_EQ(r.exitCode, kExitBadInput);
-        EXPECT_EQ(r.error, QStringLiteral("in.csv: the input is empty; a table needs at least its heading row"));
+        EXPECT_EQ(r.error,
+            QStringLiteral("in.csv: the input is empty; a table needs at least its heading row"));
         EXPECT_TRUE(r.markup.isEmpty());
     }
     // A line end alone is a heading row of one empty cell.
@@ -210,7 +219,8 @@ TEST(RtfTableConvert, EmptyInputIsAnErrorNotAnEmptyTable)
 
 TEST(RtfTableConvert, ErrorsNameTheInputAndLine)
 {
-    const RtfTableResult r = ConvertTableText("a\n\"b\n", RtfTableOptions(), QStringLiteral("t.csv"));
+    const RtfTableResult r
+        = ConvertTableText("a\n\"b\n", RtfTableOptions(), QStringLiteral("t.csv"));
     EXPECT_EQ(r.exitCode, kExitBadInput);
     EXPECT_EQ(r.error, QStringLiteral("t.csv:2: field 1 opens a quote here that is never closed"));
     EXPECT_TRUE(r.markup.isEmpty());
@@ -219,12 +229,12 @@ TEST(RtfTableConvert, ErrorsNameTheInputAndLine)
 TEST(RtfTableConvert, MoreWidthsOrAlignmentsThanColumnsIsAUsageError)
 {
     RtfTableOptions o;
-    o.widths = {1, 2, 3};
+    o.widths = { 1, 2, 3 };
     RtfTableResult r = ConvertTableText("a,b\n", o, QStringLiteral("t.csv"));
     EXPECT_EQ(r.exitCode, kExitUsage);
     EXPECT_EQ(r.error, QStringLiteral("t.csv: --widths gives 3 columns but the table has 2"));
     o.widths.clear();
-    o.aligns = {caLeft, caLeft, caLeft};
+    o.aligns = { caLeft, caLeft, caLeft };
     r = ConvertTableText("a,b\nc,d,e\n", o, QStringLiteral("t.csv")); // ragged: 3 columns
     EXPECT_EQ(r.exitCode, kExitOk) << r.error.toStdString();
 }
@@ -238,7 +248,7 @@ struct ProgramRun {
 };
 
 ProgramRun runRtfTable(const QStringList &args, const QByteArray &input,
-                const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment())
+    const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment())
 {
     QProcess p;
     p.setProcessEnvironment(env);
@@ -277,7 +287,8 @@ QByteArray windowMarkup(const WindowTable &t)
         cells.SetColWidth(static_cast<int>(c), t.widths[c]);
     for (size_t r = 0; r < t.rows.size(); ++r)
         for (size_t c = 0; c < t.rows[r].size(); ++c)
-            cells.SetCell(static_cast<int>(c), static_cast<int>(r), QString::fromUtf8(t.rows[r][c]));
+            cells.SetCell(
+                static_cast<int>(c), static_cast<int>(r), QString::fromUtf8(t.rows[r][c]));
     TCellKindList kinds;
     for (size_t c = 0; c < t.aligns.size(); ++c)
         kinds.GetCellKind(static_cast<int>(c))->SetCellAlign(t.aligns[c]);
@@ -302,43 +313,30 @@ TEST_P(RtfTableProgram, GivesTheWindowsMarkupForTheSameTable)
     EXPECT_EQ(run.out.toStdString(), windowMarkup(c.table).toStdString());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, RtfTableProgram,
-    testing::Values(
-        SameTableCase{"StoredWindowShape", {}, ",,,\n,,,\n,,,\n,,,\n", {{{"", "", "", ""}, {}, {}, {}}, {}, {}}},
-        SameTableCase{"WidthsAndAlignments",
-                      {S("--widths"), S("30,,80"), S("--align"), S("r,c")},
-                      "H1,H2,H3\nx,y,z\n1,2,3\n",
-                      {{{"H1", "H2", "H3"}, {"x", "y", "z"}, {"1", "2", "3"}}, {30, 64, 80}, {caRight, caCenter}}},
-        SameTableCase{"AlignLeftIsTheDefaultsWords",
-                      {S("--align=l")},
-                      "h\nb\n",
-                      {{{"h"}, {"b"}}, {}, {caLeft}}},
-        SameTableCase{"ControlWordsAndNonAsciiCopiedAsTheyAre",
-                      {},
-                      "{\\b x},日本語\n\\tab}{,é\U0001F600\n",
-                      {{{"{\\b x}", "日本語"}, {"\\tab}{", "é\U0001F600"}}, {}, {}}},
-        SameTableCase{"QuotingAndCrLf",
-                      {},
-                      "\"a,b\",\"say \"\"hi\"\"\"\r\n\"two\r\nlines\",\"\"\r\n",
-                      {{{"a,b", "say \"hi\""}, {"two\r\nlines", ""}}, {}, {}}},
-        SameTableCase{"RaggedRowsPadded",
-                      {},
-                      "a\nb,c,d\n\ne,f\n",
-                      {{{"a"}, {"b", "c", "d"}, {}, {"e", "f"}}, {}, {}}},
-        SameTableCase{"TsvDetectedFromTheFirstLine",
-                      {},
-                      "a\tb,c\n1\t2\n",
-                      {{{"a", "b,c"}, {"1", "2"}}, {}, {}}},
-        SameTableCase{"TsvForced",
-                      {S("--tsv")},
-                      "a,b\nc\td\n",
-                      {{{"a,b"}, {"c", "d"}}, {}, {}}},
-        SameTableCase{"CsvForcedOverATab",
-                      {S("--csv")},
-                      "a\tb,c\n",
-                      {{{"a\tb", "c"}}, {}, {}}},
-        SameTableCase{"ByteOrderMarkSkipped", {}, "\xEF\xBB\xBFh\n", {{{"h"}}, {}, {}}}),
+INSTANTIATE_TEST_SUITE_P(Cases, RtfTableProgram,
+    testing::Values(SameTableCase { "StoredWindowShape", {}, ",,,\n,,,\n,,,\n,,,\n",
+                        { { { "", "", "", "" }, {}, {}, {} }, {}, {} } },
+        SameTableCase { "WidthsAndAlignments",
+            { S("--widths"), S("30,,80"), S("--align"), S("r,c") }, "H1,H2,H3\nx,y,z\n1,2,3\n",
+            { { { "H1", "H2", "H3" }, { "x", "y", "z" }, { "1", "2", "3" } }, { 30, 64, 80 },
+                { caRight, caCenter } } },
+        SameTableCase { "AlignLeftIsTheDefaultsWords", { S("--align=l") }, "h\nb\n",
+            { { { "h" }, { "b" } }, {}, { caLeft } } },
+        SameTableCase { "ControlWordsAndNonAsciiCopiedAsTheyAre", {},
+            "{\\b x},日本語\n\\tab}{,é\U0001F600\n",
+            { { { "{\\b x}", "日本語" }, { "\\tab}{", "é\U0001F600" } }, {}, {} } },
+        SameTableCase { "QuotingAndCrLf", {},
+            "\"a,b\",\"say \"\"hi\"\"\"\r\n\"two\r\nlines\",\"\"\r\n",
+            { { { "a,b", "say \"hi\"" }, { "two\r\nlines", "" } }, {}, {} } },
+        SameTableCase { "RaggedRowsPadded", {}, "a\nb,c,d\n\ne,f\n",
+            { { { "a" }, { "b", "c", "d" }, {}, { "e", "f" } }, {}, {} } },
+        SameTableCase { "TsvDetectedFromTheFirstLine", {}, "a\tb,c\n1\t2\n",
+            { { { "a", "b,c" }, { "1", "2" } }, {}, {} } },
+        SameTableCase {
+            "TsvForced", { S("--tsv") }, "a,b\nc\td\n", { { { "a,b" }, { "c", "d" } }, {}, {} } },
+        SameTableCase {
+            "CsvForcedOverATab", { S("--csv") }, "a\tb,c\n", { { { "a\tb", "c" } }, {}, {} } },
+        SameTableCase { "ByteOrderMarkSkipped", {}, "\xEF\xBB\xBFh\n", { { { "h" } }, {}, {} } }),
     [](const testing::TestParamInfo<SameTableCase> &info) { return std::string(info.param.name); });
 
 TEST(RtfTableProgramIo, FileAndStandardInputGiveTheSameBytes)
@@ -350,38 +348,41 @@ TEST(RtfTableProgramIo, FileAndStandardInputGiveTheSameBytes)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(csv);
     f.close();
-    const ProgramRun fromFile = runRtfTable({f.fileName()}, QByteArray());
-    const ProgramRun fromStdin = runRtfTable({S("-")}, csv);
+    const ProgramRun fromFile = runRtfTable({ f.fileName() }, QByteArray());
+    const ProgramRun fromStdin = runRtfTable({ S("-") }, csv);
     ASSERT_EQ(fromFile.exitCode, 0) << fromFile.err.toStdString();
     ASSERT_EQ(fromStdin.exitCode, 0) << fromStdin.err.toStdString();
     EXPECT_EQ(fromFile.out, fromStdin.out);
-    EXPECT_EQ(fromFile.out.toStdString(), windowMarkup({{{"A", "B"}, {"x", "日"}}, {}, {}}).toStdString());
+    EXPECT_EQ(fromFile.out.toStdString(),
+        windowMarkup({ { { "A", "B" }, { "x", "日" } }, {}, {} }).toStdString());
 }
 
 TEST(RtfTableProgramIo, ModesThroughTheProgram)
 {
     const QByteArray csv = "A,B\n日,\U0001F600\n";
-    const ProgramRun escaped = runRtfTable({S("--unicode-escapes")}, csv);
+    const ProgramRun escaped = runRtfTable({ S("--unicode-escapes") }, csv);
     ASSERT_EQ(escaped.exitCode, 0) << escaped.err.toStdString();
     EXPECT_EQ(escaped.out.toStdString(),
-              "\\par\\pard\\cellx960\\cellx1920\\box\\intbl A\\cell B\\cell\\row"
-              "\\intbl\\ql \\u26085?\\cell\\ql \\u-10179?\\u-8704?\\cell\\row\\pard");
-    const ProgramRun rows = runRtfTable({S("--standard-rows"), S("--widths=10,20")}, "A,B\nx,y\n");
+        "\\par\\pard\\cellx960\\cellx1920\\box\\intbl A\\cell B\\cell\\row"
+        "\\intbl\\ql \\u26085?\\cell\\ql \\u-10179?\\u-8704?\\cell\\row\\pard");
+    const ProgramRun rows
+        = runRtfTable({ S("--standard-rows"), S("--widths=10,20") }, "A,B\nx,y\n");
     ASSERT_EQ(rows.exitCode, 0) << rows.err.toStdString();
     EXPECT_EQ(rows.out.toStdString(),
-              "\\par\\pard\\trowd\\cellx150\\cellx450\\box\\intbl A\\cell B\\cell\\row"
-              "\\trowd\\cellx150\\cellx450\\intbl\\ql x\\cell\\ql y\\cell\\row\\pard");
+        "\\par\\pard\\trowd\\cellx150\\cellx450\\box\\intbl A\\cell B\\cell\\row"
+        "\\trowd\\cellx150\\cellx450\\intbl\\ql x\\cell\\ql y\\cell\\row\\pard");
 }
 
 TEST(RtfTableProgramIo, HelpAndVersion)
 {
-    const ProgramRun help = runRtfTable({S("--help")}, QByteArray());
+    const ProgramRun help = runRtfTable({ S("--help") }, QByteArray());
     EXPECT_EQ(help.exitCode, 0);
-    EXPECT_TRUE(help.out.startsWith("Usage: rtf-table [OPTION]... [FILE]\n")) << help.out.toStdString();
-    for (const char *option : {"--csv", "--tsv", "--widths", "--align", "--clipboard", "--unicode-escapes",
-                               "--standard-rows", "Exit status"})
+    EXPECT_TRUE(help.out.startsWith("Usage: rtf-table [OPTION]... [FILE]\n"))
+        << help.out.toStdString();
+    for (const char *option : { "--csv", "--tsv", "--widths", "--align", "--clipboard",
+             "--unicode-escapes", "--standard-rows", "Exit status" })
         EXPECT_TRUE(help.out.contains(option)) << option;
-    const ProgramRun version = runRtfTable({S("--version")}, QByteArray());
+    const ProgramRun version = runRtfTable({ S("--version") }, QByteArray());
     EXPECT_EQ(version.exitCode, 0);
     EXPECT_TRUE(version.out.startsWith("rtf-table ")) << version.out.toStdString();
 }
@@ -406,26 +407,39 @@ TEST_P(RtfTableFailure, ClearMessageNoOutput)
     EXPECT_EQ(run.out.toStdString(), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, RtfTableFailure,
-    testing::Values(
-        FailureCase{"UnterminatedQuote", {}, "a,b\nc,\"d\ne,f\n", 1,
-                    "<stdin>:2: field 2 opens a quote here that is never closed"},
-        FailureCase{"TextAfterClosingQuote", {}, "a\n\"b\"c\n", 1, "<stdin>:2: field 1 has text after its closing quote"},
-        FailureCase{"InvalidUtf8", {}, "a\nb\n\xFF\xFE\n", 1, "<stdin>:3: the input is not UTF-8 text (byte 0xFF)"},
-        FailureCase{"Latin1", {}, "caf\xE9\n", 1, "<stdin>:1: the input is not UTF-8"},
-        FailureCase{"Utf16", {}, QByteArray("\xFF\xFE" "a\0\n\0", 6), 1, "<stdin>:1: the input is UTF-16"},
-        FailureCase{"NulByte", {}, QByteArray("a\nb\0\n", 5), 1, "<stdin>:2: the input holds a NUL byte"},
-        FailureCase{"EmptyInput", {}, "", 1, "<stdin>: the input is empty; a table needs at least its heading row"},
-        FailureCase{"MissingFile", {S("/nonexistent/t.csv")}, "", 1, "cannot read /nonexistent/t.csv: "},
-        FailureCase{"Directory", {S("/")}, "", 1, "cannot read /: it is a directory"},
-        FailureCase{"UnknownOption", {S("--frobnicate")}, "a\n", 2, "unknown option --frobnicate\nTry 'rtf-table --help'."},
-        FailureCase{"BadWidth", {S("--widths"), S("64,x")}, "a,b\n", 2, "--widths: \"x\" is not a width"},
-        FailureCase{"BadAlignment", {S("--align=l,q")}, "a,b\n", 2, "--align: \"q\" is not an alignment (l, c or r)"},
-        FailureCase{"TooManyWidths", {S("--widths=1,2,3")}, "a,b\n", 2, "<stdin>: --widths gives 3 columns but the table has 2"},
-        FailureCase{"TooManyAlignments", {S("--align=l,l")}, "a\n", 2, "--align gives 2 columns but the table has 1"},
-        FailureCase{"CsvAndTsv", {S("--csv"), S("--tsv")}, "a\n", 2, "--csv and --tsv exclude each other"},
-        FailureCase{"TwoInputs", {S("a"), S("b")}, "", 2, "more than one input file"}),
+INSTANTIATE_TEST_SUITE_P(Cases, RtfTableFailure,
+    testing::Values(FailureCase { "UnterminatedQuote", {}, "a,b\nc,\"d\ne,f\n", 1,
+                        "<stdin>:2: field 2 opens a quote here that is never closed" },
+        FailureCase { "TextAfterClosingQuote", {}, "a\n\"b\"c\n", 1,
+            "<stdin>:2: field 1 has text after its closing quote" },
+        FailureCase { "InvalidUtf8", {}, "a\nb\n\xFF\xFE\n", 1,
+            "<stdin>:3: the input is not UTF-8 text (byte 0xFF)" },
+        FailureCase { "Latin1", {}, "caf\xE9\n", 1, "<stdin>:1: the input is not UTF-8" },
+        FailureCase { "Utf16", {},
+            QByteArray("\xFF\xFE"
+                       "a\0\n\0",
+                6),
+            1, "<stdin>:1: the input is UTF-16" },
+        FailureCase {
+            "NulByte", {}, QByteArray("a\nb\0\n", 5), 1, "<stdin>:2: the input holds a NUL byte" },
+        FailureCase { "EmptyInput", {}, "", 1,
+            "<stdin>: the input is empty; a table needs at least its heading row" },
+        FailureCase {
+            "MissingFile", { S("/nonexistent/t.csv") }, "", 1, "cannot read /nonexistent/t.csv: " },
+        FailureCase { "Directory", { S("/") }, "", 1, "cannot read /: it is a directory" },
+        FailureCase { "UnknownOption", { S("--frobnicate") }, "a\n", 2,
+            "unknown option --frobnicate\nTry 'rtf-table --help'." },
+        FailureCase { "BadWidth", { S("--widths"), S("64,x") }, "a,b\n", 2,
+            "--widths: \"x\" is not a width" },
+        FailureCase { "BadAlignment", { S("--align=l,q") }, "a,b\n", 2,
+            "--align: \"q\" is not an alignment (l, c or r)" },
+        FailureCase { "TooManyWidths", { S("--widths=1,2,3") }, "a,b\n", 2,
+            "<stdin>: --widths gives 3 columns but the table has 2" },
+        FailureCase { "TooManyAlignments", { S("--align=l,l") }, "a\n", 2,
+            "--align gives 2 columns but the table has 1" },
+        FailureCase { "CsvAndTsv", { S("--csv"), S("--tsv") }, "a\n", 2,
+            "--csv and --tsv exclude each other" },
+        FailureCase { "TwoInputs", { S("a"), S("b") }, "", 2, "more than one input file" }),
     [](const testing::TestParamInfo<FailureCase> &info) { return std::string(info.param.name); });
 
 TEST(RtfTableProgramIo, FailedWriteIsReportedNotSuccess)
@@ -447,27 +461,30 @@ TEST(RtfTableProgramIo, FailedWriteIsReportedNotSuccess)
 TEST(RtfTableProgramIo, ClipboardWithoutADisplayFailsClearly)
 {
     QProcessEnvironment base = QProcessEnvironment::systemEnvironment();
-    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+    for (const char *name : { "DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM" })
         base.remove(QLatin1String(name));
 
-    const ProgramRun none = runRtfTable({S("--clipboard")}, "a\n", base);
+    const ProgramRun none = runRtfTable({ S("--clipboard") }, "a\n", base);
     EXPECT_EQ(none.exitCode, kExitOutput);
-    EXPECT_TRUE(none.err.contains("--clipboard needs a display, and neither DISPLAY nor WAYLAND_DISPLAY is set"))
+    EXPECT_TRUE(none.err.contains(
+        "--clipboard needs a display, and neither DISPLAY nor WAYLAND_DISPLAY is set"))
         << none.err.toStdString();
     EXPECT_EQ(none.out, QByteArray());
 
     QProcessEnvironment offscreen = base;
     offscreen.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    const ProgramRun local = runRtfTable({S("--clipboard")}, "a\n", offscreen);
+    const ProgramRun local = runRtfTable({ S("--clipboard") }, "a\n", offscreen);
     EXPECT_EQ(local.exitCode, kExitOutput);
-    EXPECT_TRUE(local.err.contains("the offscreen platform gives no clipboard that other programs can read"))
+    EXPECT_TRUE(local.err.contains(
+        "the offscreen platform gives no clipboard that other programs can read"))
         << local.err.toStdString();
 
     QProcessEnvironment gone = base;
     gone.insert(QStringLiteral("DISPLAY"), QStringLiteral(":999"));
-    const ProgramRun unreachable = runRtfTable({S("--clipboard")}, "a\n", gone);
+    const ProgramRun unreachable = runRtfTable({ S("--clipboard") }, "a\n", gone);
     EXPECT_EQ(unreachable.exitCode, kExitOutput);
-    EXPECT_TRUE(unreachable.err.contains("the clipboard helper could not start: ")) << unreachable.err.toStdString();
+    EXPECT_TRUE(unreachable.err.contains("the clipboard helper could not start: "))
+        << unreachable.err.toStdString();
     EXPECT_TRUE(unreachable.err.contains(":999")) << unreachable.err.toStdString();
 }
 
@@ -482,7 +499,7 @@ TEST(RtfTableProgramIo, PandocKeepsStandardRowsApart)
         const ProgramRun run = runRtfTable(args, "A,B\nx,y\nz,w\n");
         EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
         QProcess p;
-        p.start(pandoc, {S("-f"), S("rtf"), S("-t"), S("html")});
+        p.start(pandoc, { S("-f"), S("rtf"), S("-t"), S("html") });
         p.waitForStarted();
         p.write("{\\rtf1\\ansi " + run.out + "}");
         p.closeWriteChannel();
@@ -490,7 +507,7 @@ TEST(RtfTableProgramIo, PandocKeepsStandardRowsApart)
         return p.readAllStandardOutput().count("<tr");
     };
     EXPECT_EQ(rowsPandocSees({}), 1);
-    EXPECT_EQ(rowsPandocSees({S("--standard-rows")}), 3);
+    EXPECT_EQ(rowsPandocSees({ S("--standard-rows") }), 3);
 }
 
 } // namespace

@@ -9,9 +9,9 @@
 #include <QStandardPaths>
 #include <QThread>
 
-#include <gtest/gtest.h>
-
 #include <functional>
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -43,8 +43,9 @@ ProgramRun run(const QString &program, const QStringList &args, const QByteArray
 
 QByteArray clipboard()
 {
-    return run(QStringLiteral("xclip"), {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard")},
-               QByteArray())
+    return run(QStringLiteral("xclip"),
+        { QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard") },
+        QByteArray())
         .out;
 }
 
@@ -52,12 +53,13 @@ QByteArray clipboard()
 // no other program's processes count.
 QStringList helpers()
 {
-    const QString helper =
-        QFileInfo(QFileInfo(QStringLiteral(RTF_TABLE_BIN)).absolutePath() + QStringLiteral("/rtf-table-clipboard"))
-            .canonicalFilePath();
+    const QString helper = QFileInfo(QFileInfo(QStringLiteral(RTF_TABLE_BIN)).absolutePath()
+        + QStringLiteral("/rtf-table-clipboard"))
+                               .canonicalFilePath();
     QStringList found;
     for (const QString &pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
-        if (pid.toInt() <= 0 || QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).canonicalFilePath() != helper)
+        if (pid.toInt() <= 0
+            || QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).canonicalFilePath() != helper)
             continue;
         QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
         if (!stat.open(QIODevice::ReadOnly))
@@ -84,32 +86,38 @@ bool waitUntil(const std::function<bool()> &condition, int ms = 5000)
 
 TEST(RtfTableClipboardX11, MarkupStaysOnTheClipboardUntilAnotherProgramTakesIt)
 {
-    ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("xclip")).isEmpty()) << "xclip missing";
+    ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("xclip")).isEmpty())
+        << "xclip missing";
     ASSERT_TRUE(helpers().isEmpty()) << "a helper of an earlier run still serves";
 
-    const ProgramRun first = run(QStringLiteral(RTF_TABLE_BIN), {QStringLiteral("--clipboard")}, "A,B\nx,日本\n");
+    const ProgramRun first
+        = run(QStringLiteral(RTF_TABLE_BIN), { QStringLiteral("--clipboard") }, "A,B\nx,日本\n");
     ASSERT_EQ(first.exitCode, 0) << first.err.toStdString();
     EXPECT_EQ(first.out, QByteArray());
     EXPECT_EQ(first.err, QByteArray());
     EXPECT_EQ(clipboard().toStdString(),
-              "\\par\\pard\\cellx960\\cellx1920\\box\\intbl A\\cell B\\cell\\row\\intbl\\ql x\\cell\\ql 日本\\cell\\row\\pard");
+        "\\par\\pard\\cellx960\\cellx1920\\box\\intbl A\\cell B\\cell\\row\\intbl\\ql x\\cell\\ql "
+        "日本\\cell\\row\\pard");
     ASSERT_EQ(helpers().size(), 1);
 
     // A second copy replaces the first, whose helper then ends.
-    const ProgramRun second = run(QStringLiteral(RTF_TABLE_BIN), {QStringLiteral("--clipboard"), QStringLiteral("--standard-rows")},
-                           "h\n");
+    const ProgramRun second = run(QStringLiteral(RTF_TABLE_BIN),
+        { QStringLiteral("--clipboard"), QStringLiteral("--standard-rows") }, "h\n");
     ASSERT_EQ(second.exitCode, 0) << second.err.toStdString();
-    EXPECT_EQ(clipboard().toStdString(), "\\par\\pard\\trowd\\cellx960\\box\\intbl h\\cell\\row\\pard");
-    EXPECT_TRUE(waitUntil([] { return helpers().size() == 1; })) << helpers().join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(
+        clipboard().toStdString(), "\\par\\pard\\trowd\\cellx960\\box\\intbl h\\cell\\row\\pard");
+    EXPECT_TRUE(waitUntil([] { return helpers().size() == 1; }))
+        << helpers().join(QLatin1Char(' ')).toStdString();
 
     // Another program takes the clipboard (xclip serves it from the
     // background until the X server ends): the last helper ends too.
-    const ProgramRun other = run(QStringLiteral("xclip"), {QStringLiteral("-i"), QStringLiteral("-selection"),
-                                                    QStringLiteral("clipboard")},
-                          "other");
+    const ProgramRun other = run(QStringLiteral("xclip"),
+        { QStringLiteral("-i"), QStringLiteral("-selection"), QStringLiteral("clipboard") },
+        "other");
     ASSERT_EQ(other.exitCode, 0) << other.err.toStdString();
     EXPECT_EQ(clipboard(), QByteArray("other"));
-    EXPECT_TRUE(waitUntil([] { return helpers().isEmpty(); })) << helpers().join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(waitUntil([] { return helpers().isEmpty(); }))
+        << helpers().join(QLatin1Char(' ')).toStdString();
 }
 
 } // namespace

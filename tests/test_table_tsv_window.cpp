@@ -67,7 +67,8 @@ TEST_F(TableTsvWindow, CtrlVPastesAtTheCurrentCellAndGrowsTheGrid)
     pasteKeys();
     EXPECT_EQ(grid->ColCount(), 5);
     EXPECT_EQ(grid->RowCount(), 6);
-    EXPECT_EQ(contents(), QStringLiteral(".|.|.|.|./keep|.|.|.|./.|.|.|.|./.|.|.|a|b/.|.|.|c|d/.|.|.|e|."));
+    EXPECT_EQ(contents(),
+        QStringLiteral(".|.|.|.|./keep|.|.|.|./.|.|.|.|./.|.|.|a|b/.|.|.|c|d/.|.|.|e|."));
     EXPECT_EQ(grid->Col(), 3);
     EXPECT_EQ(grid->Row(), 3);
     // The editor shows the pasted text, whole, so that the next paste means
@@ -77,7 +78,8 @@ TEST_F(TableTsvWindow, CtrlVPastesAtTheCurrentCellAndGrowsTheGrid)
     EXPECT_EQ(grid->InplaceEditor()->selectedText(), QStringLiteral("a"));
     setClipboard(QStringLiteral("x\ty\n"));
     pasteKeys();
-    EXPECT_EQ(contents(), QStringLiteral(".|.|.|.|./keep|.|.|.|./.|.|.|.|./.|.|.|x|y/.|.|.|c|d/.|.|.|e|."));
+    EXPECT_EQ(contents(),
+        QStringLiteral(".|.|.|.|./keep|.|.|.|./.|.|.|.|./.|.|.|x|y/.|.|.|c|d/.|.|.|e|."));
     // The new columns export like any other.
     EXPECT_TRUE(pressBuild().contains(QStringLiteral("\\cellx3840\\cellx4800\\box")));
 }
@@ -122,7 +124,8 @@ TEST_F(TableTsvWindow, WindowAndRtfTableGiveTheSameMarkup)
     const QString window = pressBuild();
 
     QProcess p;
-    p.start(QStringLiteral(RTF_TABLE_BIN), {QStringLiteral("--tsv"), QStringLiteral("--align=,r")});
+    p.start(
+        QStringLiteral(RTF_TABLE_BIN), { QStringLiteral("--tsv"), QStringLiteral("--align=,r") });
     ASSERT_TRUE(p.waitForStarted());
     p.write((QStringLiteral("\t見出し\n") + body).toUtf8());
     p.closeWriteChannel();
