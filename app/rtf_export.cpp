@@ -8,21 +8,6 @@
 
 namespace {
 
-// Control words between cell texts, as UTF-16 pieces copied whole.
-QString alignWords(TCellAlignment a)
-{
-    // Each member independently, in this order; several members give several
-    // words and none gives none, as the markup has always been made.
-    QString words;
-    if (a & caRight)
-        words += QLatin1String("\\qr");
-    if (a & caCenter)
-        words += QLatin1String("\\qc");
-    if (a & caLeft)
-        words += QLatin1String("\\ql");
-    return words;
-}
-
 // Appends into a buffer sized beforehand: the export of a large table is
 // mostly copying, so it is measured first and then copied with no regrowth.
 class Writer {
@@ -43,24 +28,44 @@ private:
 
 } // namespace
 
+QString RtfAlignWords(TCellAlignment a)
+{
+    // Each member independently, in this order; several members give several
+    // words and none gives none, as the markup has always been made.
+    QString words;
+    if (a & caRight)
+        words += QLatin1String("\\qr");
+    if (a & caCenter)
+        words += QLatin1String("\\qc");
+    if (a & caLeft)
+        words += QLatin1String("\\ql");
+    return words;
+}
+
+QString RtfCellBoundaries(const GridModel &cells)
+{
+    QString bounds;
+    qint64 x = 0; // 64-bit: a wide table from another front end must not wrap
+    for (int i = 0; i < cells.ColCount(); ++i) {
+        x += static_cast<qint64>(cells.ColWidth(i)) * 15;
+        bounds += QLatin1String("\\cellx") + QString::number(x);
+    }
+    return bounds;
+}
+
 QString BuildRtfTable(const GridModel &cells, const TCellKindList &kinds)
 {
     const int colCount = cells.ColCount();
     const int rowCount = cells.RowCount();
 
-    QString bounds;
-    qint64 x = 0; // 64-bit: a wide table from another front end must not wrap
-    for (int i = 0; i < colCount; ++i) {
-        x += static_cast<qint64>(cells.ColWidth(i)) * 15;
-        bounds += QLatin1String("\\cellx") + QString::number(x);
-    }
+    const QString bounds = RtfCellBoundaries(cells);
     // What stands before each cell text: the heading row has a space only;
     // a body cell its column's alignment words and a space.
     const QString headBefore = QStringLiteral(" ");
     std::vector<QString> bodyBefore(static_cast<size_t>(colCount));
     qsizetype bodyFixed = 0;
     for (int j = 0; j < colCount; ++j) {
-        bodyBefore[static_cast<size_t>(j)] = alignWords(kinds.CellAlignOf(j)) + QLatin1Char(' ');
+        bodyBefore[static_cast<size_t>(j)] = RtfAlignWords(kinds.CellAlignOf(j)) + QLatin1Char(' ');
         bodyFixed += bodyBefore[static_cast<size_t>(j)].size();
     }
     const QString cellEnd = QStringLiteral("\\cell");

@@ -1,9 +1,10 @@
 #pragma once
 
+#include "cell_kind.h"
+
 #include <QString>
 
 class GridModel;
-class TCellKindList;
 
 // The RTF control-word markup of the whole table: the column boundaries from the
 // column widths (pixels at 96 dpi, 15 twips each), the heading row, then every
@@ -13,3 +14,10 @@ class TCellKindList;
 //
 // Reads only; a column without a descriptor counts as left and middle aligned.
 QString BuildRtfTable(const GridModel &cells, const TCellKindList &kinds);
+
+// The pieces the markup is made of, for other forms of it.
+// The alignment words of a body cell: \qr, \qc, \ql for each horizontal
+// member present, in that order.
+QString RtfAlignWords(TCellAlignment align);
+// "\cellx" and the running sum of the column widths in twips, per column.
+QString RtfCellBoundaries(const GridModel &cells);

@@ -9,33 +9,15 @@
 
 namespace {
 
-// The same words in the same order as the window's markup gives them.
-QString alignWords(TCellAlignment a)
-{
-    QString words;
-    if (a & caRight)
-        words += QLatin1String("\\qr");
-    if (a & caCenter)
-        words += QLatin1String("\\qc");
-    if (a & caLeft)
-        words += QLatin1String("\\ql");
-    return words;
-}
-
 QString buildStandardRows(const GridModel &cells, const TCellKindList &kinds)
 {
     const int colCount = cells.ColCount();
     const int rowCount = cells.RowCount();
-    QString rowDef = QStringLiteral("\\trowd");
-    qint64 x = 0;
-    for (int i = 0; i < colCount; ++i) {
-        x += static_cast<qint64>(cells.ColWidth(i)) * 15;
-        rowDef += QLatin1String("\\cellx") + QString::number(x);
-    }
+    const QString rowDef = QStringLiteral("\\trowd") + RtfCellBoundaries(cells);
     std::vector<QString> aligns;
     qsizetype alignSize = 0;
     for (int j = 0; j < colCount; ++j) {
-        aligns.push_back(alignWords(kinds.CellAlignOf(j)));
+        aligns.push_back(RtfAlignWords(kinds.CellAlignOf(j)));
         alignSize += aligns.back().size();
     }
     qsizetype size
