@@ -75,8 +75,14 @@ TEST_F(ClipboardX11, ButtonPutsTheMarkupOnTheSystemClipboard)
     QThread::msleep(200);
     // Button1 lies at (224 + 48, 234 + 4) in the client area, 85 by 20.
     click(224 + 48 + 40, 234 + 4 + 10);
-    const QString clip = run(QStringLiteral("xclip"), {QStringLiteral("-o"), QStringLiteral("-selection"),
-                                                       QStringLiteral("clipboard")});
+    // The program handles the click in its own time; wait for the markup.
+    QString clip;
+    for (int i = 0; i < 50 && !clip.startsWith(QStringLiteral("\\par")); ++i) {
+        clip = run(QStringLiteral("xclip"), {QStringLiteral("-o"), QStringLiteral("-selection"),
+                                             QStringLiteral("clipboard")});
+        if (!clip.startsWith(QStringLiteral("\\par")))
+            QThread::msleep(100);
+    }
     const QString empty = QStringLiteral("\\intbl\\ql \\cell\\ql \\cell\\ql \\cell\\ql \\cell\\row");
     EXPECT_EQ(clip.toStdString(),
               (QStringLiteral("\\par\\pard\\cellx960\\cellx1920\\cellx2880\\cellx3840\\box\\intbl \\cell \\cell \\cell \\cell\\row"
