@@ -205,8 +205,3 @@ void TInplaceEdit::resizeEvent(QResizeEvent *e)
     QLineEdit::resizeEvent(e);
     SetTextRect(TRect{2, 2, width() - 2, height()});
 }
-
-void TInplaceEdit::inputMethodEvent(QInputMethodEvent *e)
-{
-    QLineEdit::inputMethodEvent(e);
-}

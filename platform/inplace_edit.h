@@ -67,7 +67,6 @@ protected:
     void mouseReleaseEvent(QMouseEvent *e) override;
     void contextMenuEvent(QContextMenuEvent *e) override;
     void resizeEvent(QResizeEvent *e) override;
-    void inputMethodEvent(QInputMethodEvent *e) override;
 
     // The ordinary handling of a key press, for hooks that pass a key on.
     void DefaultKeyPress(QKeyEvent *e);
