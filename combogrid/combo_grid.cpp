@@ -151,7 +151,7 @@ void TComboGrid::TopLeftChanged()
 {
     TStringGrid::TopLeftChanged();
     if (IsRectEmpty(CellRect(Col(), Row())))
-        HideEditor();
+        HideEditorOutOfView();
     else if (CanEditShow())
         ShowEditor();
 }

@@ -26,11 +26,16 @@ void TComboGrid::WriteCellData(TWriter &Writer) const
 
 void TComboGrid::ReadCellKind(TReader &Reader)
 {
-    // Alignments may have changed under cells already drawn, also when the
-    // list stops at a fault after some records.
+    // Alignments may have changed under cells already drawn, and the kind of
+    // the column under a shown editor, also when the list stops at a fault
+    // after some records.
     struct Repaint {
         TComboGrid *grid;
-        ~Repaint() { grid->Invalidate(); }
+        ~Repaint()
+        {
+            grid->Invalidate();
+            grid->RefreshEditor();
+        }
     } repaint{this};
     ::ReadCellKind(Reader, m_cellKinds);
 }

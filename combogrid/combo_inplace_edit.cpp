@@ -7,8 +7,8 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPainter>
-
 #include <algorithm>
+#include <cmath>
 
 namespace {
 constexpr int kListHeight = 97;
@@ -40,13 +40,15 @@ bool forwardedKey(int key)
 // ---- the list -------------------------------------------------------------
 
 TInplaceListBox::TInplaceListBox(TComboInplaceEdit *editor)
-    : QListWidget(nullptr)
+    : QListWidget(editor)
     , Editor(editor)
 {
-    // A top-level tool window so that nothing clips it; it is placed in screen
-    // coordinates. Shown without activation and refusing the focus, so the
-    // editor keeps the keyboard.
-    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
+    // A window of its own so that nothing clips it, owned by the editor and
+    // placed in screen coordinates. A popup of the editor's window, so that a
+    // compositor that places windows itself (Wayland) still opens it beside the
+    // editor: a tool tip's kind of popup, which takes no keyboard grab, so the
+    // editor keeps the keyboard and forwards the keys the list acts on.
+    setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
     setAttribute(Qt::WA_ShowWithoutActivating);
     setFocusPolicy(Qt::NoFocus);
     setFont(editor->font());
@@ -100,10 +102,7 @@ TComboInplaceEdit::TComboInplaceEdit(TComboGrid *grid)
     };
 }
 
-TComboInplaceEdit::~TComboInplaceEdit()
-{
-    delete m_dropDownList;
-}
+TComboInplaceEdit::~TComboInplaceEdit() = default;
 
 TComboGrid *TComboInplaceEdit::grid() const
 {
@@ -213,11 +212,28 @@ void TComboInplaceEdit::WMKillFocus()
 
 void TComboInplaceEdit::ensureButtonImage()
 {
-    if (m_buttonImage.size() != size()) {
-        m_buttonImage = QImage(size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+    // Only the button's strip is drawn on: an image of the whole editor would
+    // cost memory in proportion to a column's width for nothing.
+    const qreal scale = devicePixelRatioF();
+    const QSize logical(std::max(1, ComboButtonWidth), std::max(1, height()));
+    const QSize device(static_cast<int>(std::ceil(logical.width() * scale)),
+        static_cast<int>(std::ceil(logical.height() * scale)));
+    if (m_buttonImage.size() != device || m_buttonImage.devicePixelRatio() != scale) {
+        m_buttonImage = QImage(device, QImage::Format_RGB32);
+        m_buttonImage.setDevicePixelRatio(scale);
         m_buttonImage.fill(ColorToRGB(clWindow));
         ButtonCanvas.SetImage(&m_buttonImage);
     }
+    ButtonCanvas.SetOrigin(TPoint { width() - ComboButtonWidth, 0 });
+}
+
+void TComboInplaceEdit::drawButtonUp()
+{
+    // The up face leaves the strip's last row alone, where the pressed face's
+    // focus outline ran: it is cleared so that no dotted line stays behind.
+    ButtonCanvas.Brush.Color = clWindow;
+    ButtonCanvas.FillRect(TRect { width() - ComboButtonWidth, height() - 1, width(), height() });
+    DrawComboButton(ButtonCanvas, width(), height());
 }
 
 void TComboInplaceEdit::drawButtonNow(bool down)
@@ -227,7 +243,7 @@ void TComboInplaceEdit::drawButtonNow(bool down)
     if (down)
         DrawComboButtonDown(ButtonCanvas, width(), height());
     else
-        DrawComboButton(ButtonCanvas, width(), height());
+        drawButtonUp();
     m_immediate = false;
     // The next paint shows what was just drawn instead of drawing it up again.
     m_showImmediate = true;
@@ -239,11 +255,10 @@ void TComboInplaceEdit::PaintOver()
         return;
     ensureButtonImage();
     if (!m_showImmediate)
-        DrawComboButton(ButtonCanvas, width(), height());
+        drawButtonUp();
     m_showImmediate = false;
-    const QRect button(width() - ComboButtonWidth, 0, ComboButtonWidth, height());
     QPainter p(this);
-    p.drawImage(button, m_buttonImage, button);
+    p.drawImage(QPoint(width() - ComboButtonWidth, 0), m_buttonImage);
 }
 
 void TComboInplaceEdit::MouseDown(Qt::MouseButton, Qt::KeyboardModifiers, int x, int)

@@ -59,7 +59,8 @@ public:
     void ToggleDropDown();
     void ListClick(QObject *Sender);
 
-    // Surface of the drop-down button, in editor pixels.
+    // Surface of the drop-down button, in editor pixels; its image holds the
+    // button's strip only, from the canvas's origin on.
     TCanvas ButtonCanvas;
     const QImage &ButtonImage() const { return m_buttonImage; }
 
@@ -79,13 +80,14 @@ private:
     bool isCombo() const { return m_cellKind.Kind == ckCombo; }
     bool listShown() const;
     void ensureButtonImage();
+    void drawButtonUp();
     // Draws the button outside a paint and shows it, as a window system's
     // immediate drawing would.
     void drawButtonNow(bool down);
     TComboGrid *grid() const;
 
     TCellKind m_cellKind;
-    TInplaceListBox *m_dropDownList = nullptr;
+    TInplaceListBox *m_dropDownList = nullptr; // a Qt child of the editor
     int m_buttonDownX = -1;
     QImage m_buttonImage;
     bool m_immediate = false;

@@ -88,6 +88,15 @@ TDemoWindow::TDemoWindow(const FormObject &d, QWidget *parent)
     report(QStringLiteral("ボタン、チェック、ドロップダウンを試してください"));
 }
 
+TDemoWindow::~TDemoWindow()
+{
+    // Destroying the window moves the focus out of the grid's editor, which
+    // raises OnEditEnd: by then this window is half gone, so the grid must no
+    // longer call into it.
+    Grid->OnGridBtnClick = nullptr;
+    Grid->OnEditEnd = nullptr;
+}
+
 FormObject TDemoWindow::StoredDescription()
 {
     QFile file(QStringLiteral(":/forms/combogrid_demo.form"));

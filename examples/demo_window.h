@@ -14,6 +14,7 @@ class TDemoWindow : public QWidget {
 public:
     // Throws EFormError naming the line of anything it cannot build.
     explicit TDemoWindow(const FormObject &description, QWidget *parent = nullptr);
+    ~TDemoWindow() override;
 
     // The description built into the program.
     static FormObject StoredDescription();

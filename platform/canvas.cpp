@@ -3,8 +3,8 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
-
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 namespace {
@@ -46,28 +46,49 @@ void TCanvas::drawn(const TRect &r)
         OnDrawn(r);
 }
 
-void TCanvas::FillRect(const TRect &r)
+QRect TCanvas::deviceRect(const TRect &r) const
 {
-    if (!m_image || IsRectEmpty(r))
+    // A logical edge e falls on device edge floor(e * scale): neighbouring
+    // rectangles share their edges and cover each device pixel once, at any
+    // scale, also a fractional one. In doubles, as logical coordinates near
+    // the integer limit would overflow once scaled.
+    const double scale = m_image->devicePixelRatio();
+    auto edge = [scale](int logical, int origin) {
+        const double d = std::floor((static_cast<double>(logical) - origin) * scale);
+        return static_cast<int>(std::clamp(d, -1.0, static_cast<double>(1 << 30)));
+    };
+    const int l = std::max(edge(r.Left, m_origin.X), 0);
+    const int t = std::max(edge(r.Top, m_origin.Y), 0);
+    const int rr = std::min(edge(r.Right, m_origin.X), m_image->width());
+    const int b = std::min(edge(r.Bottom, m_origin.Y), m_image->height());
+    return QRect(QPoint(l, t), QPoint(rr - 1, b - 1));
+}
+
+void TCanvas::fillDevice(const QRect &d, QRgb color)
+{
+    if (d.isEmpty())
         return;
-    const QRgb color = ColorToRGB(Brush.Color);
     const QImage::Format format = m_image->format();
     if (format == QImage::Format_RGB32 || format == QImage::Format_ARGB32
         || format == QImage::Format_ARGB32_Premultiplied) {
         // Faces are many one-pixel lines; a painter for each would cost more
         // than the pixels. An opaque colour is the same in all three formats.
-        const int l = std::max(r.Left, 0);
-        const int t = std::max(r.Top, 0);
-        const int rr = std::min(r.Right, m_image->width());
-        const int b = std::min(r.Bottom, m_image->height());
-        for (int y = t; y < b; ++y) {
+        for (int y = d.top(); y <= d.bottom(); ++y) {
             auto *line = reinterpret_cast<QRgb *>(m_image->scanLine(y));
-            std::fill(line + l, line + std::max(l, rr), color);
+            std::fill(line + d.left(), line + d.right() + 1, color);
         }
     } else {
-        QPainter p(m_image);
-        p.fillRect(QRect(r.Left, r.Top, r.Width(), r.Height()), QColor(color));
+        for (int y = d.top(); y <= d.bottom(); ++y)
+            for (int x = d.left(); x <= d.right(); ++x)
+                m_image->setPixel(x, y, color);
     }
+}
+
+void TCanvas::FillRect(const TRect &r)
+{
+    if (!m_image || IsRectEmpty(r))
+        return;
+    fillDevice(deviceRect(r), ColorToRGB(Brush.Color));
     drawn(r);
 }
 
@@ -81,8 +102,14 @@ void TCanvas::plot(int x, int y, QRgb color, int width, bool xMajor)
     for (int d = -((width - 1) / 2); d <= width / 2; ++d) {
         const int px = xMajor ? x : x + d;
         const int py = xMajor ? y + d : y;
-        if (px >= 0 && py >= 0 && px < m_image->width() && py < m_image->height())
-            m_image->setPixel(px, py, color);
+        if (m_image->devicePixelRatio() == 1.0) {
+            const int ix = px - m_origin.X;
+            const int iy = py - m_origin.Y;
+            if (ix >= 0 && iy >= 0 && ix < m_image->width() && iy < m_image->height())
+                m_image->setPixel(ix, iy, color);
+        } else {
+            fillDevice(deviceRect(TRect { px, py, px + 1, py + 1 }), color);
+        }
     }
 }
 
@@ -136,12 +163,15 @@ void TCanvas::DrawFocusRect(const TRect &r)
     // Every other pixel of the one-pixel outline is inverted; each outline pixel
     // is visited once, so a second call restores the image exactly.
     auto invert = [this](int x, int y) {
-        if (x < 0 || y < 0 || x >= m_image->width() || y >= m_image->height())
-            return;
         if (((x + y) & 1) != 0)
             return;
-        const QRgb c = m_image->pixel(x, y);
-        m_image->setPixel(x, y, qRgb(255 - qRed(c), 255 - qGreen(c), 255 - qBlue(c)));
+        const QRect d = deviceRect(TRect { x, y, x + 1, y + 1 });
+        for (int dy = d.top(); dy <= d.bottom(); ++dy) {
+            for (int dx = d.left(); dx <= d.right(); ++dx) {
+                const QRgb c = m_image->pixel(dx, dy);
+                m_image->setPixel(dx, dy, qRgb(255 - qRed(c), 255 - qGreen(c), 255 - qBlue(c)));
+            }
+        }
     };
     for (int x = r.Left; x < r.Right; ++x) {
         invert(x, r.Top);
@@ -170,10 +200,11 @@ void TCanvas::ExtTextOut(int x, int y, int options, const TRect &rect, const QSt
 {
     if (!m_image)
         return;
-    QPainter p(m_image);
     if (options & ETO_OPAQUE)
-        p.fillRect(QRect(rect.Left, rect.Top, rect.Width(), rect.Height()),
-                   QColor(ColorToRGB(Brush.Color)));
+        fillDevice(deviceRect(rect), ColorToRGB(Brush.Color));
+    // The painter works in logical pixels; it scales to the image by itself.
+    QPainter p(m_image);
+    p.translate(-m_origin.X, -m_origin.Y);
     if (options & ETO_CLIPPED) {
         if (IsRectEmpty(rect)) {
             drawn(rect);
@@ -195,8 +226,12 @@ void TCanvas::ExtTextOut(int x, int y, int options, const TRect &rect, const QSt
             left = x - w / 2;
         else if (m_textAlign == TA_RIGHT)
             left = x - w;
-        if (m_bkMode == OPAQUE && !(options & ETO_OPAQUE))
-            p.fillRect(QRect(left, y, w, fm.height()), QColor(ColorToRGB(Brush.Color)));
+        if (m_bkMode == OPAQUE && !(options & ETO_OPAQUE)) {
+            QRect back = deviceRect(TRect { left, y, left + w, y + fm.height() });
+            if (options & ETO_CLIPPED)
+                back &= deviceRect(rect);
+            fillDevice(back, ColorToRGB(Brush.Color));
+        }
         p.setPen(QColor(ColorToRGB(FontColor)));
         p.drawText(QPoint(left, y + fm.ascent()), shown);
         drawn(TRect{std::min(left, rect.Left), std::min(y, rect.Top), std::max(left + w, rect.Right),

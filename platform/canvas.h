@@ -28,6 +28,13 @@ struct TBrush {
 // point, and the focus outline inverts pixels so that drawing it twice removes
 // it. Lines are set pixel by pixel, not through QPainter, so that these rules
 // hold exactly on every platform.
+//
+// Coordinates are logical pixels. An image with a device pixel ratio above 1
+// (a scaled display) gets every logical pixel as the block of device pixels it
+// covers, so the rules hold exactly in logical pixels at any scale, while text
+// is rendered at the image's full resolution. The origin is the logical point
+// that falls on the image's top-left corner, so an image may hold only a part
+// of the surface drawn on.
 class TCanvas {
 public:
     TCanvas() = default;
@@ -35,6 +42,8 @@ public:
 
     void SetImage(QImage *image) { m_image = image; }
     QImage *Image() const { return m_image; }
+    void SetOrigin(TPoint origin) { m_origin = origin; }
+    TPoint Origin() const { return m_origin; }
 
     TPen Pen;
     TBrush Brush;
@@ -70,8 +79,12 @@ public:
 private:
     void plot(int x, int y, QRgb color, int width, bool xMajor);
     void drawn(const TRect &r);
+    // The device pixels of a logical rectangle, cut to the image.
+    QRect deviceRect(const TRect &r) const;
+    void fillDevice(const QRect &d, QRgb color);
 
     QImage *m_image = nullptr;
+    TPoint m_origin;
     TPoint m_pos;
     TTextAlign m_textAlign = TA_LEFT;
     TBkMode m_bkMode = OPAQUE;

@@ -1,8 +1,10 @@
 #include "dialogs.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QInputDialog>
+#include <QPointer>
 
 namespace {
 std::function<QString(const QString &, const QString &, const QString &)> &handler()
@@ -17,9 +19,17 @@ QString InputBox(const QString &caption, const QString &prompt, const QString &d
 {
     if (handler())
         return handler()(caption, prompt, defaultText);
+    // The window that was active gets the keyboard back when the dialog closes,
+    // and with it the control that had it, also where no window manager hands
+    // the activation back (a bare X server, the offscreen platform).
+    const QPointer<QWidget> active = QApplication::activeWindow();
     bool ok = false;
     const QString text =
         QInputDialog::getText(parent, caption, prompt, QLineEdit::Normal, defaultText, &ok);
+    if (active && active->isVisible()) {
+        active->activateWindow();
+        QApplication::setActiveWindow(active);
+    }
     return ok ? text : defaultText;
 }
 

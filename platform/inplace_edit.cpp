@@ -16,6 +16,7 @@ TInplaceEdit::TInplaceEdit(TStringGrid *grid)
     setFrame(false);
     setAttribute(Qt::WA_InputMethodEnabled);
     hide();
+    m_keyRepeat.OnRelease = [this](QKeyEvent *e) { keyUp(e); };
     connect(this, &QLineEdit::textChanged, this, [this] {
         if (!m_loading)
             m_grid->EditorTextChanged(CellText());
@@ -116,6 +117,7 @@ void TInplaceEdit::DefaultKeyPress(QKeyEvent *e)
 
 void TInplaceEdit::keyPressEvent(QKeyEvent *e)
 {
+    m_keyRepeat.Press(e);
     int key = e->key();
     m_currentKey = e;
     KeyDown(key, e->modifiers());
@@ -127,10 +129,13 @@ void TInplaceEdit::keyPressEvent(QKeyEvent *e)
 
 void TInplaceEdit::keyReleaseEvent(QKeyEvent *e)
 {
-    // X11 sends a release before every repeated press; a held key is one
-    // press series and one release here.
-    if (e->isAutoRepeat())
-        return;
+    // A held key is one press series and one release here.
+    if (m_keyRepeat.Release(e))
+        keyUp(e);
+}
+
+void TInplaceEdit::keyUp(QKeyEvent *e)
+{
     int key = e->key();
     m_currentKey = e;
     KeyUp(key, e->modifiers());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "edit_mask.h"
+#include "key_repeat_filter.h"
 #include "types.h"
 
 #include <QLineEdit>
@@ -75,6 +76,7 @@ protected:
 
 private:
     bool forwardToGrid(QKeyEvent *e) const;
+    void keyUp(QKeyEvent *e);
 
     TStringGrid *m_grid;
     QString m_editMask;
@@ -84,4 +86,5 @@ private:
     TRect m_textRect;
     bool m_loading = false;
     bool m_clickPending = false;
+    KeyRepeatFilter m_keyRepeat;
 };

@@ -9,9 +9,10 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QScrollBar>
-
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 namespace {
@@ -41,6 +42,7 @@ TStringGrid::TStringGrid(QWidget *parent)
         if (!m_painting)
             viewport()->update(QRect(r.Left, r.Top, r.Width(), r.Height()));
     };
+    m_keyRepeat.OnRelease = [this](QKeyEvent *e) { keyUp(e); };
     connect(qApp, &QApplication::focusChanged, this, &TStringGrid::onFocusChanged);
     qApp->installEventFilter(this);
     updateScrollBars();
@@ -58,13 +60,19 @@ QSize TStringGrid::sizeHint() const
 
 void TStringGrid::SetFixedCols(int count)
 {
-    m_fixedCols = std::clamp(count, 0, ColCount() - 1);
+    m_fixedCols = std::clamp(count, 0, std::max(0, ColCount() - 1));
+    // As a new grid starts: on the first body column, scrolled to it, with the
+    // selection anchored there, not wherever the old fixed count left them.
+    m_anchorCol = m_leftCol = m_fixedCols;
+    moveCurrent(m_fixedCols, m_row, true);
     shapeChanged();
 }
 
 void TStringGrid::SetFixedRows(int count)
 {
-    m_fixedRows = std::clamp(count, 0, RowCount() - 1);
+    m_fixedRows = std::clamp(count, 0, std::max(0, RowCount() - 1));
+    m_anchorRow = m_topRow = m_fixedRows;
+    moveCurrent(m_col, m_fixedRows, true);
     shapeChanged();
 }
 
@@ -110,10 +118,13 @@ void TStringGrid::shapeChanged()
     Invalidate();
     if (col != m_col || row != m_row) {
         moveCurrent(col, row, true);
-    } else if (m_editor && m_editor->isVisible()) {
+    } else if (m_editor && !m_editor->isHidden()) {
         // The cell under the editor may have moved or changed its text.
+        RefreshEditor();
+    } else {
+        // A hidden editor's cell may have moved: it is loaded anew when shown.
         m_editorCol = -1;
-        UpdateEdit();
+        m_editorRow = -1;
     }
 }
 
@@ -338,11 +349,18 @@ void TStringGrid::scrollInView(int col, int row)
 
 void TStringGrid::ensureImage()
 {
-    const QSize size = viewport()->size();
-    if (m_image.size() != size) {
-        m_image = QImage(size.expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+    // At the screen's scale, so that text is drawn at its full resolution and
+    // not blown up from a 1x image; the canvas keeps the pixel rules in logical
+    // pixels whatever the scale.
+    const qreal scale = viewport()->devicePixelRatioF();
+    const QSize size = viewport()->size().expandedTo(QSize(1, 1));
+    const QSize device(static_cast<int>(std::ceil(size.width() * scale)),
+        static_cast<int>(std::ceil(size.height() * scale)));
+    if (m_image.size() != device || m_image.devicePixelRatio() != scale) {
+        m_image = QImage(device, QImage::Format_RGB32);
+        m_image.setDevicePixelRatio(scale);
         m_image.fill(ColorToRGB(clWindow));
-        m_dirty = QRegion(m_image.rect());
+        m_dirty = QRegion(QRect(QPoint(0, 0), size));
     }
     m_canvas.SetImage(&m_image);
 }
@@ -385,18 +403,18 @@ void TStringGrid::paintEvent(QPaintEvent *e)
         m_dirty = QRegion();
     }
     QPainter p(viewport());
-    p.drawImage(e->rect(), m_image, e->rect());
+    const QRectF r(e->rect());
+    const qreal scale = m_image.devicePixelRatio();
+    p.drawImage(r, m_image, QRectF(r.topLeft() * scale, r.size() * scale));
 }
 
 void TStringGrid::Paint()
 {
-    const QRect clip = m_dirty.boundingRect().intersected(m_image.rect());
+    const QRect clip = m_dirty.boundingRect().intersected(QRect(QPoint(0, 0), viewport()->size()));
     if (clip.isEmpty())
         return;
-    {
-        QPainter p(&m_image);
-        p.fillRect(clip, QColor(ColorToRGB(clWindow)));
-    }
+    m_canvas.Brush.Color = clWindow;
+    m_canvas.FillRect(TRect { clip.left(), clip.top(), clip.right() + 1, clip.bottom() + 1 });
     const int vw = viewport()->width();
     const int vh = viewport()->height();
     const TGridRect sel = Selection();
@@ -464,11 +482,22 @@ void TStringGrid::drawGridLines(const QRect &clip)
 {
     const int vw = viewport()->width();
     const int vh = viewport()->height();
-    QPainter p(&m_image);
-    p.setClipRect(clip);
-    const QColor line(ColorToRGB(clBtnShadow));
-    const QColor fixedBack(ColorToRGB(clBtnFace));
-    const QColor bodyBack(ColorToRGB(clWindow));
+    // Through the canvas, so that lines meet the cells' edges exactly at any scale.
+    struct ClippedFill {
+        TCanvas &canvas;
+        QRect clip;
+        void fillRect(const QRect &r, TColor color)
+        {
+            const QRect c = r & clip;
+            if (c.isEmpty())
+                return;
+            canvas.Brush.Color = color;
+            canvas.FillRect(TRect { c.left(), c.top(), c.right() + 1, c.bottom() + 1 });
+        }
+    } p { m_canvas, clip };
+    const TColor line = clBtnShadow;
+    const TColor fixedBack = clBtnFace;
+    const TColor bodyBack = clWindow;
     const int h = m_defaultRowHeight + kLine;
     int gridBottom = m_fixedRows * h;
     for (int r = m_topRow; r < RowCount() && gridBottom < vh; ++r)
@@ -645,7 +674,12 @@ void TStringGrid::UpdateEdit()
 
 void TStringGrid::HideEdit()
 {
-    if (!m_editor || !m_editor->isVisible())
+    hideEdit(true);
+}
+
+void TStringGrid::hideEdit(bool endEdit)
+{
+    if (!m_editor || m_editor->isHidden())
         return;
     // Hiding a focused child would hand the focus to the next control; the
     // grid keeps it instead, and the editor sees its loss of focus first.
@@ -654,8 +688,10 @@ void TStringGrid::HideEdit()
         setFocus(Qt::OtherFocusReason);
     m_editor->hide();
     m_hiding = false;
-    m_editorCol = -1;
-    m_editorRow = -1;
+    if (endEdit) {
+        m_editorCol = -1;
+        m_editorRow = -1;
+    }
     InvalidateCell(m_col, m_row);
 }
 
@@ -677,6 +713,32 @@ void TStringGrid::HideEditor()
 {
     m_editorMode = false;
     HideEdit();
+}
+
+void TStringGrid::HideEditorOutOfView()
+{
+    m_editorMode = false;
+    // The editor keeps its cell, text, caret and selection: when the cell
+    // comes back into view it goes on where it was, as if it had never gone.
+    hideEdit(false);
+}
+
+void TStringGrid::RefreshEditor()
+{
+    if (!m_editor || m_editor->isHidden())
+        return;
+    m_editorCol = -1;
+    m_editorRow = -1;
+    UpdateEdit();
+}
+
+void TStringGrid::showEvent(QShowEvent *e)
+{
+    QAbstractScrollArea::showEvent(e);
+    // Settings made while the window was hidden (cell kinds, widths, options in
+    // any order) reach an editor created before them.
+    if (!e->spontaneous())
+        RefreshEditor();
 }
 
 void TStringGrid::TopLeftChanged()
@@ -736,9 +798,12 @@ void TStringGrid::onFocusChanged(QWidget *old, QWidget *now)
     const bool is = within(now);
     if (was != is)
         InvalidateCell(m_col, m_row);
-    // Switching to another program takes the focus from the window but does
-    // not make another control active: only a move to another control is an exit.
-    if (was && !is && now)
+    // Switching to another program, or a dialog opening over the window, takes
+    // the focus from the window but does not make another control of it active:
+    // only a move to another control of the same window is an exit. The window
+    // keeps the editor as its focus widget and gives it back the keyboard when
+    // it is active again.
+    if (was && !is && now && now->window() == window())
         DoExit();
 }
 
@@ -878,6 +943,7 @@ void TStringGrid::Popup(const QPoint &globalPos)
 
 void TStringGrid::keyPressEvent(QKeyEvent *e)
 {
+    m_keyRepeat.Press(e);
     dispatchKey(e);
 }
 
@@ -903,8 +969,12 @@ void TStringGrid::dispatchKey(QKeyEvent *e)
 
 void TStringGrid::keyReleaseEvent(QKeyEvent *e)
 {
-    if (e->isAutoRepeat())
-        return;
+    if (m_keyRepeat.Release(e))
+        keyUp(e);
+}
+
+void TStringGrid::keyUp(QKeyEvent *e)
+{
     int key = e->key();
     KeyUp(key, e->modifiers());
 }
@@ -967,6 +1037,8 @@ void TStringGrid::KeyPress(QString &text)
         text.clear();
         return;
     }
+    // A key for a current cell scrolled out of view still belongs to it.
+    scrollInView(m_col, m_row);
     ShowEditor();
     if (EditorShowing()) {
         m_editor->setFocus(Qt::OtherFocusReason);
@@ -979,10 +1051,21 @@ void TStringGrid::KeyUp(int &, Qt::KeyboardModifiers) { }
 
 void TStringGrid::inputMethodEvent(QInputMethodEvent *e)
 {
+    // An input context may send events with nothing in them as the focus moves
+    // (Wayland's does): acting on one by moving the focus makes it send another,
+    // without end. Nor may handing an event on bring the same one back here.
+    if ((e->commitString().isEmpty() && e->preeditString().isEmpty()) || m_inInputMethod) {
+        QAbstractScrollArea::inputMethodEvent(e);
+        return;
+    }
+    const QScopedValueRollback<bool> guard(m_inInputMethod, true);
     // A composition begun while the editor is hidden belongs to the cell: show
-    // the editor and hand it the whole event, so no character is lost.
-    if (m_options & goEditing)
+    // the editor (scrolling its cell back into view) and hand it the whole
+    // event, so no character is lost.
+    if (m_options & goEditing) {
+        scrollInView(m_col, m_row);
         ShowEditor();
+    }
     if (EditorShowing()) {
         m_editor->setFocus(Qt::OtherFocusReason);
         QCoreApplication::sendEvent(m_editor, e);

@@ -2,17 +2,16 @@
 
 #include "canvas.h"
 #include "grid_model.h"
+#include "key_repeat_filter.h"
 #include "types.h"
 
 #include <QAbstractScrollArea>
-#include <QMenu>
 #include <QImage>
+#include <QMenu>
 #include <QPointer>
 #include <QRegion>
-
 #include <cstdint>
 #include <functional>
-
 
 class TInplaceEdit;
 
@@ -127,6 +126,8 @@ public:
     void SetEditorMode(bool on);
     void ShowEditor();
     void HideEditor();
+    // Hides the editor because its cell left the view, keeping what it holds.
+    void HideEditorOutOfView();
     // Whether the editor is currently over the current cell.
     bool EditorShowing() const;
 
@@ -184,6 +185,8 @@ protected:
     bool BaseCanEditShow() const;
     void UpdateEdit();
     void HideEdit();
+    // Loads the editor anew from its cell and settings, when it is shown.
+    void RefreshEditor();
 
     void paintEvent(QPaintEvent *e) override;
     void resizeEvent(QResizeEvent *e) override;
@@ -195,6 +198,7 @@ protected:
     void keyPressEvent(QKeyEvent *e) override;
     void keyReleaseEvent(QKeyEvent *e) override;
     void focusInEvent(QFocusEvent *e) override;
+    void showEvent(QShowEvent *e) override;
     void contextMenuEvent(QContextMenuEvent *e) override;
     void inputMethodEvent(QInputMethodEvent *e) override;
     // Watches left presses anywhere in the grid's window, to tell the grid
@@ -220,6 +224,8 @@ private:
     int bodyRowsInView() const;
     void onFocusChanged(QWidget *old, QWidget *now);
     void dispatchKey(QKeyEvent *e);
+    void keyUp(QKeyEvent *e);
+    void hideEdit(bool endEdit);
 
     GridModel m_model{5, 5};
     int m_fixedCols = 1;
@@ -250,4 +256,6 @@ private:
     QRegion m_dirty;
     TCanvas m_canvas;
     bool m_painting = false;
+    bool m_inInputMethod = false;
+    KeyRepeatFilter m_keyRepeat;
 };

@@ -58,6 +58,9 @@ protected:
             EXPECT_EQ(sender, grid);
             log << QStringLiteral("end");
         };
+        // The grid starts on its first column, the masked one; the cases below
+        // click their way to a column from the combo column next to it.
+        grid->FocusCell(kCombo, 1, true);
         window->show();
         QApplication::setActiveWindow(window.get());
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
@@ -183,9 +186,12 @@ TEST_F(ComboEditTest, ButtonFaceIsDrawnPressedWhileHeld)
     const QImage down = editor()->ButtonImage().copy();
     QTest::mouseRelease(editor(), Qt::LeftButton, Qt::NoModifier, QPoint(w - 3, 5));
     const QImage up = editor()->ButtonImage().copy();
-    // Just inside the face's corner: the shadow line when pressed, face colour when up.
-    EXPECT_EQ(down.pixel(w - ComboButtonWidth + 1, 1), ColorToRGB(clBtnShadow));
-    EXPECT_EQ(up.pixel(w - ComboButtonWidth + 1, 1), ColorToRGB(clBtnFace));
+    // Just inside the face's corner: the shadow line when pressed, face colour
+    // when up. The image holds the button's strip only.
+    EXPECT_EQ(editor()->ButtonCanvas.Origin(), (TPoint { w - ComboButtonWidth, 0 }));
+    EXPECT_EQ(down.width(), ComboButtonWidth);
+    EXPECT_EQ(down.pixel(1, 1), ColorToRGB(clBtnShadow));
+    EXPECT_EQ(up.pixel(1, 1), ColorToRGB(clBtnFace));
 }
 
 struct ListGeometryCase {
