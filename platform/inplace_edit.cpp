@@ -40,7 +40,30 @@ QString TInplaceEdit::CellText() const
 
 void TInplaceEdit::SetCellText(const QString &text)
 {
-    setText(m_mask.IsEmpty() ? text : m_mask.EditText(text));
+    if (m_mask.IsEmpty()) {
+        setText(text);
+        return;
+    }
+    // QLineEdit's setText skips a character that does not fit its position
+    // and puts the next one there, so a blank before a digit (" 1  /  /  ")
+    // would come back shifted ("1   /  /  "). Each character goes to its own
+    // position instead, and the change counts once, when all are placed.
+    const QString edit = m_mask.EditText(text);
+    const bool wasLoading = m_loading;
+    m_loading = true;
+    setText(QString());
+    const QVector<QChar> &positions = m_mask.Positions();
+    for (qsizetype i = 0; i < edit.size() && i < positions.size(); ++i) {
+        const QChar ch = edit.at(i);
+        if (!positions.at(i).isNull() || ch == QLatin1Char(' ') || ch == m_mask.Blank())
+            continue;
+        setSelection(static_cast<int>(i), 1);
+        insert(QString(ch));
+    }
+    setCursorPosition(0);
+    m_loading = wasLoading;
+    if (!m_loading)
+        m_grid->EditorTextChanged(CellText());
 }
 
 void TInplaceEdit::SetMaxLength(int length)

@@ -7,7 +7,7 @@ packages=(
   build-essential cmake pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth xclip
+  xvfb xauth xclip x11-xserver-utils
   fonts-ipafont-gothic xdotool
   desktop-file-utils appstream
 )

@@ -140,9 +140,20 @@ TEST_F(ComboEditTest, MaskOnNormalColumnStoresTextWithoutLiterals)
 
 TEST_F(ComboEditTest, MaskedCellTextLoadsIntoItsPositions)
 {
-    grid->SetCells(kMasked, 2, QStringLiteral("0915"));
-    clickCell(kMasked, 2);
-    EXPECT_EQ(editor()->displayText(), QStringLiteral("09/15"));
+    // Blanks keep their places: a digit after a blank is not moved forward.
+    const struct {
+        const char *cell, *shown;
+    } cases[] = { { "0915", "09/15" }, { " 1 5", "_1/_5" }, { "   7", "__/_7" }, { "", "__/__" } };
+    for (const auto &c : cases) {
+        grid->SetCells(kMasked, 2, QLatin1String(c.cell));
+        clickCell(kCombo, 2);
+        clickCell(kMasked, 2);
+        EXPECT_EQ(editor()->displayText(), QLatin1String(c.shown)) << c.cell;
+        EXPECT_EQ(grid->Cells(kMasked, 2), QLatin1String(c.cell)) << c.cell;
+        EXPECT_EQ(editor()->CellText(),
+            QLatin1String(c.cell).isEmpty() ? QStringLiteral("    ") : QLatin1String(c.cell))
+            << c.cell;
+    }
 }
 
 TEST_F(ComboEditTest, LimitAppliesToNormalColumnsOnly)

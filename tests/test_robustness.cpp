@@ -15,10 +15,9 @@
 #include <QApplication>
 #include <QMenu>
 #include <QTest>
-
 #include <gtest/gtest.h>
-
 #include <memory>
+#include <optional>
 #include <random>
 
 namespace {
@@ -99,6 +98,7 @@ public:
                                        Qt::Key_Up, Qt::Key_Down, Qt::Key_A, Qt::Key_Z, Qt::Key_1};
         const Qt::Key key = keys[pick(static_cast<int>(std::size(keys)))];
         QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : m_grid;
+        expectTyped(target, key);
         QTest::keyClick(target, key);
         m_justReleased = key == Qt::Key_Space;
         return QStringLiteral("key %1").arg(key, 0, 16);
@@ -129,6 +129,32 @@ public:
         if (editor && editor->isVisible()) {
             const TCellKind *k = m_grid->GetCellKind(m_grid->Col());
             ASSERT_FALSE(k->IsButtonOrCheck()) << what.toStdString() << ": editor over column " << m_grid->Col();
+            // What the editor shows is what its cell holds (an empty masked
+            // cell shows the mask's blanks until it is edited), and it sits on it.
+            const QString &cell = m_grid->Cells(m_grid->Col(), m_grid->Row());
+            if (!(cell.isEmpty() && !editor->EditMask().isEmpty())) {
+                ASSERT_EQ(editor->CellText(), cell)
+                    << what.toStdString() << ": cell " << m_grid->Col() << "," << m_grid->Row();
+            }
+            const TRect r = m_grid->CellRect(m_grid->Col(), m_grid->Row());
+            ASSERT_EQ(editor->geometry(), QRect(r.Left, r.Top, r.Width(), r.Height()))
+                << what.toStdString();
+        }
+        if (m_typed) {
+            // A letter or digit for an editable cell reached it: where the
+            // editor showed, exactly as a line edit inserts it; otherwise the
+            // cell holds it now (the editor opened on it, replacing its text
+            // or going on where it was).
+            const QString now = m_grid->Cells(m_typed->col, m_typed->row);
+            if (m_typed->expected) {
+                ASSERT_EQ(now, *m_typed->expected) << what.toStdString();
+            } else {
+                ASSERT_TRUE(
+                    now.contains(m_typed->ch) && (now != m_typed->before || now == m_typed->ch))
+                    << what.toStdString() << ": cell holds " << now.toStdString() << ", was "
+                    << m_typed->before.toStdString();
+            }
+            m_typed.reset();
         }
         ASSERT_GE(m_grid->Col(), m_grid->FixedCols());
         ASSERT_LT(m_grid->Col(), m_grid->ColCount());
@@ -139,6 +165,47 @@ public:
     int pick(int n) { return static_cast<int>(m_rng() % static_cast<unsigned>(n)); }
 
 private:
+    // What a letter or digit about to be typed must do to the current cell,
+    // when it goes to the grid or its editor and the cell takes any text.
+    void expectTyped(QWidget *target, Qt::Key key)
+    {
+        m_typed.reset();
+        const QString ch
+            = QTest::keyToAscii(key) ? QString(QLatin1Char(QTest::keyToAscii(key))) : QString();
+        if (ch.isEmpty() || !ch.at(0).isLetterOrNumber())
+            return;
+        TInplaceEdit *editor = m_grid->InplaceEditor();
+        if (target != m_grid && target != editor)
+            return;
+        const TCellKind *k = m_grid->GetCellKind(m_grid->Col());
+        const bool plain = k->Kind == ckCombo
+            || (k->Kind == ckNormal && (k->Items.IsEmpty() || k->Items[0].isEmpty())
+                && k->EditLimit == 0);
+        if (!plain || !k->Editable || !(m_grid->Options() & goEditing))
+            return;
+        Typed t;
+        t.col = m_grid->Col();
+        t.row = m_grid->Row();
+        t.ch = ch.toLower();
+        t.before = m_grid->Cells(t.col, t.row);
+        if (editor && editor->isVisible() && target == editor) {
+            QString text = editor->text();
+            if (editor->hasSelectedText())
+                text.replace(editor->selectionStart(), editor->selectedText().size(), t.ch);
+            else
+                text.insert(editor->cursorPosition(), t.ch);
+            t.expected = text;
+        }
+        m_typed = t;
+    }
+
+    struct Typed {
+        int col = -1, row = -1;
+        QString ch, before;
+        std::optional<QString> expected;
+    };
+    std::optional<Typed> m_typed;
+
     QPoint randomPoint()
     {
         // Mostly inside cells, sometimes on lines, edges and outside the grid.
