@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QStringList>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -266,6 +267,12 @@ int main(int argc, char **argv)
     // The grids are widgets that are never shown; no display is needed, and
     // none of the arguments is Qt's.
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Qt's notes about the platform (no runtime directory, fonts) say nothing
+    // about the description, and stderr is for what does.
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &message) {
+        if (type == QtCriticalMsg || type == QtFatalMsg)
+            std::fprintf(stderr, "form-dump: %s\n", qPrintable(message));
+    });
     int qtArgc = 1;
     char *qtArgv[] = { argv[0], nullptr };
     QApplication app(qtArgc, qtArgv);
