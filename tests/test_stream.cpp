@@ -299,7 +299,8 @@ TEST(StreamReader, TraceCoversEveryValueInOrder)
 
     steps.clear();
     GridModel grid(4, 4);
-    TReader rd(bytes("01 02 03 02 01 06 01 48 00"));
+    const QByteArray data = bytes("01 02 03 02 01 06 01 48 00"); // the reader does not own it
+    TReader rd(data);
     ReadCellData(rd, grid, [&](const TListStep &s) { steps.push_back(s); });
     ASSERT_EQ(steps.size(), 6u);
     EXPECT_EQ(std::string(steps[2].Field) + std::to_string(steps[2].Value), "column3");
