@@ -6,6 +6,7 @@
 #include "combo_grid_form.h"
 #include "dialogs.h"
 #include "form_file.h"
+#include "form_limits.h"
 #include "grid_commands.h"
 #include "grid_tsv.h"
 #include "inplace_edit.h"
@@ -44,7 +45,8 @@ void flattenTabs(std::vector<TabEntry> &entries, std::vector<QWidget *> &out)
 
 // Turns the description into components. Every property is applied in the
 // order written; anything the window does not know is an error, so that a
-// mistyped name in the description is found at start-up, not ignored.
+// mistyped name in the description is found at start-up, not ignored. Sizes
+// and positions are held to the bounds of form_limits.h.
 class TCREATE_TABLE::Loader {
 public:
     Loader(TCREATE_TABLE &form, const QString &file)
@@ -92,6 +94,15 @@ private:
             fail(p.line, QStringLiteral("%1 needs an integer").arg(p.name));
         return static_cast<int>(p.value.integer);
     }
+    int bounded(const FormProperty &p, int min, int max) const
+    {
+        return FormInteger(p, m_file, min, max);
+    }
+    int position(const FormProperty &p) const
+    {
+        return bounded(p, -kMaxFormExtent, kMaxFormExtent);
+    }
+    int extent(const FormProperty &p) const { return bounded(p, 0, kMaxFormExtent); }
     QString string(const FormProperty &p) const
     {
         if (p.value.type != FormValue::String)
@@ -134,13 +145,13 @@ private:
     {
         QRect g = w->geometry();
         if (p.name == QLatin1String("Left"))
-            g.moveLeft(integer(p));
+            g.moveLeft(position(p));
         else if (p.name == QLatin1String("Top"))
-            g.moveTop(integer(p));
+            g.moveTop(position(p));
         else if (p.name == QLatin1String("Width"))
-            g.setWidth(integer(p));
+            g.setWidth(extent(p));
         else if (p.name == QLatin1String("Height"))
-            g.setHeight(integer(p));
+            g.setHeight(extent(p));
         else
             return false;
         w->setGeometry(g);
@@ -154,23 +165,24 @@ private:
         for (const FormProperty &p : o.properties) {
             const QString &n = p.name;
             if (n == QLatin1String("Left"))
-                left = integer(p);
+                left = position(p);
             else if (n == QLatin1String("Top"))
-                top = integer(p);
-            else if (n == QLatin1String("Width") || n == QLatin1String("Height")
-                     || n == QLatin1String("PixelsPerInch") || n == QLatin1String("Font.Charset")
-                     || n == QLatin1String("Font.Style"))
-                ; // the outer size follows from the client size; the rest is fixed here
+                top = position(p);
+            else if (n == QLatin1String("Width") || n == QLatin1String("Height"))
+                extent(p); // the outer size follows from the client size
+            else if (n == QLatin1String("PixelsPerInch") || n == QLatin1String("Font.Charset")
+                || n == QLatin1String("Font.Style"))
+                ; // fixed here
             else if (n == QLatin1String("ClientWidth"))
-                clientWidth = integer(p);
+                clientWidth = extent(p);
             else if (n == QLatin1String("ClientHeight"))
-                clientHeight = integer(p);
+                clientHeight = extent(p);
             else if (n == QLatin1String("Caption"))
                 m_form.setWindowTitle(string(p));
             else if (n == QLatin1String("Color") || n == QLatin1String("Font.Color"))
                 ident(p); // system colours: the palette already gives them
             else if (n == QLatin1String("Font.Height"))
-                font.setPixelSize(std::abs(integer(p)));
+                font.setPixelSize(std::abs(bounded(p, -kMaxFormFontHeight, kMaxFormFontHeight)));
             else if (n == QLatin1String("Font.Name"))
                 font.setFamily(string(p));
             else
@@ -354,7 +366,7 @@ private:
 TCREATE_TABLE::TCREATE_TABLE(const FormObject &description, QWidget *parent)
     : QWidget(parent)
 {
-    Loader(*this, QStringLiteral("forms/create_table.form")).load(description);
+    Loader(*this, description.file).load(description);
     createCellExchangeShortcuts();
 }
 

@@ -3,6 +3,7 @@
 #include "combo_grid.h"
 #include "filer.h"
 #include "form_file.h"
+#include "form_limits.h"
 
 #include <map>
 
@@ -11,13 +12,6 @@ namespace {
 [[noreturn]] void fail(const QString &file, const FormProperty &p, const QString &message)
 {
     throw EFormError(file, p.line, message);
-}
-
-int integer(const FormProperty &p, const QString &file)
-{
-    if (p.value.type != FormValue::Integer)
-        fail(file, p, QStringLiteral("%1 needs an integer").arg(p.name));
-    return static_cast<int>(p.value.integer);
 }
 
 TGridOptions options(const FormProperty &p, const QString &file)
@@ -55,18 +49,20 @@ TGridOptions options(const FormProperty &p, const QString &file)
 bool ApplyComboGridProperty(TComboGrid &grid, const FormProperty &p, const QString &file)
 {
     const QString &n = p.name;
+    // Counts and sizes within the bounds of form_limits.h; the fixed columns
+    // and rows within the counts already set, as the grid keeps them.
     if (n == QLatin1String("ColCount"))
-        grid.SetColCount(integer(p, file));
+        grid.SetColCount(FormInteger(p, file, 1, kMaxFormColCount));
     else if (n == QLatin1String("RowCount"))
-        grid.SetRowCount(integer(p, file));
+        grid.SetRowCount(FormInteger(p, file, 1, kMaxFormRowCount));
     else if (n == QLatin1String("FixedCols"))
-        grid.SetFixedCols(integer(p, file));
+        grid.SetFixedCols(FormInteger(p, file, 0, grid.ColCount() - 1));
     else if (n == QLatin1String("FixedRows"))
-        grid.SetFixedRows(integer(p, file));
+        grid.SetFixedRows(FormInteger(p, file, 0, grid.RowCount() - 1));
     else if (n == QLatin1String("DefaultRowHeight"))
-        grid.SetDefaultRowHeight(integer(p, file));
+        grid.SetDefaultRowHeight(FormInteger(p, file, 0, kMaxFormRowHeight));
     else if (n == QLatin1String("DefaultColWidth"))
-        grid.SetDefaultColWidth(integer(p, file));
+        grid.SetDefaultColWidth(FormInteger(p, file, 0, kMaxFormColWidth));
     else if (n == QLatin1String("DefaultDrawing")) {
         if (p.value.type != FormValue::Ident
             || (p.value.text != QLatin1String("True") && p.value.text != QLatin1String("False")))
@@ -77,8 +73,24 @@ bool ApplyComboGridProperty(TComboGrid &grid, const FormProperty &p, const QStri
     else if (n == QLatin1String("ColWidths")) {
         if (p.value.type != FormValue::IntList)
             fail(file, p, QStringLiteral("ColWidths needs a list of integers"));
-        for (int i = 0; i < p.value.ints.size(); ++i)
-            grid.SetColWidths(i, static_cast<int>(p.value.ints[i]));
+        // A width beyond the last column would have nowhere to go.
+        if (p.value.ints.size() > grid.ColCount())
+            fail(file, p,
+                QStringLiteral("ColWidths lists %1 widths for the grid's %2 columns")
+                    .arg(p.value.ints.size())
+                    .arg(grid.ColCount()));
+        for (int i = 0; i < p.value.ints.size(); ++i) {
+            const qint64 w = p.value.ints[i];
+            if (w < 0 || w > kMaxFormColWidth)
+                fail(file, p,
+                    QStringLiteral(
+                        "ColWidths: the width %1 of column %2 is out of range: it must be from 0 "
+                        "to %3")
+                        .arg(w)
+                        .arg(i)
+                        .arg(kMaxFormColWidth));
+            grid.SetColWidths(i, static_cast<int>(w));
+        }
     } else {
         // The grid's own lists, read by the readers it registers.
         TFiler filer;

@@ -9,6 +9,8 @@ class QString;
 // DefaultColWidth, DefaultDrawing, Options, ColWidths) and the lists the grid
 // keeps itself ("CellData", "CellKind"). Returns false for a name it does not
 // know, so that the caller can handle its own (Align, PopupMenu, ...).
-// Throws EFormError naming file and line for a value of the wrong type or a
-// list that does not read.
+// Throws EFormError naming file and line for a value of the wrong type, a
+// count or size beyond the bounds of form_limits.h (FixedCols and FixedRows:
+// below the current ColCount and RowCount; ColWidths: no more widths than
+// columns), or a list that does not read.
 bool ApplyComboGridProperty(TComboGrid &grid, const FormProperty &property, const QString &file);

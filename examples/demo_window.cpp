@@ -4,6 +4,7 @@
 #include "combo_grid.h"
 #include "combo_grid_form.h"
 #include "form_file.h"
+#include "form_limits.h"
 
 #include <QFile>
 #include <QLabel>
@@ -11,40 +12,41 @@
 namespace {
 const QString kFile = QStringLiteral("forms/combogrid_demo.form");
 
-TAlign alignOf(const FormProperty &p)
+TAlign alignOf(const FormProperty &p, const QString &file)
 {
     static const QStringList names{QStringLiteral("alNone"), QStringLiteral("alTop"), QStringLiteral("alBottom"),
                                    QStringLiteral("alLeft"), QStringLiteral("alRight"), QStringLiteral("alClient")};
     const qsizetype i = p.value.type == FormValue::Ident ? names.indexOf(p.value.text) : -1;
     if (i < 0)
-        throw EFormError(kFile, p.line, QStringLiteral("unknown alignment"));
+        throw EFormError(file, p.line, QStringLiteral("unknown alignment"));
     return static_cast<TAlign>(i);
 }
 
-int integerOf(const FormProperty &p)
+// A window's or component's size, within the bounds of form_limits.h.
+int extentOf(const FormProperty &p, const QString &file)
 {
-    if (p.value.type != FormValue::Integer)
-        throw EFormError(kFile, p.line, QStringLiteral("%1 needs an integer").arg(p.name));
-    return static_cast<int>(p.value.integer);
+    return FormInteger(p, file, 0, kMaxFormExtent);
 }
 } // namespace
 
 TDemoWindow::TDemoWindow(const FormObject &d, QWidget *parent)
     : QWidget(parent)
 {
+    const QString &file = d.file;
     if (d.className != QLatin1String("TDemoWindow"))
-        throw EFormError(kFile, d.line, QStringLiteral("the window's class must be TDemoWindow"));
+        throw EFormError(file, d.line, QStringLiteral("the window's class must be TDemoWindow"));
     auto *layout = new TAlignLayout(this);
     int w = 640, h = 300;
     for (const FormProperty &p : d.properties) {
         if (p.name == QLatin1String("Caption") && p.value.type == FormValue::String)
             setWindowTitle(p.value.text);
         else if (p.name == QLatin1String("ClientWidth"))
-            w = integerOf(p);
+            w = extentOf(p, file);
         else if (p.name == QLatin1String("ClientHeight"))
-            h = integerOf(p);
+            h = extentOf(p, file);
         else
-            throw EFormError(kFile, p.line, QStringLiteral("the window has no property %1").arg(p.name));
+            throw EFormError(
+                file, p.line, QStringLiteral("the window has no property %1").arg(p.name));
     }
     resize(w, h);
     for (const FormObject &child : d.children) {
@@ -54,9 +56,10 @@ TDemoWindow::TDemoWindow(const FormObject &d, QWidget *parent)
             TAlign a = alNone;
             for (const FormProperty &p : child.properties) {
                 if (p.name == QLatin1String("Align"))
-                    a = alignOf(p);
-                else if (!ApplyComboGridProperty(*Grid, p, kFile))
-                    throw EFormError(kFile, p.line, QStringLiteral("TComboGrid has no property %1").arg(p.name));
+                    a = alignOf(p, file);
+                else if (!ApplyComboGridProperty(*Grid, p, file))
+                    throw EFormError(
+                        file, p.line, QStringLiteral("TComboGrid has no property %1").arg(p.name));
             }
             layout->AddWidget(Grid, a);
         } else if (child.className == QLatin1String("TStatusLine")) {
@@ -66,19 +69,22 @@ TDemoWindow::TDemoWindow(const FormObject &d, QWidget *parent)
             TAlign a = alNone;
             for (const FormProperty &p : child.properties) {
                 if (p.name == QLatin1String("Align"))
-                    a = alignOf(p);
+                    a = alignOf(p, file);
                 else if (p.name == QLatin1String("Height"))
-                    Status->resize(Status->width(), integerOf(p));
+                    Status->resize(Status->width(), extentOf(p, file));
                 else
-                    throw EFormError(kFile, p.line, QStringLiteral("TStatusLine has no property %1").arg(p.name));
+                    throw EFormError(
+                        file, p.line, QStringLiteral("TStatusLine has no property %1").arg(p.name));
             }
             layout->AddWidget(Status, a);
         } else {
-            throw EFormError(kFile, child.line, QStringLiteral("unknown component class %1").arg(child.className));
+            throw EFormError(file, child.line,
+                QStringLiteral("unknown component class %1").arg(child.className));
         }
     }
     if (!Grid || !Status)
-        throw EFormError(kFile, d.line, QStringLiteral("the description needs a TComboGrid and a TStatusLine"));
+        throw EFormError(
+            file, d.line, QStringLiteral("the description needs a TComboGrid and a TStatusLine"));
     Grid->OnGridBtnClick = [this](QObject *, int c, int r) {
         report(QStringLiteral("OnGridBtnClick(%1, %2) セル: %3").arg(c).arg(r).arg(Grid->Cells(c, r)));
     };

@@ -1,6 +1,9 @@
 #include "form_file.h"
 
-#include <QRegularExpression>
+#include "form_limits.h"
+#include "form_stream.h"
+
+#include <cctype>
 
 EFormError::EFormError(const QString &file, int line, const QString &message)
     : std::runtime_error(QStringLiteral("%1:%2: %3").arg(file).arg(line).arg(message).toStdString())
@@ -24,15 +27,25 @@ namespace {
 class Parser {
 public:
     Parser(const QByteArray &utf8, const QString &file)
-        : m_text(QString::fromUtf8(utf8))
-        , m_file(file)
+        : m_file(file)
     {
+        // A line feed is never part of a longer UTF-8 character, so the line
+        // of the first broken byte is the count of line feeds before it.
+        const qsizetype bad = FirstNonUtf8Byte(utf8);
+        if (bad >= 0) {
+            m_line += static_cast<int>(utf8.left(bad).count('\n'));
+            fail(QStringLiteral(
+                "the text is not UTF-8: the bytes %1 at byte offset %2 form no character")
+                     .arg(QString::fromLatin1(utf8.mid(bad, 4).toHex(' ').toUpper()))
+                     .arg(bad));
+        }
+        m_text = QString::fromUtf8(utf8);
     }
 
     FormObject parseRoot()
     {
         skipSpace();
-        FormObject root = parseObject();
+        FormObject root = parseObject(1);
         skipSpace();
         if (m_pos < m_text.size())
             fail(QStringLiteral("text after the final 'end'"));
@@ -86,12 +99,16 @@ private:
         ++m_pos;
     }
 
-    FormObject parseObject()
+    FormObject parseObject(int depth)
     {
         FormObject obj;
+        obj.file = m_file;
         obj.line = m_line;
         if (name() != QLatin1String("object"))
             fail(QStringLiteral("'object' was expected"));
+        // Each level is a frame of this parser and of every loader after it.
+        if (depth > kMaxFormDepth)
+            fail(QStringLiteral("objects nest more than %1 levels deep").arg(kMaxFormDepth));
         obj.name = name();
         expect(QLatin1Char(':'));
         obj.className = name();
@@ -107,7 +124,7 @@ private:
             if (word == QLatin1String("object")) {
                 m_pos = save;
                 m_line = line;
-                obj.children.push_back(parseObject());
+                obj.children.push_back(parseObject(depth + 1));
                 continue;
             }
             FormProperty prop;
@@ -166,7 +183,7 @@ private:
                 const QChar h = m_text.at(m_pos++);
                 if (h == QLatin1Char('}'))
                     break;
-                if (!isxdigit(h.toLatin1()) || h.unicode() > 127)
+                if (h.unicode() > 127 || !std::isxdigit(h.unicode()))
                     fail(QStringLiteral("a hexadecimal digit was expected"));
                 hex.append(h.toLatin1());
             }
@@ -274,6 +291,20 @@ void writeObject(QByteArray &out, const FormObject &o, int depth)
 FormObject ParseForm(const QByteArray &utf8, const QString &fileName)
 {
     return Parser(utf8, fileName).parseRoot();
+}
+
+int FormInteger(const FormProperty &p, const QString &file, int min, int max)
+{
+    if (p.value.type != FormValue::Integer)
+        throw EFormError(file, p.line, QStringLiteral("%1 needs an integer").arg(p.name));
+    if (p.value.integer < min || p.value.integer > max)
+        throw EFormError(file, p.line,
+            QStringLiteral("%1 = %2 is out of range: it must be from %3 to %4")
+                .arg(p.name)
+                .arg(p.value.integer)
+                .arg(min)
+                .arg(max));
+    return static_cast<int>(p.value.integer);
 }
 
 QByteArray WriteForm(const FormObject &object)

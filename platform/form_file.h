@@ -22,6 +22,7 @@
 //   end
 //
 // Lines starting with # are comments. Dotted names (Font.Name) are plain names.
+// The text is UTF-8; objects nest at most kMaxFormDepth levels (form_limits.h).
 
 class EFormError : public std::runtime_error {
 public:
@@ -48,6 +49,9 @@ struct FormProperty {
 };
 
 struct FormObject {
+    // The file the object was read from, for the errors of whoever builds
+    // something from it.
+    QString file;
     QString name;
     QString className;
     QList<FormProperty> properties;
@@ -57,7 +61,13 @@ struct FormObject {
     const FormProperty *Find(const QString &propertyName) const;
 };
 
-// Parses a description; the error names the file and line of the fault.
+// Parses a description; the error names the file and line of the fault. Text
+// that is not UTF-8 is refused at its line, not read as other characters.
 FormObject ParseForm(const QByteArray &utf8, const QString &fileName);
 // Writes a description back in the same text form.
 QByteArray WriteForm(const FormObject &object);
+
+// The property's integer, for a loader: an EFormError naming the file, the
+// line and the property when the value is not an integer or lies outside
+// min .. max.
+int FormInteger(const FormProperty &property, const QString &file, int min, int max);

@@ -30,6 +30,11 @@ enum TValueType : std::uint8_t {
 // "vaInt8 (2)" for a known tag, "tag 200" for any other byte.
 QString ValueTypeName(std::uint8_t tag);
 
+// The index of the first byte that does not begin a well-formed UTF-8
+// character (a stray or missing continuation byte, an overlong form, a
+// surrogate, a code point beyond U+10FFFF); -1 when every byte belongs to one.
+qsizetype FirstNonUtf8Byte(QByteArrayView bytes);
+
 // A stream that does not hold what its reader expects. Offset is the byte
 // offset, from the start of the stream, of the value that was wrong or cut
 // short; what() says what was expected there and what was found.
@@ -46,8 +51,10 @@ public:
 // allocate more than the remaining bytes. A value of another kind than asked
 // for, or one cut short, raises EReadError and leaves the position at its start.
 //
-// Strings are the UTF-8 bytes of the text; bytes that are not valid UTF-8 are
-// read as replacement characters.
+// Strings are the UTF-8 bytes of the text. A string whose bytes are not UTF-8
+// (text stored in another code page, a damaged byte) is a read error at the
+// string's offset: decoding it would change the text without a word, and
+// writing it back would store other bytes than were read.
 class TReader {
 public:
     explicit TReader(const QByteArray &data);
@@ -67,7 +74,7 @@ public:
     void ReadListEnd();
     // vaInt8, vaInt16 or vaInt32, sign-extended.
     std::int32_t ReadInteger();
-    // vaString or vaLString.
+    // vaString or vaLString, holding UTF-8 text.
     QString ReadString();
     // The same, without decoding: the stored bytes exactly.
     QByteArray ReadStringBytes();

@@ -1,9 +1,12 @@
 #include "cell_kind.h"
 #include "filer.h"
+#include "form_limits.h"
 #include "form_stream.h"
 #include "grid_model.h"
 #include "grid_stream.h"
 
+#include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -230,6 +233,81 @@ TEST(StreamReader, AcceptsWiderFormsThanTheWriterUses)
     }
 }
 
+// Any well-formed UTF-8 is taken as it is, and written back to the same bytes.
+TEST(StreamReader, Utf8TextReadsBackToItsExactBytes)
+{
+    struct Case {
+        const char *name;
+        const char *text;
+    } cases[] = {
+        { "kanji and backslash", "E8 A1 A8 5C" },
+        { "four-byte character", "F0 9F 98 80" }, // U+1F600
+        { "highest code point", "F4 8F BF BF" }, // U+10FFFF
+        { "last before the surrogates", "ED 9F BF" }, // U+D7FF
+        { "byte order mark kept", "EF BB BF 41" }, // not taken as a marker
+        { "two byte order marks", "EF BB BF EF BB BF" },
+        { "noncharacter U+FFFF", "EF BF BF" },
+        { "NUL inside", "41 00 42" },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray text = bytes(c.text);
+        const QByteArray stored
+            = bytes("06") + QByteArray(1, static_cast<char>(text.size())) + text;
+        TReader r(stored);
+        const QString s = r.ReadString();
+        EXPECT_TRUE(r.AtEnd());
+        QByteArray out;
+        {
+            TWriter w(out);
+            w.WriteString(s);
+        }
+        EXPECT_EQ(hex(out), hex(stored));
+    }
+}
+
+// What a list reader reports of each value, for form-dump: every byte of the
+// list belongs to exactly one step, in order, with the field it fills.
+TEST(StreamReader, TraceCoversEveryValueInOrder)
+{
+    const QByteArray kind = bytes("01") + bytes(kCheckYN) + bytes("00");
+    std::vector<TListStep> steps;
+    TCellKindList kinds;
+    TReader r(kind);
+    ReadCellKind(r, kinds, [&](const TListStep &s) { steps.push_back(s); });
+    std::string fields;
+    qsizetype next = 0;
+    for (const TListStep &s : steps) {
+        if (s.Type == TListStep::Entry) {
+            EXPECT_EQ(s.Start, s.End);
+            fields += "|";
+            continue;
+        }
+        EXPECT_EQ(s.Start, next) << s.Field;
+        next = s.End;
+        const bool item
+            = (s.Type == TListStep::Integer || s.Type == TListStep::String) && s.Index >= 0;
+        fields += std::string(s.Field) + (item ? std::to_string(s.Index) : "") + " ";
+    }
+    EXPECT_EQ(next, kind.size());
+    EXPECT_EQ(fields,
+        "list |Kind FixedAlign CellAlign Items count Items0 Items object0 Items1 Items object1 "
+        "DropDownWidth Indent EditLimit Editable list ");
+    EXPECT_EQ(steps.back().Index, 1); // records in the list
+    EXPECT_EQ(steps[8].Text, QLatin1String("N"));
+    EXPECT_EQ(steps[9].Value, 1);
+
+    steps.clear();
+    GridModel grid(4, 4);
+    const QByteArray data = bytes("01 02 03 02 01 06 01 48 00"); // the reader does not own it
+    TReader rd(data);
+    ReadCellData(rd, grid, [&](const TListStep &s) { steps.push_back(s); });
+    ASSERT_EQ(steps.size(), 6u);
+    EXPECT_EQ(std::string(steps[2].Field) + std::to_string(steps[2].Value), "column3");
+    EXPECT_EQ(std::string(steps[3].Field) + std::to_string(steps[3].Value), "row1");
+    EXPECT_EQ(steps[4].Text, QLatin1String("H"));
+}
+
 // ---------------------------------------------------------------- the grid's lists, byte for byte
 
 struct GridCase {
@@ -355,18 +433,26 @@ TEST(CellKindRead, StoredValuesOutsideTheFieldsAreCutToTheirBytes)
         const char *record;
         const char *expected;
     } cases[] = {
-        {"indent 200 reads as -56", "02 00 02 11 02 11 02 00 02 00 03 C8 00 02 00 09",
-         "kind=0 fixed=17 cell=17 ddw=0 indent=-56 limit=0 editable=1 items=[]"},
-        {"kind 259 reads as ckCheck, items with objects", "03 03 01 02 11 02 11 02 01 06 01 59 02 01 02 00 02 02 02 00 09",
-         "kind=3 fixed=17 cell=17 ddw=0 indent=2 limit=0 editable=1 items=['Y':1 ]"},
-        {"alignments keep their low byte", "02 00 03 11 01 04 21 43 65 87 02 00 02 00 02 02 02 00 09",
-         "kind=0 fixed=17 cell=33 ddw=0 indent=2 limit=0 editable=1 items=[]"},
-        {"negative item count reads no items", "02 00 02 11 02 11 02 FE 02 00 02 02 02 00 09",
-         "kind=0 fixed=17 cell=17 ddw=0 indent=2 limit=0 editable=1 items=[]"},
-        {"Editable stored as vaFalse", "02 00 02 11 02 11 02 00 02 00 02 02 02 00 08",
-         "kind=0 fixed=17 cell=17 ddw=0 indent=2 limit=0 editable=0 items=[]"},
-        {"Editable stored as vaInt8 tag reads False", "02 00 02 11 02 11 02 00 02 00 02 02 02 00 02",
-         "kind=0 fixed=17 cell=17 ddw=0 indent=2 limit=0 editable=0 items=[]"},
+        { "indent 200 reads as -56", "02 00 02 11 02 11 02 00 02 00 03 C8 00 02 00 09",
+            "kind=0 fixed=17 cell=17 ddw=0 indent=-56 limit=0 editable=1 items=[]" },
+        { "kind 259 reads as ckCheck, items with objects",
+            "03 03 01 02 11 02 11 02 01 06 01 59 02 01 02 00 02 02 02 00 09",
+            "kind=3 fixed=17 cell=17 ddw=0 indent=2 limit=0 editable=1 items=['Y':1 ]" },
+        { "alignments keep their low byte",
+            "02 00 03 11 01 04 21 43 65 87 02 00 02 00 02 02 02 00 09",
+            "kind=0 fixed=17 cell=33 ddw=0 indent=2 limit=0 editable=1 items=[]" },
+        { "negative item count reads no items", "02 00 02 11 02 11 02 FE 02 00 02 02 02 00 09",
+            "kind=0 fixed=17 cell=17 ddw=0 indent=2 limit=0 editable=1 items=[]" },
+        { "Editable stored as vaFalse", "02 00 02 11 02 11 02 00 02 00 02 02 02 00 08",
+            "kind=0 fixed=17 cell=17 ddw=0 indent=2 limit=0 editable=0 items=[]" },
+        { "Editable stored as vaInt8 tag reads False",
+            "02 00 02 11 02 11 02 00 02 00 02 02 02 00 02",
+            "kind=0 fixed=17 cell=17 ddw=0 indent=2 limit=0 editable=0 items=[]" },
+        { "DropDownWidth at its bound", "02 00 02 11 02 11 02 00 03 00 7D 02 02 02 00 09",
+            "kind=0 fixed=17 cell=17 ddw=32000 indent=2 limit=0 editable=1 items=[]" },
+        { "DropDownWidth below zero: as wide as the editor",
+            "02 00 02 11 02 11 02 00 04 00 00 00 80 02 02 02 00 09",
+            "kind=0 fixed=17 cell=17 ddw=-2147483648 indent=2 limit=0 editable=1 items=[]" },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -490,7 +576,8 @@ TEST(StreamRoundTrip, WriteReadWriteGivesIdenticalBytes)
             const int n = static_cast<int>(rng() % 4);
             for (int j = 0; j < n; ++j)
                 k->Items.AddObject(randomText(rng), randomInt(rng));
-            k->DropDownWidth = randomInt(rng);
+            // Widths beyond the bound are refused on reading (MalformedStream).
+            k->DropDownWidth = std::min(randomInt(rng), kMaxFormColWidth);
             k->Indent = static_cast<std::int8_t>(rng());
             k->EditLimit = randomInt(rng);
             k->Editable = rng() % 2;
@@ -554,35 +641,79 @@ TEST_P(MalformedStream, RaisesReadErrorWithOffsetAndExpectation)
 INSTANTIATE_TEST_SUITE_P(
     CellData, MalformedStream,
     testing::Values(
-        BadCase{"no_data", false, "", 0, "the start of a list (vaList) was expected at byte offset 0, but the data ends"},
-        BadCase{"no_list", false, "02 00", 0, "the start of a list (vaList) was expected at byte offset 0, found vaInt8 (2)"},
-        BadCase{"column_not_integer", false, "01 06 00", 1, "an integer was expected at byte offset 1, found vaString (6)"},
-        BadCase{"unknown_tag", false, "01 C8", 1, "found tag 200"},
-        BadCase{"text_not_string", false, "01 02 00 02 00 02 05", 5, "a string was expected at byte offset 5, found vaInt8"},
-        BadCase{"no_list_end", false, "01 02 00 02 00 06 01 41", 8, "the end of the list (vaNull) was expected"},
-        BadCase{"negative_column", false, "01 02 FF 02 00 06 00 00", 1, "a column index of 0 or more was expected at byte offset 1, found -1"},
-        BadCase{"negative_row", false, "01 02 00 04 00 00 00 80 06 00 00", 3, "a row index of 0 or more was expected at byte offset 3, found -2147483648"},
-        BadCase{"huge_column", false, "01 04 FF FF FF 7F 02 00 06 00 00", 1, "the column index 2147483647 at byte offset 1 is outside the grid's 4 columns"},
-        BadCase{"row_just_outside", false, "01 02 00 02 04 06 00 00", 3, "the row index 4 at byte offset 3 is outside the grid's 4 rows"},
-        BadCase{"long_string_length_beyond_data", false, "01 02 00 02 00 0C FF FF FF FF 41 00", 5, "announces 4294967295 bytes, but only 2 remain"},
-        BadCase{"short_string_length_beyond_data", false, "01 02 00 02 00 06 05 41 00", 5, "announces 5 bytes, but only 2 remain"},
-        BadCase{"string_length_byte_missing", false, "01 02 00 02 00 06", 5, "length byte"},
-        BadCase{"long_string_length_cut", false, "01 02 00 02 00 0C 01 00", 5, "4-byte length"},
-        BadCase{"int16_cut", false, "01 03 01", 1, "an integer of 2 bytes was expected after the tag at byte offset 1"},
-        BadCase{"int32_cut", false, "01 04 01 02 03", 1, "an integer of 4 bytes"},
-        BadCase{"bytes_after_the_list", false, "01 00 00", 2, "the end of CellData was expected at byte offset 2, but 1 more bytes follow"}),
+        BadCase { "no_data", false, "", 0,
+            "the start of a list (vaList) was expected at byte offset 0, but the data ends" },
+        BadCase { "no_list", false, "02 00", 0,
+            "the start of a list (vaList) was expected at byte offset 0, found vaInt8 (2)" },
+        BadCase { "column_not_integer", false, "01 06 00", 1,
+            "an integer was expected at byte offset 1, found vaString (6)" },
+        BadCase { "unknown_tag", false, "01 C8", 1, "found tag 200" },
+        BadCase { "text_not_string", false, "01 02 00 02 00 02 05", 5,
+            "a string was expected at byte offset 5, found vaInt8" },
+        BadCase { "no_list_end", false, "01 02 00 02 00 06 01 41", 8,
+            "the end of the list (vaNull) was expected" },
+        BadCase { "negative_column", false, "01 02 FF 02 00 06 00 00", 1,
+            "a column index of 0 or more was expected at byte offset 1, found -1" },
+        BadCase { "negative_row", false, "01 02 00 04 00 00 00 80 06 00 00", 3,
+            "a row index of 0 or more was expected at byte offset 3, found -2147483648" },
+        BadCase { "huge_column", false, "01 04 FF FF FF 7F 02 00 06 00 00", 1,
+            "the column index 2147483647 at byte offset 1 is outside the grid's 4 columns" },
+        BadCase { "row_just_outside", false, "01 02 00 02 04 06 00 00", 3,
+            "the row index 4 at byte offset 3 is outside the grid's 4 rows" },
+        BadCase { "long_string_length_beyond_data", false, "01 02 00 02 00 0C FF FF FF FF 41 00", 5,
+            "announces 4294967295 bytes, but only 2 remain" },
+        BadCase { "short_string_length_beyond_data", false, "01 02 00 02 00 06 05 41 00", 5,
+            "announces 5 bytes, but only 2 remain" },
+        BadCase { "string_length_byte_missing", false, "01 02 00 02 00 06", 5, "length byte" },
+        BadCase { "long_string_length_cut", false, "01 02 00 02 00 0C 01 00", 5, "4-byte length" },
+        BadCase { "int16_cut", false, "01 03 01", 1,
+            "an integer of 2 bytes was expected after the tag at byte offset 1" },
+        BadCase { "int32_cut", false, "01 04 01 02 03", 1, "an integer of 4 bytes" },
+        BadCase { "bytes_after_the_list", false, "01 00 00", 2,
+            "the end of CellData was expected at byte offset 2, but 1 more bytes follow" },
+        // Text in another code page, or damaged, is refused rather than read
+        // as replacement characters.
+        BadCase { "text_in_shift_jis", false, "01 02 00 02 00 06 02 95 5C 00", 5,
+            "the string at byte offset 5 is not UTF-8 text: the bytes 95 5C at byte offset 7 form "
+            "no character" },
+        BadCase { "text_stray_continuation", false, "01 02 00 02 00 06 02 41 80 00", 5,
+            "the bytes 80 at byte offset 8" },
+        BadCase { "text_overlong_slash", false, "01 02 00 02 00 06 02 C0 AF 00", 5,
+            "the bytes C0 AF at byte offset 7" },
+        BadCase { "text_surrogate", false, "01 02 00 02 00 06 03 ED A0 80 00", 5,
+            "the bytes ED A0 80 at byte offset 7" },
+        BadCase { "text_beyond_U10FFFF", false, "01 02 00 02 00 06 04 F4 90 80 80 00", 5,
+            "the bytes F4 90 80 80 at byte offset 7" },
+        BadCase { "text_cut_character", false, "01 02 00 02 00 0C 02 00 00 00 E3 81 00", 5,
+            "the bytes E3 81 at byte offset 10" }),
     [](const auto &info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
     CellKind, MalformedStream,
     testing::Values(
-        BadCase{"no_list", true, "06 00", 0, "the start of a list (vaList) was expected"},
-        BadCase{"kind_not_integer", true, "01 09", 1, "an integer was expected at byte offset 1, found vaTrue (9)"},
-        BadCase{"item_not_string", true, "01 02 00 02 11 02 11 02 01 02 00", 9, "a string was expected at byte offset 9"},
-        BadCase{"check_object_not_integer", true, "01 02 03 02 11 02 11 02 01 06 01 59 06 00", 12, "an integer was expected at byte offset 12, found vaString"},
-        BadCase{"more_items_than_data", true, "01 02 00 02 11 02 11 04 FF FF FF 7F 06 00 06 00", 16, "a string was expected at byte offset 16, but the data ends"},
-        BadCase{"editable_missing", true, "01 02 00 02 11 02 11 02 00 02 00 02 02 02 00", 15, "a Boolean was expected at byte offset 15, but the data ends"},
-        BadCase{"no_list_end", true, "01 02 00 02 11 02 11 02 00 02 00 02 02 02 00 09", 16, "the next entry or the end of the list (vaNull) was expected at byte offset 16, but the data ends"}),
+        BadCase { "no_list", true, "06 00", 0, "the start of a list (vaList) was expected" },
+        BadCase { "kind_not_integer", true, "01 09", 1,
+            "an integer was expected at byte offset 1, found vaTrue (9)" },
+        BadCase { "item_not_string", true, "01 02 00 02 11 02 11 02 01 02 00", 9,
+            "a string was expected at byte offset 9" },
+        BadCase { "check_object_not_integer", true, "01 02 03 02 11 02 11 02 01 06 01 59 06 00", 12,
+            "an integer was expected at byte offset 12, found vaString" },
+        BadCase { "more_items_than_data", true, "01 02 00 02 11 02 11 04 FF FF FF 7F 06 00 06 00",
+            16, "a string was expected at byte offset 16, but the data ends" },
+        BadCase { "editable_missing", true, "01 02 00 02 11 02 11 02 00 02 00 02 02 02 00", 15,
+            "a Boolean was expected at byte offset 15, but the data ends" },
+        BadCase { "no_list_end", true, "01 02 00 02 11 02 11 02 00 02 00 02 02 02 00 09", 16,
+            "the next entry or the end of the list (vaNull) was expected at byte offset 16, but "
+            "the data ends" },
+        BadCase { "item_not_utf8", true,
+            "01 02 00 02 11 02 11 02 01 06 01 FF 02 00 02 02 02 00 09 00", 9,
+            "the string at byte offset 9 is not UTF-8 text" },
+        BadCase { "drop_down_width_beyond_bound", true,
+            "01 02 00 02 11 02 11 02 00 03 01 7D 02 02 02 00 09 00", 9,
+            "the DropDownWidth 32001 at byte offset 9 is more than the 32000 pixels" },
+        BadCase { "drop_down_width_int32_max", true,
+            "01 02 00 02 11 02 11 02 00 04 FF FF FF 7F 02 02 02 00 09 00", 9,
+            "the DropDownWidth 2147483647 at byte offset 9" }),
     [](const auto &info) { return std::string(info.param.name); });
 
 // A fault keeps what was read before it and nothing else: texts already
@@ -627,8 +758,8 @@ TEST(MalformedStreamState, TruncatedAtEveryByte)
         k->Kind = static_cast<std::uint8_t>(c);
         k->Items.AddObject(QStringLiteral("Y"), 0);
         k->Items.AddObject(QString(260, QLatin1Char('n')), 1);
-        k->DropDownWidth = 70000 * c;
-        k->EditLimit = -300;
+        k->DropDownWidth = 7000 * c;
+        k->EditLimit = 70000 * c - 300; // vaInt32 from column 1 on
     }
 
     // Where each entry and record ends, from the lists of the first k of them.
