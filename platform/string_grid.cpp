@@ -18,6 +18,22 @@
 namespace {
 constexpr int kLine = 1; // grid line width
 constexpr int kSizingSlack = 2;
+
+// Positions are summed in 64 bits and held at kFar, far beyond any screen, so
+// that no width or height a caller sets can overflow them: everything that
+// far is simply out of view.
+constexpr int kFar = 1 << 30;
+
+// A column's share of a position: its width, never negative, and its line.
+int span(int width)
+{
+    return std::clamp(width, 0, kFar) + kLine;
+}
+
+int farSum(qint64 a, qint64 b)
+{
+    return static_cast<int>(std::clamp<qint64>(a + b, -kFar, kFar));
+}
 } // namespace
 
 TStringGrid::TStringGrid(QWidget *parent)
@@ -78,7 +94,7 @@ void TStringGrid::SetFixedRows(int count)
 
 void TStringGrid::SetDefaultRowHeight(int height)
 {
-    m_defaultRowHeight = std::max(0, height);
+    m_defaultRowHeight = std::clamp(height, 0, kFar);
     shapeChanged();
 }
 
@@ -141,9 +157,9 @@ TGridRect TStringGrid::Selection() const
 
 int TStringGrid::bodyRowsInView() const
 {
-    const int h = m_defaultRowHeight + kLine;
-    const int avail = viewport()->height() - m_fixedRows * h;
-    return std::max(1, avail / std::max(1, h));
+    const qint64 h = static_cast<qint64>(m_defaultRowHeight) + kLine;
+    const qint64 avail = viewport()->height() - m_fixedRows * h;
+    return static_cast<int>(std::clamp<qint64>(avail / h, 1, kFar));
 }
 
 int TStringGrid::maxTopRow() const
@@ -153,14 +169,11 @@ int TStringGrid::maxTopRow() const
 
 int TStringGrid::maxLeftCol() const
 {
-    int fixedWidth = 0;
-    for (int i = 0; i < m_fixedCols; ++i)
-        fixedWidth += ColWidths(i) + kLine;
-    const int avail = viewport()->width() - fixedWidth;
-    int used = 0;
+    const qint64 avail = viewport()->width() - static_cast<qint64>(fixedColsWidth());
+    qint64 used = 0;
     int c = ColCount() - 1;
-    while (c >= m_fixedCols && used + ColWidths(c) + kLine <= avail) {
-        used += ColWidths(c) + kLine;
+    while (c >= m_fixedCols && used + span(ColWidths(c)) <= avail) {
+        used += span(ColWidths(c));
         --c;
     }
     return std::clamp(c + 1, m_fixedCols, std::max(m_fixedCols, ColCount() - 1));
@@ -169,33 +182,28 @@ int TStringGrid::maxLeftCol() const
 int TStringGrid::colLeft(int col) const
 {
     int x = 0;
+    const int limit = viewport()->width();
     if (col < m_fixedCols) {
-        for (int i = 0; i < col; ++i)
-            x += ColWidths(i) + kLine;
+        for (int i = 0; i < col && x < limit; ++i)
+            x = farSum(x, span(ColWidths(i)));
         return x;
     }
     if (col < m_leftCol)
         return -1;
-    for (int i = 0; i < m_fixedCols; ++i)
-        x += ColWidths(i) + kLine;
-    const int limit = viewport()->width();
-    for (int i = m_leftCol; i < col; ++i) {
-        x += ColWidths(i) + kLine;
-        if (x >= limit)
-            return x; // beyond the view; the caller sees it is out
-    }
-    return x;
+    x = fixedColsWidth();
+    for (int i = m_leftCol; i < col && x < limit; ++i)
+        x = farSum(x, span(ColWidths(i)));
+    return x; // at or beyond the view's width when the column is out of view
 }
 
 int TStringGrid::rowTop(int row) const
 {
-    const int h = m_defaultRowHeight + kLine;
+    const qint64 h = static_cast<qint64>(m_defaultRowHeight) + kLine;
     if (row < m_fixedRows)
-        return row * h;
+        return farSum(row * h, 0);
     if (row < m_topRow)
         return -1;
-    const qint64 y = static_cast<qint64>(m_fixedRows) * h + static_cast<qint64>(row - m_topRow) * h;
-    return static_cast<int>(std::min<qint64>(y, 1 << 30));
+    return farSum(m_fixedRows * h, (row - m_topRow) * h);
 }
 
 TRect TStringGrid::CellRect(int col, int row) const
@@ -206,7 +214,15 @@ TRect TStringGrid::CellRect(int col, int row) const
     const int y = rowTop(row);
     if (x < 0 || y < 0 || x >= viewport()->width() || y >= viewport()->height())
         return TRect{};
-    return TRect{x, y, x + ColWidths(col), y + m_defaultRowHeight};
+    return TRect { x, y, farSum(x, span(ColWidths(col)) - kLine), farSum(y, m_defaultRowHeight) };
+}
+
+int TStringGrid::fixedColsWidth() const
+{
+    int x = 0;
+    for (int i = 0; i < m_fixedCols && x < kFar; ++i)
+        x = farSum(x, span(ColWidths(i)));
+    return x;
 }
 
 int TStringGrid::colAt(int x) const
@@ -215,12 +231,12 @@ int TStringGrid::colAt(int x) const
         return -1;
     int left = 0;
     for (int i = 0; i < m_fixedCols; ++i) {
-        left += ColWidths(i) + kLine;
+        left = farSum(left, span(ColWidths(i)));
         if (x < left)
             return i;
     }
     for (int i = m_leftCol; i < ColCount(); ++i) {
-        left += ColWidths(i) + kLine;
+        left = farSum(left, span(ColWidths(i)));
         if (x < left)
             return i;
         if (left > viewport()->width())
@@ -233,8 +249,8 @@ int TStringGrid::rowAt(int y) const
 {
     if (y < 0)
         return -1;
-    const int h = m_defaultRowHeight + kLine;
-    const int slot = y / std::max(1, h);
+    const int h = farSum(m_defaultRowHeight, kLine);
+    const int slot = y / h;
     if (slot < m_fixedRows)
         return slot;
     const qint64 row = static_cast<qint64>(m_topRow) + (slot - m_fixedRows);
@@ -253,7 +269,8 @@ void TStringGrid::MouseToCell(int x, int y, int &col, int &row) const
 
 int TStringGrid::sizingColAt(int x, int y) const
 {
-    int fixedHeight = m_fixedRows * (m_defaultRowHeight + kLine);
+    const int fixedHeight
+        = farSum(static_cast<qint64>(m_fixedRows) * (m_defaultRowHeight + qint64 { kLine }), 0);
     if (y < 0 || y >= fixedHeight)
         return -1;
     int best = -1;
@@ -262,7 +279,7 @@ int TStringGrid::sizingColAt(int x, int y) const
         const int left = colLeft(c);
         if (left < 0)
             return;
-        const int line = left + ColWidths(c);
+        const int line = farSum(left, span(ColWidths(c)) - kLine);
         const int d = std::abs(x - line);
         if (d < bestDist) {
             bestDist = d;
@@ -331,11 +348,9 @@ void TStringGrid::scrollInView(int col, int row)
             left = col;
         } else {
             auto rightEdge = [&](int l) {
-                int x = 0;
-                for (int i = 0; i < m_fixedCols; ++i)
-                    x += ColWidths(i) + kLine;
-                for (int i = l; i <= col; ++i)
-                    x += ColWidths(i) + kLine;
+                int x = fixedColsWidth();
+                for (int i = l; i <= col && x <= viewport()->width(); ++i)
+                    x = farSum(x, span(ColWidths(i)));
                 return x;
             };
             while (left < col && rightEdge(left) > viewport()->width())
@@ -453,7 +468,7 @@ void TStringGrid::Paint()
     };
 
     auto forRows = [&](auto &&fn) {
-        for (int r = 0; r < m_fixedRows; ++r)
+        for (int r = 0; r < m_fixedRows && rowTop(r) < vh; ++r)
             fn(r);
         for (int r = m_topRow; r < RowCount(); ++r) {
             if (rowTop(r) >= vh)
@@ -465,11 +480,15 @@ void TStringGrid::Paint()
         const int y = rowTop(r);
         auto cell = [&](int c) {
             const int x = colLeft(c);
-            paintCell(c, r, TRect{x, y, x + ColWidths(c), y + m_defaultRowHeight});
+            paintCell(c, r,
+                TRect {
+                    x, y, farSum(x, span(ColWidths(c)) - kLine), farSum(y, m_defaultRowHeight) });
             return x;
         };
-        for (int c = 0; c < m_fixedCols; ++c)
-            cell(c);
+        for (int c = 0; c < m_fixedCols; ++c) {
+            if (cell(c) >= vw)
+                break;
+        }
         for (int c = m_leftCol; c < ColCount(); ++c) {
             if (cell(c) >= vw)
                 break;
@@ -498,24 +517,22 @@ void TStringGrid::drawGridLines(const QRect &clip)
     const TColor line = clBtnShadow;
     const TColor fixedBack = clBtnFace;
     const TColor bodyBack = clWindow;
-    const int h = m_defaultRowHeight + kLine;
-    int gridBottom = m_fixedRows * h;
+    const int h = farSum(m_defaultRowHeight, kLine);
+    const int fixedHeight = farSum(static_cast<qint64>(m_fixedRows) * h, 0);
+    int gridBottom = fixedHeight;
     for (int r = m_topRow; r < RowCount() && gridBottom < vh; ++r)
-        gridBottom += h;
+        gridBottom = farSum(gridBottom, h);
     int gridRight = 0;
     std::vector<std::pair<int, bool>> vlines; // x, fixed column
-    for (int c = 0; c < m_fixedCols; ++c) {
-        gridRight += ColWidths(c) + kLine;
+    for (int c = 0; c < m_fixedCols && gridRight < vw; ++c) {
+        gridRight = farSum(gridRight, span(ColWidths(c)));
         vlines.emplace_back(gridRight - kLine, true);
     }
     for (int c = m_leftCol; c < ColCount() && gridRight < vw; ++c) {
-        gridRight += ColWidths(c) + kLine;
+        gridRight = farSum(gridRight, span(ColWidths(c)));
         vlines.emplace_back(gridRight - kLine, false);
     }
-    const int fixedHeight = m_fixedRows * h;
-    int fixedWidth = 0;
-    for (int c = 0; c < m_fixedCols; ++c)
-        fixedWidth += ColWidths(c) + kLine;
+    const int fixedWidth = fixedColsWidth();
     // A line pixel belongs to the fixed area when it lies in a fixed row or a
     // fixed column; each area has its own line option.
     const bool fv = m_options & goFixedVertLine, bv = m_options & goVertLine;
@@ -532,10 +549,10 @@ void TStringGrid::drawGridLines(const QRect &clip)
             p.fillRect(QRect(fixedWidth, y, gridRight - fixedWidth, 1),
                        fixedRow ? (fh ? line : fixedBack) : (bh ? line : bodyBack));
     };
-    for (int r = 0; r < m_fixedRows; ++r)
-        hline((r + 1) * h - kLine, true);
-    for (int r = m_topRow, y = fixedHeight; r < RowCount() && y < vh; ++r, y += h)
-        hline(y + h - kLine, false);
+    for (int r = 0, y = 0; r < m_fixedRows && y < vh; ++r, y = farSum(y, h))
+        hline(farSum(y, h - kLine), true);
+    for (int r = m_topRow, y = fixedHeight; r < RowCount() && y < vh; ++r, y = farSum(y, h))
+        hline(farSum(y, h - kLine), false);
 }
 
 void TStringGrid::DrawCell(int ACol, int ARow, TRect ARect, TGridDrawState)

@@ -217,6 +217,7 @@ private:
     int colAt(int x) const;
     int rowAt(int y) const;
     int colLeft(int col) const;
+    int fixedColsWidth() const;
     int rowTop(int row) const;
     int maxTopRow() const;
     int maxLeftCol() const;

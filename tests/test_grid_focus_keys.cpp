@@ -1,6 +1,7 @@
 // The grid as a user meets it on a desktop: where it starts, what its editor
 // shows whatever order its settings came in, held keys, keys for a cell out of
-// view, dialogs opened over it, input methods, and the drop-down button's face.
+// view, dialogs opened over it, input methods, the drop-down button's face, and
+// sizes no screen has.
 #include "combo_grid.h"
 #include "combo_inplace_edit.h"
 #include "create_table.h"
@@ -23,6 +24,7 @@
 #include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -485,5 +487,92 @@ TEST(DemoWindowEnd, DestroyedWhileEditingCallsNothingOfIt)
     window.reset();
     EXPECT_EQ(callsIntoTheDyingWindow, 0);
 }
+
+// ---- sizes no screen has ----------------------------------------------------------
+
+struct ExtremeCase {
+    const char *name;
+    std::function<void(TComboGrid &)> set;
+};
+
+class ExtremeSizes : public testing::TestWithParam<ExtremeCase> { };
+
+TEST_P(ExtremeSizes, GeometryStaysInRangeAndTheGridWorks)
+{
+    QWidget window;
+    window.resize(400, 300);
+    auto *layout = new QVBoxLayout(&window);
+    auto *grid = new TComboGrid(&window);
+    layout->addWidget(grid);
+    grid->SetColCount(6);
+    grid->SetRowCount(8);
+    grid->SetOptions(goFixedVertLine | goFixedHorzLine | goVertLine | goHorzLine | goEditing
+        | goAlwaysShowEditor);
+    GetParam().set(*grid);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    grid->repaint();
+    for (int c = 0; c < grid->ColCount(); ++c) {
+        for (int r = 0; r < grid->RowCount(); ++r) {
+            const TRect rect = grid->CellRect(c, r);
+            if (IsRectEmpty(rect))
+                continue;
+            EXPECT_GE(rect.Left, 0) << c << "," << r;
+            EXPECT_GE(rect.Top, 0) << c << "," << r;
+            EXPECT_LT(rect.Left, grid->viewport()->width()) << c << "," << r;
+            EXPECT_LT(rect.Top, grid->viewport()->height()) << c << "," << r;
+        }
+    }
+    // Walk to the far corner and back with the keys, typing on the way.
+    grid->setFocus();
+    for (Qt::Key k : { Qt::Key_End, Qt::Key_PageDown, Qt::Key_Right, Qt::Key_Down, Qt::Key_Home,
+             Qt::Key_PageUp }) {
+        QTest::keyClick(QApplication::focusWidget(), k,
+            k == Qt::Key_End ? Qt::ControlModifier : Qt::NoModifier);
+        grid->repaint();
+        int c = 0, r = 0;
+        grid->MouseToCell(5, 5, c, r);
+        ASSERT_GE(grid->Col(), grid->FixedCols());
+        ASSERT_LT(grid->Col(), grid->ColCount());
+    }
+    // Where the current cell can be seen at all, a key still reaches it.
+    if (!IsRectEmpty(grid->CellRect(grid->Col(), grid->Row()))) {
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("q"));
+        EXPECT_TRUE(grid->Cells(grid->Col(), grid->Row()).contains(QLatin1Char('q')));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, ExtremeSizes,
+    testing::Values(ExtremeCase { "WidestColumns",
+                        [](TComboGrid &g) {
+                            for (int c = 0; c < g.ColCount(); ++c)
+                                g.SetColWidths(c, std::numeric_limits<int>::max());
+                        } },
+        ExtremeCase { "WidestBodyColumns",
+            [](TComboGrid &g) {
+                g.SetFixedCols(0);
+                for (int c = 0; c < g.ColCount(); ++c)
+                    g.SetColWidths(c, std::numeric_limits<int>::max() - c);
+            } },
+        ExtremeCase { "WidestFixedColumns",
+            [](TComboGrid &g) {
+                g.SetFixedCols(3);
+                for (int c = 0; c < 3; ++c)
+                    g.SetColWidths(c, std::numeric_limits<int>::max());
+            } },
+        ExtremeCase { "NegativeWidths",
+            [](TComboGrid &g) {
+                for (int c = 0; c < g.ColCount(); ++c)
+                    g.SetColWidths(c, std::numeric_limits<int>::min());
+            } },
+        ExtremeCase { "TallestRows",
+            [](TComboGrid &g) { g.SetDefaultRowHeight(std::numeric_limits<int>::max()); } },
+        ExtremeCase { "ManyFixedRows",
+            [](TComboGrid &g) {
+                g.SetRowCount(100000);
+                g.SetDefaultRowHeight(100000);
+                g.SetFixedRows(99990);
+            } }),
+    [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace
