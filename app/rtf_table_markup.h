@@ -49,7 +49,7 @@ QString BuildRtfTableMarkupWithin(const GridModel &cells, const TCellKindList &k
     const RtfMarkupModes &modes, qint64 maxLength);
 
 // The escaping of RtfMarkupModes::unicodeEscapes on one text. A backslash left
-// unpaired just before a run would take the run's opening brace as an escaped
-// literal and unbalance the document, so it is doubled into a literal
-// backslash, which is what such a backslash became before the text was escaped.
+// unpaired just before a run would turn the run's opening brace into a literal
+// one and so unbalance the document the markup is pasted into; it is doubled
+// instead, and shows as the backslash that was typed.
 QString EscapeNonAscii(QStringView text);
