@@ -1,6 +1,7 @@
 #include "create_table.h"
 
 #include "align_layout.h"
+#include "application.h"
 #include "cell_exchange_keys.h"
 #include "combo_grid.h"
 #include "combo_grid_form.h"
@@ -10,13 +11,15 @@
 #include "grid_commands.h"
 #include "grid_tsv.h"
 #include "inplace_edit.h"
-#include "rtf_export.h"
+#include "rtf_table_markup.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QFile>
 #include <QFrame>
 #include <QMenu>
 #include <QPushButton>
+#include <QSettings>
 #include <QShortcut>
 
 #include <algorithm>
@@ -368,6 +371,7 @@ TCREATE_TABLE::TCREATE_TABLE(const FormObject &description, QWidget *parent)
 {
     Loader(*this, description.file).load(description);
     createCellExchangeShortcuts();
+    createMarkupModeChecks();
 }
 
 TCREATE_TABLE::~TCREATE_TABLE() = default;
@@ -447,8 +451,26 @@ void TCREATE_TABLE::N7Click()
 
 void TCREATE_TABLE::Button1Click()
 {
+    // Built before the clipboard is touched: a table too large for it leaves
+    // the clipboard as it was.
+    QString markup;
+    try {
+        markup = BuildRtfTableMarkupWithin(
+            CBG1->Model(), CBG1->CellKinds(), markupModes(), kMaxClipboardMarkup);
+    } catch (const ETableTooLarge &e) {
+        TApplication::ShowError(e.OverLimit()
+                ? QStringLiteral(
+                    "表が大きすぎてクリップボードに入れられません。マークアップは %L1 "
+                    "文字になり、上限の %L2 文字を超えます。クリップボードは元のままです。")
+                      .arg(e.Length)
+                      .arg(e.Limit)
+                : QStringLiteral("マークアップ %L1 文字を作るメモリが足りません。"
+                                 "クリップボードは元のままです。")
+                      .arg(e.Length));
+        return;
+    }
     ClipboardClear();
-    ClipboardSetText(BuildRtfTable(CBG1->Model(), CBG1->CellKinds()));
+    ClipboardSetText(markup);
 }
 
 void TCREATE_TABLE::Button2Click()
@@ -482,4 +504,62 @@ void TCREATE_TABLE::pasteCells()
     // As on arriving at a cell, so that another paste again means cells.
     if (CBG1->EditorShowing())
         CBG1->InplaceEditor()->selectAll();
+}
+
+void TCREATE_TABLE::createMarkupModeChecks()
+{
+    // The free left part of Panel1, so that the described components keep
+    // their places and the grid's menu its items. The boxes take no focus on a
+    // click (the grid's editor keeps it) and come after the buttons in the tab
+    // order; under Panel2 should the window be made narrow.
+    auto make = [this](const QString &caption, const QString &tip) {
+        auto *box = new QCheckBox(caption, Panel1);
+        box->setToolTip(tip);
+        box->setFocusPolicy(Qt::TabFocus);
+        box->lower();
+        return box;
+    };
+    unicodeEscapesCheck = make(QStringLiteral("ASCII のみ"),
+        QStringLiteral("ASCII 以外の文字を Unicode エスケープ {\\uc0\\uN} で書き、"
+                       "マークアップを ASCII だけにします。UTF-8 など、シフト JIS でない "
+                       "RTF ファイルに貼るときや、LibreOffice・pandoc で読むときに。"));
+    unicodeEscapesCheck->setObjectName(QStringLiteral("unicodeEscapesCheck"));
+    standardRowsCheck = make(QStringLiteral("行ごとに定義"),
+        QStringLiteral("各行を \\trowd と \\cellx の並びで始めます。pandoc など、"
+                       "ヘルプコンパイラ以外のリーダーでも行が分かれます。"));
+    standardRowsCheck->setObjectName(QStringLiteral("standardRowsCheck"));
+    int x = 4;
+    for (QCheckBox *box : { unicodeEscapesCheck, standardRowsCheck }) {
+        box->setGeometry(x, 4, box->sizeHint().width(), 20);
+        x += box->width() + 8;
+    }
+    QWidget::setTabOrder(Button2, unicodeEscapesCheck);
+    QWidget::setTabOrder(unicodeEscapesCheck, standardRowsCheck);
+}
+
+RtfMarkupModes TCREATE_TABLE::markupModes() const
+{
+    return { unicodeEscapesCheck->isChecked(), standardRowsCheck->isChecked() };
+}
+
+void TCREATE_TABLE::setMarkupModes(const RtfMarkupModes &modes)
+{
+    unicodeEscapesCheck->setChecked(modes.unicodeEscapes);
+    standardRowsCheck->setChecked(modes.standardRows);
+}
+
+void TCREATE_TABLE::keepMarkupModesIn(QSettings *settings)
+{
+    const QString escapes = QStringLiteral("markup/unicodeEscapes");
+    const QString rows = QStringLiteral("markup/standardRows");
+    setMarkupModes(
+        { settings->value(escapes, false).toBool(), settings->value(rows, false).toBool() });
+    auto keep = [settings](QCheckBox *box, const QString &key) {
+        connect(box, &QCheckBox::toggled, settings, [settings, key](bool on) {
+            settings->setValue(key, on);
+            settings->sync(); // kept even if the program is killed later
+        });
+    };
+    keep(unicodeEscapesCheck, escapes);
+    keep(standardRowsCheck, rows);
 }

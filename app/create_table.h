@@ -1,14 +1,18 @@
 #pragma once
 
+#include "rtf_table_markup.h"
+
 #include <QWidget>
 
 #include <functional>
 #include <map>
 
 class QAction;
+class QCheckBox;
 class QFrame;
 class QMenu;
 class QPushButton;
+class QSettings;
 class TComboGrid;
 struct FormObject;
 
@@ -55,6 +59,20 @@ public:
     void Button1Click();
     void Button2Click();
 
+    // The markup variants for readers other than help compilers, as two check
+    // boxes in the free left part of Panel1; both off gives the markup above.
+    QCheckBox *unicodeEscapesCheck = nullptr;
+    QCheckBox *standardRowsCheck = nullptr;
+    RtfMarkupModes markupModes() const;
+    void setMarkupModes(const RtfMarkupModes &modes);
+    // Takes the variants from the settings now and writes every change back
+    // at once; the settings must outlive the window.
+    void keepMarkupModesIn(QSettings *settings);
+
+    // The longest markup Button1Click puts on the clipboard, in UTF-16 code
+    // units (512 MiB); a larger table is refused with its size named.
+    static constexpr qint64 kMaxClipboardMarkup = qint64(1) << 28;
+
 private:
     class Loader;
     std::map<QString, std::function<void()>> handlers();
@@ -63,6 +81,7 @@ private:
     // selected cells are copied; a paste lands at the current cell and grows
     // the grid as far as it reaches.
     void createCellExchangeShortcuts();
+    void createMarkupModeChecks();
     void copyCells();
     void pasteCells();
 };

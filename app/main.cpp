@@ -2,6 +2,9 @@
 #include "combo_button_width.h"
 #include "create_table.h"
 #include "form_file.h"
+#include "table_tool_setup.h"
+
+#include <QSettings>
 
 #include <cstdio>
 
@@ -10,8 +13,13 @@ int main(int argc, char **argv)
     TApplication app(argc, argv);
     InitComboButtonWidth();
     TApplication::setApplicationName(QStringLiteral("create-table"));
+    SetUpTableToolApplication(app);
     try {
+        // ~/.config/create-table/create-table.conf: the markup variants chosen.
+        QSettings settings(QSettings::NativeFormat, QSettings::UserScope,
+            QStringLiteral("create-table"), QStringLiteral("create-table"));
         TCREATE_TABLE window(TCREATE_TABLE::StoredDescription());
+        window.keepMarkupModesIn(&settings);
         window.show();
         return TApplication::exec();
     } catch (const EFormError &e) {

@@ -6,34 +6,100 @@
 
 #include <charconv>
 #include <cstdint>
+#include <new>
+#include <type_traits>
+#include <vector>
 
 namespace {
 
-QString buildStandardRows(const GridModel &cells, const TCellKindList &kinds)
+// \uc0 says that no fallback text follows an escape. With the default of one
+// fallback character ("\uN?"), pandoc 2.17 drops the character after the "?"
+// as well; with none there is nothing to skip. The group keeps \uc0 from
+// reaching the rest of the document the markup is pasted into.
+const QLatin1String kRunOpen("{\\uc0");
+const QLatin1Char kRunClose('}');
+
+// Walks the escaped form of a text, handing each piece to the sink: ASCII
+// characters as they are, and each run of other code units as one group.
+template <typename Sink> void escapeInto(QStringView text, Sink &sink)
+{
+    bool inRun = false;
+    qsizetype backslashes = 0; // consecutive ones just before the current character
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x80) {
+            if (inRun) {
+                sink(kRunClose);
+                inRun = false;
+            }
+            backslashes = u == u'\\' ? backslashes + 1 : 0;
+            sink(c);
+            continue;
+        }
+        if (!inRun) {
+            if (backslashes % 2)
+                sink(QLatin1Char('\\'));
+            sink(kRunOpen);
+            inRun = true;
+            backslashes = 0;
+        }
+        // RTF numbers are signed 16-bit: code units from 0x8000 are written negative.
+        char digits[8] = { '\\', 'u' };
+        const char *end
+            = std::to_chars(digits + 2, digits + sizeof digits, static_cast<std::int16_t>(u)).ptr;
+        sink(QLatin1String(digits, end));
+    }
+    if (inRun)
+        sink(kRunClose);
+}
+
+qsizetype escapedLength(QStringView text)
+{
+    qsizetype n = 0;
+    auto count = [&n](auto piece) {
+        if constexpr (std::is_same_v<decltype(piece), QLatin1String>)
+            n += piece.size();
+        else
+            ++n;
+    };
+    escapeInto(text, count);
+    return n;
+}
+
+QString alignWords(const TCellKindList &kinds, int col)
+{
+    return RtfAlignWords(kinds.CellAlignOf(col));
+}
+
+// The variants, appended piece by piece into a string reserved to the
+// measured length, so the markup is allocated once.
+QString buildVariant(
+    const GridModel &cells, const TCellKindList &kinds, const RtfMarkupModes &modes, qint64 length)
 {
     const int colCount = cells.ColCount();
     const int rowCount = cells.RowCount();
-    const QString rowDef = QStringLiteral("\\trowd") + RtfCellBoundaries(cells);
+    const QString bounds = RtfCellBoundaries(cells);
+    const QString rowDef = modes.standardRows ? QStringLiteral("\\trowd") + bounds : QString();
     std::vector<QString> aligns;
-    qsizetype alignSize = 0;
-    for (int j = 0; j < colCount; ++j) {
-        aligns.push_back(RtfAlignWords(kinds.CellAlignOf(j)));
-        alignSize += aligns.back().size();
-    }
-    qsizetype size
-        = 32 + static_cast<qsizetype>(rowCount) * (rowDef.size() + 12 + alignSize + colCount * 6);
-    for (int r = 0; r < rowCount; ++r)
-        for (int c = 0; c < colCount; ++c)
-            size += cells.Cell(c, r).size();
+    aligns.reserve(static_cast<size_t>(colCount));
+    for (int j = 0; j < colCount; ++j)
+        aligns.push_back(alignWords(kinds, j));
 
     QString out;
-    out.reserve(size);
+    out.reserve(static_cast<qsizetype>(length));
+    auto append = [&out](auto piece) { out.append(piece); };
+    auto text = [&](const QString &t) {
+        if (modes.unicodeEscapes)
+            escapeInto(t, append);
+        else
+            out += t;
+    };
     out += QLatin1String("\\par\\pard");
-    out += rowDef;
+    out += modes.standardRows ? rowDef : bounds;
     out += QLatin1String("\\box\\intbl");
     for (int i = 0; i < colCount; ++i) {
         out += QLatin1Char(' ');
-        out += cells.Cell(i, 0);
+        text(cells.Cell(i, 0));
         out += QLatin1String("\\cell");
     }
     out += QLatin1String("\\row");
@@ -43,44 +109,81 @@ QString buildStandardRows(const GridModel &cells, const TCellKindList &kinds)
         for (int j = 0; j < colCount; ++j) {
             out += aligns[static_cast<size_t>(j)];
             out += QLatin1Char(' ');
-            out += cells.Cell(j, r);
+            text(cells.Cell(j, r));
             out += QLatin1String("\\cell");
         }
         out += QLatin1String("\\row");
     }
     out += QLatin1String("\\pard");
+    Q_ASSERT(out.size() == length);
     return out;
 }
 
 } // namespace
 
+qint64 RtfTableMarkupLength(
+    const GridModel &cells, const TCellKindList &kinds, const RtfMarkupModes &modes)
+{
+    const qint64 colCount = cells.ColCount();
+    const qint64 bodyRows = cells.RowCount() > 1 ? cells.RowCount() - 1 : 0;
+    const qint64 bounds = RtfCellBoundaries(cells).size();
+    const qint64 rowDef = modes.standardRows ? 6 + bounds : 0; // \trowd
+    qint64 aligns = 0;
+    for (int j = 0; j < colCount; ++j)
+        aligns += alignWords(kinds, static_cast<int>(j)).size();
+
+    // \par\pard, the boundaries or the first row definition, \box\intbl, then
+    // " " and \cell per heading cell, \row; per body row its definition,
+    // \intbl, per cell its words, " " and \cell, and \row; finally \pard.
+    qint64 n = 9 + (modes.standardRows ? rowDef : bounds) + 10 + colCount * 6 + 4;
+    n += bodyRows * (rowDef + 6 + aligns + colCount * 6 + 4);
+    n += 5;
+    for (int r = 0; r < cells.RowCount(); ++r)
+        for (const QString &t : cells.RowCells(r))
+            n += modes.unicodeEscapes ? escapedLength(t) : t.size();
+    return n;
+}
+
 QString BuildRtfTableMarkup(
     const GridModel &cells, const TCellKindList &kinds, const RtfMarkupModes &modes)
 {
-    QString markup
-        = modes.standardRows ? buildStandardRows(cells, kinds) : BuildRtfTable(cells, kinds);
-    if (modes.unicodeEscapes)
-        markup = EscapeNonAscii(markup);
-    return markup;
+    if (modes == RtfMarkupModes {})
+        return BuildRtfTable(cells, kinds);
+    return buildVariant(cells, kinds, modes, RtfTableMarkupLength(cells, kinds, modes));
+}
+
+ETableTooLarge::ETableTooLarge(qint64 length, qint64 limit)
+    : std::runtime_error(length > limit
+            ? QStringLiteral("the markup would be %1 characters, more than the %2 allowed")
+                  .arg(length)
+                  .arg(limit)
+                  .toStdString()
+            : QStringLiteral("no memory for the markup of %1 characters").arg(length).toStdString())
+    , Length(length)
+    , Limit(limit)
+{
+}
+
+QString BuildRtfTableMarkupWithin(const GridModel &cells, const TCellKindList &kinds,
+    const RtfMarkupModes &modes, qint64 maxLength)
+{
+    const qint64 length = RtfTableMarkupLength(cells, kinds, modes);
+    if (length > maxLength)
+        throw ETableTooLarge(length, maxLength);
+    try {
+        if (modes == RtfMarkupModes {})
+            return BuildRtfTable(cells, kinds);
+        return buildVariant(cells, kinds, modes, length);
+    } catch (const std::bad_alloc &) {
+        throw ETableTooLarge(length, maxLength);
+    }
 }
 
 QString EscapeNonAscii(QStringView text)
 {
     QString out;
-    out.reserve(text.size());
-    char digits[8];
-    for (QChar c : text) {
-        const char16_t u = c.unicode();
-        if (u < 0x80) {
-            out += c;
-            continue;
-        }
-        // RTF numbers are signed 16-bit: code units from 0x8000 are written negative.
-        const auto n = static_cast<std::int16_t>(u);
-        const char *end = std::to_chars(digits, digits + sizeof digits, n).ptr;
-        out += QLatin1String("\\u");
-        out += QLatin1String(digits, end - digits);
-        out += QLatin1Char('?');
-    }
+    out.reserve(escapedLength(text));
+    auto append = [&out](auto piece) { out.append(piece); };
+    escapeInto(text, append);
     return out;
 }

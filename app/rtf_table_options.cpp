@@ -155,7 +155,7 @@ QString RtfTableUsage()
         "  --align A1,A2,...      body alignment per column: l, c or r (default l)\n"
         "  --clipboard            put the markup on the clipboard instead of writing\n"
         "                         it to standard output (needs a display)\n"
-        "  --unicode-escapes      write each non-ASCII character as \\uN?\n"
+        "  --unicode-escapes      write non-ASCII characters as {\\uc0\\uN...}\n"
         "  --standard-rows        open every row with \\trowd and its own \\cellx list\n"
         "  -h, --help             show this help and exit\n"
         "      --version          show the version and exit\n"

@@ -10,6 +10,11 @@ packages=(
   xvfb xauth xclip x11-xserver-utils
   fonts-ipafont-gothic xdotool
   desktop-file-utils appstream
+  # Qt's own Japanese texts for the standard buttons; the engine that draws
+  # the window's SVG icon
+  qt6-translations-l10n libqt6svg6
+  # tests: the markup read back by real RTF readers; a window's X properties
+  libreoffice-writer-nogui pandoc x11-utils
 )
 
 missing=()

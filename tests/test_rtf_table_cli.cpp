@@ -119,14 +119,20 @@ TEST(RtfUnicodeEscapes, EachNonAsciiCodeUnitAsSigned16Bit)
         QString expected;
     } cases[] = {
         { QStringLiteral("plain \\b{x}~"), QStringLiteral("plain \\b{x}~") },
-        { QString(QChar(0x80)), QStringLiteral("\\u128?") },
-        { QStringLiteral("é"), QStringLiteral("\\u233?") },
-        { QStringLiteral("日本"), QStringLiteral("\\u26085?\\u26412?") },
-        { QString(QChar(0x7FFF)), QStringLiteral("\\u32767?") },
-        { QString(QChar(0x8000)), QStringLiteral("\\u-32768?") },
-        { QStringLiteral("ｱ"), QStringLiteral("\\u-143?") }, // U+FF71
-        { QString(QChar(0xFFFF)), QStringLiteral("\\u-1?") },
-        { QStringLiteral("a\U0001F600b"), QStringLiteral("a\\u-10179?\\u-8704?b") },
+        { QString(QChar(0x80)), QStringLiteral("{\\uc0\\u128}") },
+        { QStringLiteral("é"), QStringLiteral("{\\uc0\\u233}") },
+        { QStringLiteral("日本"), QStringLiteral("{\\uc0\\u26085\\u26412}") },
+        { QString(QChar(0x7FFF)), QStringLiteral("{\\uc0\\u32767}") },
+        { QString(QChar(0x8000)), QStringLiteral("{\\uc0\\u-32768}") },
+        { QStringLiteral("ｱ"), QStringLiteral("{\\uc0\\u-143}") }, // U+FF71
+        { QString(QChar(0xFFFF)), QStringLiteral("{\\uc0\\u-1}") },
+        { QStringLiteral("a\U0001F600b"), QStringLiteral("a{\\uc0\\u-10179\\u-8704}b") },
+        // Punctuation right after a run stays (a "?" fallback made pandoc drop it).
+        { QStringLiteral("日.本,"), QStringLiteral("{\\uc0\\u26085}.{\\uc0\\u26412},") },
+        // An unpaired backslash before a run must not escape the run's brace.
+        { QStringLiteral("\\日"), QStringLiteral("\\\\{\\uc0\\u26085}") },
+        { QStringLiteral("\\\\日"), QStringLiteral("\\\\{\\uc0\\u26085}") },
+        { QStringLiteral("\\b\\\\\\日"), QStringLiteral("\\b\\\\\\\\{\\uc0\\u26085}") },
     };
     for (const auto &c : cases)
         EXPECT_EQ(EscapeNonAscii(c.text), c.expected) << c.text.toStdString();
@@ -194,7 +200,7 @@ TEST(RtfMarkupModes, BothModesGivePlainAscii)
     SmallTable t;
     const QString markup = BuildRtfTableMarkup(t.cells, t.kinds, RtfMarkupModes { true, true });
     EXPECT_TRUE(markup.contains(QStringLiteral("\\trowd")));
-    EXPECT_TRUE(markup.contains(QStringLiteral("\\ql \\u26085?\\cell")));
+    EXPECT_TRUE(markup.contains(QStringLiteral("\\ql {\\uc0\\u26085}\\cell")));
     for (QChar c : markup)
         ASSERT_LT(c.unicode(), 0x80);
 }
@@ -364,7 +370,7 @@ TEST(RtfTableProgramIo, ModesThroughTheProgram)
     ASSERT_EQ(escaped.exitCode, 0) << escaped.err.toStdString();
     EXPECT_EQ(escaped.out.toStdString(),
         "\\par\\pard\\cellx960\\cellx1920\\box\\intbl A\\cell B\\cell\\row"
-        "\\intbl\\ql \\u26085?\\cell\\ql \\u-10179?\\u-8704?\\cell\\row\\pard");
+        "\\intbl\\ql {\\uc0\\u26085}\\cell\\ql {\\uc0\\u-10179\\u-8704}\\cell\\row\\pard");
     const ProgramRun rows
         = runRtfTable({ S("--standard-rows"), S("--widths=10,20") }, "A,B\nx,y\n");
     ASSERT_EQ(rows.exitCode, 0) << rows.err.toStdString();

@@ -1,7 +1,15 @@
 #include "table_window_fixture.h"
 
+#include "rtf_table_markup.h"
+#include "table_tool_setup.h"
+
+#include <QCheckBox>
+#include <QDialogButtonBox>
 #include <QFontInfo>
+#include <QInputDialog>
 #include <QScreen>
+#include <QSettings>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -292,6 +300,166 @@ TEST_F(TableWindowTest, LargeGridStaysUsable)
     const QImage shot = window->grab().toImage();
     EXPECT_FALSE(shot.isNull());
     EXPECT_TRUE(pressBuild().contains(QStringLiteral("\\ql end\\cell\\row\\pard")));
+}
+
+// ---- the markup variants, the clipboard's bound, the look -------------------
+
+TEST_F(TableWindowTest, VariantChecksSitInTheFreePartOfThePanel)
+{
+    QCheckBox *escapes = window->unicodeEscapesCheck;
+    QCheckBox *rows = window->standardRowsCheck;
+    ASSERT_NE(escapes, nullptr);
+    ASSERT_NE(rows, nullptr);
+    EXPECT_EQ(escapes->text(), QStringLiteral("ASCII のみ"));
+    EXPECT_EQ(rows->text(), QStringLiteral("行ごとに定義"));
+    const QRect free(0, 0, window->Panel2->x(), window->Panel1->height());
+    for (QCheckBox *box : { escapes, rows }) {
+        EXPECT_EQ(box->parentWidget(), window->Panel1);
+        EXPECT_TRUE(box->isVisible());
+        EXPECT_FALSE(box->isChecked());
+        EXPECT_TRUE(free.contains(box->geometry())) << box->x() << "+" << box->width();
+        EXPECT_GE(box->width(), box->sizeHint().width()); // the caption is not cut
+        EXPECT_FALSE(box->toolTip().isEmpty());
+    }
+    EXPECT_FALSE(escapes->geometry().intersects(rows->geometry()));
+    // After the described buttons in the tab order, so Tab from the grid still
+    // reaches テーブル作成 first.
+    EXPECT_EQ(window->Button2->nextInFocusChain(), escapes);
+    EXPECT_EQ(escapes->nextInFocusChain(), rows);
+
+    // A click toggles a box and leaves the keyboard in the grid's editor.
+    clickCell(1, 1);
+    QTest::mouseClick(escapes, Qt::LeftButton);
+    EXPECT_TRUE(escapes->isChecked());
+    EXPECT_TRUE(grid->InplaceEditor()->hasFocus());
+    type(QStringLiteral("a"));
+    EXPECT_EQ(grid->Cells(1, 1), QStringLiteral("a"));
+}
+
+struct VariantCase {
+    const char *name;
+    bool escapes, rows;
+    const char *expected;
+};
+
+class MarkupVariants : public TableWindowTest, public testing::WithParamInterface<VariantCase> { };
+
+TEST_P(MarkupVariants, ChosenByTheChecksAndBuiltByTheButton)
+{
+    const VariantCase &c = GetParam();
+    grid->SetColCount(2);
+    grid->SetRowCount(2);
+    grid->SetColWidths(0, 30);
+    grid->SetColWidths(1, 24);
+    grid->SetCells(0, 0, QStringLiteral("A"));
+    grid->SetCells(1, 0, QStringLiteral("表"));
+    grid->SetCells(0, 1, QStringLiteral("日本."));
+    grid->SetCells(1, 1, QStringLiteral("x"));
+    clickCell(1, 1);
+    triggerMenuItem("N7");
+    if (c.escapes)
+        QTest::mouseClick(window->unicodeEscapesCheck, Qt::LeftButton);
+    if (c.rows)
+        QTest::mouseClick(window->standardRowsCheck, Qt::LeftButton);
+    EXPECT_EQ(window->markupModes(), (RtfMarkupModes { c.escapes, c.rows }));
+    EXPECT_EQ(pressBuild().toStdString(), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Variants, MarkupVariants,
+    testing::Values(VariantCase { "DefaultAsDescribed", false, false,
+                        R"(\par\pard\cellx450\cellx810\box\intbl A\cell 表\cell\row)"
+                        R"(\intbl\ql 日本.\cell\qr x\cell\row\pard)" },
+        VariantCase { "UnicodeEscapes", true, false,
+            R"(\par\pard\cellx450\cellx810\box\intbl A\cell {\uc0\u-30616}\cell\row)"
+            R"(\intbl\ql {\uc0\u26085\u26412}.\cell\qr x\cell\row\pard)" },
+        VariantCase { "StandardRows", false, true,
+            R"(\par\pard\trowd\cellx450\cellx810\box\intbl A\cell 表\cell\row)"
+            R"(\trowd\cellx450\cellx810\intbl\ql 日本.\cell\qr x\cell\row\pard)" },
+        VariantCase { "Both", true, true,
+            R"(\par\pard\trowd\cellx450\cellx810\box\intbl A\cell {\uc0\u-30616}\cell\row)"
+            R"(\trowd\cellx450\cellx810\intbl\ql {\uc0\u26085\u26412}.\cell\qr x\cell\row\pard)" }),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(TableWindowSettings, VariantsAreRememberedBetweenRuns)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = dir.filePath(QStringLiteral("create-table.conf"));
+    // Each run: a window over the same settings file, toggling some boxes.
+    struct Run {
+        RtfMarkupModes found;
+        bool clickEscapes, clickRows;
+    };
+    for (const Run &run : { Run { { false, false }, false, true },
+             Run { { false, true }, true, true }, Run { { true, false }, false, false } }) {
+        QSettings settings(file, QSettings::IniFormat);
+        TCREATE_TABLE window(TCREATE_TABLE::StoredDescription());
+        window.keepMarkupModesIn(&settings);
+        EXPECT_EQ(window.markupModes(), run.found);
+        window.show();
+        if (run.clickEscapes)
+            QTest::mouseClick(window.unicodeEscapesCheck, Qt::LeftButton);
+        if (run.clickRows)
+            QTest::mouseClick(window.standardRowsCheck, Qt::LeftButton);
+        // On disk at once, not only when the program ends.
+        QSettings reader(file, QSettings::IniFormat);
+        EXPECT_EQ(reader.value(QStringLiteral("markup/unicodeEscapes"), false).toBool(),
+            window.markupModes().unicodeEscapes);
+        EXPECT_EQ(reader.value(QStringLiteral("markup/standardRows"), false).toBool(),
+            window.markupModes().standardRows);
+    }
+}
+
+// A grid of ten thousand million empty cells: its markup would be 180 GB.
+// The button used to clear the clipboard and then fail to allocate it.
+TEST_F(TableWindowTest, TooLargeTableLeavesTheClipboardAndNamesTheSize)
+{
+    grid->SetColCount(100000);
+    grid->SetRowCount(100000);
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+    testing::internal::CaptureStderr();
+    QTest::mouseClick(window->Button1, Qt::LeftButton);
+    const QString err = QString::fromStdString(testing::internal::GetCapturedStderr());
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
+    const qint64 length = RtfTableMarkupLength(grid->Model(), grid->CellKinds(), RtfMarkupModes {});
+    EXPECT_TRUE(err.contains(QStringLiteral("マークアップは %L1 文字").arg(length)))
+        << err.toStdString();
+    EXPECT_TRUE(
+        err.contains(QStringLiteral("上限の %L1 文字").arg(TCREATE_TABLE::kMaxClipboardMarkup)))
+        << err.toStdString();
+    EXPECT_FALSE(err.contains(QStringLiteral("bad_alloc"))) << err.toStdString();
+
+    grid->SetColCount(2);
+    grid->SetRowCount(2);
+    EXPECT_TRUE(pressBuild().startsWith(QStringLiteral("\\par\\pard\\cellx960\\cellx1920\\box")));
+}
+
+TEST(TableToolApplication, StandardTextsAreJapaneseAndTheWindowHasItsIcon)
+{
+    ASSERT_TRUE(SetUpTableToolApplication(*qApp)) << "qt6-translations-l10n is not installed";
+    QDialogButtonBox box(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    EXPECT_EQ(box.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("キャンセル"));
+    // The heading dialog is a QInputDialog: its buttons as the user sees them.
+    QInputDialog dialog;
+    dialog.setLabelText(QStringLiteral("列見出しを入力して下さい。"));
+    dialog.show();
+    QStringList texts;
+    for (QPushButton *b : dialog.findChildren<QPushButton *>())
+        texts << b->text();
+    texts.sort();
+    EXPECT_EQ(texts.join(QLatin1Char('|')), QStringLiteral("OK|キャンセル"));
+    dialog.hide();
+
+    TCREATE_TABLE window(TCREATE_TABLE::StoredDescription());
+    const QIcon icon = window.windowIcon();
+    ASSERT_FALSE(icon.isNull());
+    const QImage image = icon.pixmap(32, 32).toImage();
+    ASSERT_FALSE(image.isNull());
+    int drawn = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            drawn += qAlpha(image.pixel(x, y)) > 0;
+    EXPECT_GT(drawn, image.width() * image.height() / 4) << "the icon draws (almost) nothing";
 }
 
 } // namespace
