@@ -10,6 +10,7 @@ class QFrame;
 class QMenu;
 class QPushButton;
 class TComboGrid;
+class TTableUndo;
 struct FormObject;
 
 // The table window. Its components and their settings come from the stored
@@ -65,4 +66,9 @@ private:
     void createCellExchangeShortcuts();
     void copyCells();
     void pasteCells();
+
+    // The menu commands, typing into cells and a paste are steps of a bounded
+    // history, undone with Ctrl+Z and redone with Ctrl+Shift+Z or Ctrl+Y.
+    void createUndo();
+    TTableUndo *m_undo = nullptr;
 };
