@@ -5,6 +5,7 @@
 
 #include <QUndoCommand>
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -118,13 +119,8 @@ public:
     }
 
 protected:
-    void apply() override
-    {
-        // Taken on every redo: a step redone after an undo finds the same
-        // texts, but they are the grid's own again (a reference, not a copy).
-        m_texts = cells().ColumnCells(m_col);
-        ::DeleteColumn(cells(), kinds(), m_col);
-    }
+    // The texts are the step's only while the column is out of the grid.
+    void apply() override { ::DeleteColumn(cells(), kinds(), m_col, &m_texts); }
     void revert() override
     {
         if (m_count < 2) {
@@ -134,8 +130,7 @@ protected:
             cells().SetColCount(m_count);
             cells().SetColWidth(m_count - 1, m_lastWidth);
         }
-        cells().InsertColumnCells(m_col, m_texts);
-        m_texts = {};
+        cells().InsertColumnCells(m_col, std::exchange(m_texts, {}));
         m_aligns.restore(kinds());
     }
 

@@ -136,7 +136,25 @@ std::vector<QString> GridModel::ColumnCells(int col) const
     return texts;
 }
 
-void GridModel::InsertColumnCells(int col, const std::vector<QString> &texts)
+std::vector<QString> GridModel::TakeColumnCells(int col)
+{
+    std::vector<QString> texts;
+    if (col < 0 || col >= m_colCount)
+        return texts;
+    const auto c = static_cast<size_t>(col);
+    texts.resize(m_rows.size());
+    for (size_t r = 0; r < m_rows.size(); ++r) {
+        auto &row = m_rows[r];
+        if (c < row.size()) {
+            texts[r] = std::move(row[c]);
+            row.erase(row.begin() + static_cast<std::ptrdiff_t>(c));
+        }
+    }
+    shapeChanged();
+    return texts;
+}
+
+void GridModel::InsertColumnCells(int col, std::vector<QString> texts)
 {
     if (col < 0 || col >= m_colCount)
         return;
@@ -151,7 +169,8 @@ void GridModel::InsertColumnCells(int col, const std::vector<QString> &texts)
             continue;
         if (c > row.size())
             row.resize(c);
-        row.insert(row.begin() + static_cast<std::ptrdiff_t>(c), text ? texts[r] : QString());
+        row.insert(
+            row.begin() + static_cast<std::ptrdiff_t>(c), text ? std::move(texts[r]) : QString());
         if (row.size() > static_cast<size_t>(m_colCount))
             row.pop_back();
     }
