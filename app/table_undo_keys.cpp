@@ -68,7 +68,7 @@ bool TTableUndoKeys::eventFilter(QObject *watched, QEvent *event)
             attach(editor);
         return false;
     }
-    if (watched != m_editor)
+    if (!m_editorObject || watched != m_editorObject.data())
         return false;
     switch (event->type()) {
     case QEvent::ShortcutOverride:
@@ -91,8 +91,9 @@ bool TTableUndoKeys::eventFilter(QObject *watched, QEvent *event)
 
 void TTableUndoKeys::attach(TInplaceEdit *editor)
 {
-    if (m_editor == editor)
+    if (m_editorObject && m_editor == editor)
         return;
+    m_editorObject = editor;
     m_editor = editor;
     editor->installEventFilter(this);
     // After the grid's own connection: the cell already holds the new text.
@@ -137,5 +138,5 @@ void TTableUndoKeys::forgetEditorHistory()
 
 bool TTableUndoKeys::editorShowing() const
 {
-    return m_editor && m_editor->isVisible();
+    return m_editorObject && m_editor->isVisible();
 }

@@ -41,7 +41,10 @@ private:
 
     TTableUndo &m_undo;
     TStringGrid *m_grid;
-    QPointer<TInplaceEdit> m_editor;
+    // Compared as an object only: while the editor is destroyed, its events
+    // still pass the filter, and it is no longer a TInplaceEdit.
+    QPointer<QObject> m_editorObject;
+    TInplaceEdit *m_editor = nullptr; // valid while m_editorObject is set
     QString m_editorText; // the editor's cell text as of its last change
     int m_edit = 0;
 };
