@@ -12,6 +12,9 @@
 #include "grid_tsv.h"
 #include "inplace_edit.h"
 #include "rtf_table_markup.h"
+#include "rtf_export.h"
+#include "table_undo.h"
+#include "table_undo_keys.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -372,6 +375,7 @@ TCREATE_TABLE::TCREATE_TABLE(const FormObject &description, QWidget *parent)
     Loader(*this, description.file).load(description);
     createCellExchangeShortcuts();
     createMarkupModeChecks();
+    createUndo();
 }
 
 TCREATE_TABLE::~TCREATE_TABLE() = default;
@@ -406,46 +410,46 @@ void TCREATE_TABLE::N11Click()
     const QString heading = CBG1->Cells(c, 0);
     const QString text =
         InputBox(QStringLiteral("列見出"), QStringLiteral("列見出しを入力して下さい。"), heading, this);
-    SetColumnHeading(CBG1->Model(), c, text);
+    m_undo->SetColumnHeading(c, text);
 }
 
 void TCREATE_TABLE::N1Click()
 {
-    InsertColumn(CBG1->Model(), CBG1->CellKinds(), CBG1->Col());
+    m_undo->InsertColumn(CBG1->Col());
     CBG1->Refresh();
 }
 
 void TCREATE_TABLE::N2Click()
 {
-    DeleteColumn(CBG1->Model(), CBG1->CellKinds(), CBG1->Col());
+    m_undo->DeleteColumn(CBG1->Col());
     CBG1->Refresh();
 }
 
 void TCREATE_TABLE::N4Click()
 {
-    InsertRow(CBG1->Model(), CBG1->Row());
+    m_undo->InsertRow(CBG1->Row());
 }
 
 void TCREATE_TABLE::N5Click()
 {
-    DeleteRow(CBG1->Model(), CBG1->Row());
+    m_undo->DeleteRow(CBG1->Row());
 }
 
 void TCREATE_TABLE::N8Click()
 {
-    AlignColumn(CBG1->CellKinds(), CBG1->Col(), caLeft);
+    m_undo->AlignColumn(CBG1->Col(), caLeft);
     CBG1->Refresh();
 }
 
 void TCREATE_TABLE::N9Click()
 {
-    AlignColumn(CBG1->CellKinds(), CBG1->Col(), caCenter);
+    m_undo->AlignColumn(CBG1->Col(), caCenter);
     CBG1->Refresh();
 }
 
 void TCREATE_TABLE::N7Click()
 {
-    AlignColumn(CBG1->CellKinds(), CBG1->Col(), caRight);
+    m_undo->AlignColumn(CBG1->Col(), caRight);
     CBG1->Refresh();
 }
 
@@ -499,7 +503,7 @@ void TCREATE_TABLE::copyCells()
 
 void TCREATE_TABLE::pasteCells()
 {
-    if (PasteTsv(CBG1->Model(), CBG1->Col(), CBG1->Row(), ClipboardText()).isEmpty())
+    if (m_undo->PasteTsv(CBG1->Col(), CBG1->Row(), ClipboardText()).isEmpty())
         return;
     // As on arriving at a cell, so that another paste again means cells.
     if (CBG1->EditorShowing())
@@ -562,4 +566,17 @@ void TCREATE_TABLE::keepMarkupModesIn(QSettings *settings)
     };
     keep(unicodeEscapesCheck, escapes);
     keep(standardRowsCheck, rows);
+}
+
+void TCREATE_TABLE::createUndo()
+{
+    TTableUndoTarget target;
+    target.cells = &CBG1->Model();
+    target.kinds = &CBG1->CellKinds();
+    target.currentCell = [this] { return QPoint(CBG1->Col(), CBG1->Row()); };
+    target.setCurrentCell = [this](int col, int row) { CBG1->FocusCell(col, row, true); };
+    // Undone and redone steps repaint the whole grid, as the column commands do.
+    target.repaint = [this] { CBG1->Refresh(); };
+    m_undo = new TTableUndo(std::move(target), this);
+    new TTableUndoKeys(*m_undo, CBG1, this);
 }

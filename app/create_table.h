@@ -14,6 +14,7 @@ class QMenu;
 class QPushButton;
 class QSettings;
 class TComboGrid;
+class TTableUndo;
 struct FormObject;
 
 // The table window. Its components and their settings come from the stored
@@ -84,4 +85,9 @@ private:
     void createMarkupModeChecks();
     void copyCells();
     void pasteCells();
+
+    // The menu commands, typing into cells and a paste are steps of a bounded
+    // history, undone with Ctrl+Z and redone with Ctrl+Shift+Z or Ctrl+Y.
+    void createUndo();
+    TTableUndo *m_undo = nullptr;
 };

@@ -13,15 +13,20 @@ void InsertColumn(GridModel &cells, TCellKindList &kinds, int col)
     }
 }
 
-void DeleteColumn(GridModel &cells, TCellKindList &kinds, int col)
+void DeleteColumn(GridModel &cells, TCellKindList &kinds, int col, std::vector<QString> *removed)
 {
     const int count = cells.ColCount();
     if (count < 2) {
+        if (removed)
+            *removed = cells.ColumnCells(0);
         for (int j = 0; j < cells.RowCount(); ++j)
             cells.SetCell(0, j, QString());
         return;
     }
-    cells.RemoveColumnCells(col);
+    if (removed)
+        *removed = cells.TakeColumnCells(col);
+    else
+        cells.RemoveColumnCells(col);
     for (int a = col; a <= count - 1; ++a)
         kinds.GetCellKind(a)->SetCellAlign(kinds.GetCellKind(a + 1)->CellAlign);
     cells.SetColCount(count - 1);

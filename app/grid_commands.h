@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <vector>
+
 class GridModel;
 
 // The table window's editing commands on the grid's content, without a window.
@@ -15,7 +17,10 @@ class GridModel;
 void InsertColumn(GridModel &cells, TCellKindList &kinds, int col);
 // Deletes column col; the only column is emptied instead. Descriptors shift
 // left, the last column taking the one beyond it (created with the defaults).
-void DeleteColumn(GridModel &cells, TCellKindList &kinds, int col);
+// With removed, the texts of the column deleted or emptied go there by row
+// (see GridModel::ColumnCells) instead of being dropped, for an undo.
+void DeleteColumn(
+    GridModel &cells, TCellKindList &kinds, int col, std::vector<QString> *removed = nullptr);
 // Inserts an empty body row at row; the heading row never moves.
 void InsertRow(GridModel &cells, int row);
 // Deletes body row row; with only one body row it is emptied instead.

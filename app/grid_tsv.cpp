@@ -17,17 +17,21 @@ QString GridRangeToTsv(const GridModel &cells, int left, int top, int right, int
     return FormatDelimited(rows, '\t');
 }
 
-PastedRange PasteTsv(GridModel &cells, int col, int row, const QString &tsv)
+TextRows ParseTsv(const QString &tsv)
 {
-    col = std::max(col, 0);
-    row = std::max(row, 0);
     QString text = tsv;
     text.remove(QChar(u'\0'));
     TextRows rows;
     DelimitedTextError error;
     if (!ParseDelimited(text, DelimitedFormat { '\t', true }, rows, error))
         ParseDelimited(text, DelimitedFormat { '\t', false }, rows, error);
+    return rows;
+}
 
+PastedRange TsvPasteRange(int col, int row, const TextRows &rows)
+{
+    col = std::max(col, 0);
+    row = std::max(row, 0);
     PastedRange range;
     if (rows.empty())
         return range;
@@ -39,14 +43,27 @@ PastedRange PasteTsv(GridModel &cells, int col, int row, const QString &tsv)
     const qint64 bottom = static_cast<qint64>(row) + static_cast<qint64>(rows.size()) - 1;
     if (right >= std::numeric_limits<int>::max() || bottom >= std::numeric_limits<int>::max())
         return range;
-    if (right >= cells.ColCount())
-        cells.SetColCount(static_cast<int>(right) + 1);
-    if (bottom >= cells.RowCount())
-        cells.SetRowCount(static_cast<int>(bottom) + 1);
+    return PastedRange { col, row, static_cast<int>(right), static_cast<int>(bottom) };
+}
+
+PastedRange PasteTsvRows(GridModel &cells, int col, int row, const TextRows &rows)
+{
+    const PastedRange range = TsvPasteRange(col, row, rows);
+    if (range.isEmpty())
+        return range;
+    if (range.right >= cells.ColCount())
+        cells.SetColCount(range.right + 1);
+    if (range.bottom >= cells.RowCount())
+        cells.SetRowCount(range.bottom + 1);
+    const size_t width = static_cast<size_t>(range.right - range.left) + 1;
     for (size_t r = 0; r < rows.size(); ++r)
         for (size_t c = 0; c < width; ++c)
-            cells.SetCell(col + static_cast<int>(c), row + static_cast<int>(r),
+            cells.SetCell(range.left + static_cast<int>(c), range.top + static_cast<int>(r),
                 c < rows[r].size() ? rows[r][c] : QString());
-    range = PastedRange { col, row, static_cast<int>(right), static_cast<int>(bottom) };
     return range;
+}
+
+PastedRange PasteTsv(GridModel &cells, int col, int row, const QString &tsv)
+{
+    return PasteTsvRows(cells, col, row, ParseTsv(tsv));
 }

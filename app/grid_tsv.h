@@ -1,5 +1,7 @@
 #pragma once
 
+#include "delimited_text.h"
+
 #include <QString>
 
 class GridModel;
@@ -29,3 +31,11 @@ struct PastedRange {
 // rather than refused. NUL characters, which no cell can hold, are dropped. A negative col or row
 // counts as 0.
 PastedRange PasteTsv(GridModel &cells, int col, int row, const QString &tsv);
+
+// PasteTsv in its two halves, for a paste that must know its rectangle before
+// it writes (to keep what it covers): the text read as PasteTsv reads it, the
+// rectangle those rows would cover (empty when they hold nothing or would reach
+// beyond the largest count), and the writing.
+TextRows ParseTsv(const QString &tsv);
+PastedRange TsvPasteRange(int col, int row, const TextRows &rows);
+PastedRange PasteTsvRows(GridModel &cells, int col, int row, const TextRows &rows);

@@ -119,6 +119,64 @@ void GridModel::InsertColumnCells(int col)
     shapeChanged();
 }
 
+std::vector<QString> GridModel::ColumnCells(int col) const
+{
+    std::vector<QString> texts;
+    if (col < 0 || col >= m_colCount)
+        return texts;
+    const auto c = static_cast<size_t>(col);
+    size_t used = 0;
+    for (size_t r = 0; r < m_rows.size(); ++r) {
+        if (c < m_rows[r].size() && !m_rows[r][c].isEmpty())
+            used = r + 1;
+    }
+    texts.reserve(used);
+    for (size_t r = 0; r < used; ++r)
+        texts.push_back(c < m_rows[r].size() ? m_rows[r][c] : QString());
+    return texts;
+}
+
+std::vector<QString> GridModel::TakeColumnCells(int col)
+{
+    std::vector<QString> texts;
+    if (col < 0 || col >= m_colCount)
+        return texts;
+    const auto c = static_cast<size_t>(col);
+    texts.resize(m_rows.size());
+    for (size_t r = 0; r < m_rows.size(); ++r) {
+        auto &row = m_rows[r];
+        if (c < row.size()) {
+            texts[r] = std::move(row[c]);
+            row.erase(row.begin() + static_cast<std::ptrdiff_t>(c));
+        }
+    }
+    shapeChanged();
+    return texts;
+}
+
+void GridModel::InsertColumnCells(int col, std::vector<QString> texts)
+{
+    if (col < 0 || col >= m_colCount)
+        return;
+    const auto c = static_cast<size_t>(col);
+    const size_t used = std::min(texts.size(), static_cast<size_t>(m_rowCount));
+    if (m_rows.size() < used)
+        m_rows.resize(used);
+    for (size_t r = 0; r < m_rows.size(); ++r) {
+        auto &row = m_rows[r];
+        const bool text = r < used && !texts[r].isEmpty();
+        if (c >= row.size() && !text)
+            continue;
+        if (c > row.size())
+            row.resize(c);
+        row.insert(
+            row.begin() + static_cast<std::ptrdiff_t>(c), text ? std::move(texts[r]) : QString());
+        if (row.size() > static_cast<size_t>(m_colCount))
+            row.pop_back();
+    }
+    shapeChanged();
+}
+
 void GridModel::RemoveColumnCells(int col)
 {
     if (col < 0 || col >= m_colCount)

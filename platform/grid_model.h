@@ -49,6 +49,14 @@ public:
     void RemoveColumnCells(int col);
     void InsertRowCells(int row);
     void RemoveRowCells(int row);
+    // A column's texts by row (index i for row i, possibly shorter than
+    // RowCount), to take a column out and put it back as it was: ColumnCells
+    // copies them; TakeColumnCells is RemoveColumnCells handing them out;
+    // InsertColumnCells(c, texts) is InsertColumnCells(c) leaving texts[i] in
+    // row i instead of an empty cell.
+    std::vector<QString> ColumnCells(int col) const;
+    std::vector<QString> TakeColumnCells(int col);
+    void InsertColumnCells(int col, std::vector<QString> texts);
     // Empties every cell, keeping the shape.
     void ClearCells();
 

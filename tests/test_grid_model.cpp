@@ -91,6 +91,31 @@ TEST(GridModel, BulkMovesKeepTheShape)
     EXPECT_EQ(column(g, 1), QStringLiteral(".|11|.|"));
 }
 
+TEST(GridModel, AColumnTakenOutGoesBackAsItWas)
+{
+    // Rows of every length: full, shorter than the column, none stored at all.
+    GridModel g(4, 5);
+    for (int c = 0; c < 4; ++c)
+        g.SetCell(c, 0, QStringLiteral("a%1").arg(c));
+    g.SetCell(0, 1, QStringLiteral("b0"));
+    g.SetCell(2, 3, QStringLiteral("d2"));
+    g.SetCell(3, 3, QStringLiteral("d3"));
+    const QString before = column(g, 0) + column(g, 1) + column(g, 2) + column(g, 3);
+    for (int c = 0; c < 4; ++c) {
+        const std::vector<QString> copied = g.ColumnCells(c);
+        std::vector<QString> taken = g.TakeColumnCells(c);
+        ASSERT_GE(taken.size(), copied.size());
+        for (size_t r = 0; r < taken.size(); ++r)
+            EXPECT_EQ(taken[r], r < copied.size() ? copied[r] : QString()) << c << "," << r;
+        g.InsertColumnCells(c, std::move(taken));
+        EXPECT_EQ(column(g, 0) + column(g, 1) + column(g, 2) + column(g, 3), before) << c;
+    }
+    // Texts for rows the store does not hold yet.
+    GridModel empty(2, 3);
+    empty.InsertColumnCells(1, {QString(), QString(), QStringLiteral("z")});
+    EXPECT_EQ(column(empty, 1), QStringLiteral(".|.|z|"));
+}
+
 TEST(GridModel, NotifiesShapeAndCellChanges)
 {
     GridModel g(2, 2);

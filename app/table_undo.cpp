@@ -1,0 +1,446 @@
+#include "table_undo.h"
+
+#include "grid_commands.h"
+#include "grid_model.h"
+
+#include <QUndoCommand>
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// One step: the current cell it started from, and the change itself. The
+// first redo is the command being done, where the table already shows the
+// current cell; a later redo goes back to that cell first, as the user did.
+class TableStep : public QUndoCommand {
+public:
+    explicit TableStep(const TTableUndoTarget &target)
+        : m_target(target)
+        , m_cursor(target.currentCell())
+    {
+    }
+
+    // Doing the command is left to its caller's ways, repaint included.
+    void redo() final
+    {
+        const bool again = m_done;
+        if (again)
+            m_target.setCurrentCell(m_cursor.x(), m_cursor.y());
+        apply();
+        m_done = true;
+        if (again)
+            m_target.repaint();
+    }
+
+    void undo() final
+    {
+        revert();
+        m_target.setCurrentCell(m_cursor.x(), m_cursor.y());
+        m_target.repaint();
+    }
+
+protected:
+    virtual void apply() = 0;
+    virtual void revert() = 0;
+
+    GridModel &cells() const { return *m_target.cells; }
+    TCellKindList &kinds() const { return *m_target.kinds; }
+    bool done() const { return m_done; }
+
+    const TTableUndoTarget &m_target;
+    QPoint m_cursor;
+
+private:
+    bool m_done = false;
+};
+
+// The alignments a column command moves, by index from first on.
+class Alignments {
+public:
+    Alignments(const TCellKindList &kinds, int first, int last)
+        : m_first(first)
+    {
+        for (int i = first; i <= last; ++i)
+            m_aligns.push_back(kinds.CellAlignOf(i));
+    }
+
+    void restore(TCellKindList &kinds) const
+    {
+        for (size_t i = 0; i < m_aligns.size(); ++i) {
+            const int col = m_first + static_cast<int>(i);
+            // An index that never had a descriptor keeps having none.
+            if (kinds.CellAlignOf(col) != m_aligns[i])
+                kinds.GetCellKind(col)->SetCellAlign(m_aligns[i]);
+        }
+    }
+
+private:
+    int m_first;
+    std::vector<TCellAlignment> m_aligns;
+};
+
+class InsertColumnStep : public TableStep {
+public:
+    InsertColumnStep(const TTableUndoTarget &target, int col)
+        : TableStep(target)
+        , m_col(col)
+        , m_count(cells().ColCount())
+        , m_aligns(kinds(), col, m_count)
+    {
+        setText(QStringLiteral("列の挿入"));
+    }
+
+protected:
+    void apply() override { ::InsertColumn(cells(), kinds(), m_col); }
+    void revert() override
+    {
+        cells().RemoveColumnCells(m_col);
+        cells().SetColCount(m_count);
+        m_aligns.restore(kinds());
+    }
+
+private:
+    int m_col;
+    int m_count;
+    Alignments m_aligns;
+};
+
+class DeleteColumnStep : public TableStep {
+public:
+    DeleteColumnStep(const TTableUndoTarget &target, int col)
+        : TableStep(target)
+        , m_col(cells().ColCount() < 2 ? 0 : col) // the only column is emptied, whichever is named
+        , m_count(cells().ColCount())
+        , m_lastWidth(cells().ColWidth(m_count - 1))
+        , m_aligns(kinds(), m_col, m_count < 2 ? m_col - 1 : m_count)
+    {
+        setText(QStringLiteral("列の削除"));
+    }
+
+protected:
+    // The texts are the step's only while the column is out of the grid.
+    void apply() override { ::DeleteColumn(cells(), kinds(), m_col, &m_texts); }
+    void revert() override
+    {
+        if (m_count < 2) {
+            cells().RemoveColumnCells(0);
+        } else {
+            // The widths stay with their indexes; only the last one went.
+            cells().SetColCount(m_count);
+            cells().SetColWidth(m_count - 1, m_lastWidth);
+        }
+        cells().InsertColumnCells(m_col, std::exchange(m_texts, {}));
+        m_aligns.restore(kinds());
+    }
+
+private:
+    int m_col;
+    int m_count;
+    int m_lastWidth;
+    Alignments m_aligns;
+    std::vector<QString> m_texts;
+};
+
+std::vector<QString> rowTexts(const GridModel &cells, int row)
+{
+    const auto span = cells.RowCells(row);
+    return std::vector<QString>(span.begin(), span.end());
+}
+
+void writeRow(GridModel &cells, int row, const std::vector<QString> &texts)
+{
+    for (int c = 0; c < cells.ColCount(); ++c)
+        cells.SetCell(c, row,
+            static_cast<size_t>(c) < texts.size() ? texts[static_cast<size_t>(c)] : QString());
+}
+
+class InsertRowStep : public TableStep {
+public:
+    InsertRowStep(const TTableUndoTarget &target, int row)
+        : TableStep(target)
+        , m_row(row)
+        , m_count(cells().RowCount())
+    {
+        if (row < 1)
+            m_firstRow = rowTexts(cells(), 0);
+        setText(QStringLiteral("行の挿入"));
+    }
+
+protected:
+    void apply() override { ::InsertRow(cells(), m_row); }
+    void revert() override
+    {
+        if (m_row >= 1) {
+            cells().RemoveRowCells(m_row);
+            cells().SetRowCount(m_count);
+            return;
+        }
+        // Inserting at row 0 (a grid without a heading row) leaves row 1 in
+        // place and copies it down into row 2.
+        cells().RemoveRowCells(2);
+        cells().SetRowCount(m_count);
+        writeRow(cells(), 0, m_firstRow);
+    }
+
+private:
+    int m_row;
+    int m_count;
+    std::vector<QString> m_firstRow;
+};
+
+class DeleteRowStep : public TableStep {
+public:
+    DeleteRowStep(const TTableUndoTarget &target, int row)
+        : TableStep(target)
+        , m_row(cells().RowCount() < 3 ? 1 : row) // the only body row is emptied
+        , m_count(cells().RowCount())
+    {
+        setText(QStringLiteral("行の削除"));
+    }
+
+protected:
+    void apply() override
+    {
+        m_texts = rowTexts(cells(), m_row);
+        ::DeleteRow(cells(), m_row);
+    }
+    void revert() override
+    {
+        if (m_count >= 3) {
+            cells().SetRowCount(m_count);
+            cells().InsertRowCells(m_row);
+        }
+        writeRow(cells(), m_row, m_texts);
+        m_texts = {};
+    }
+
+private:
+    int m_row;
+    int m_count;
+    std::vector<QString> m_texts;
+};
+
+class HeadingStep : public TableStep {
+public:
+    HeadingStep(const TTableUndoTarget &target, int col, const QString &heading)
+        : TableStep(target)
+        , m_col(col)
+        , m_before(cells().Cell(col, 0))
+        , m_after(heading)
+    {
+        setText(QStringLiteral("列見出"));
+    }
+
+protected:
+    void apply() override { ::SetColumnHeading(cells(), m_col, m_after); }
+    void revert() override { cells().SetCell(m_col, 0, m_before); }
+
+private:
+    int m_col;
+    QString m_before;
+    QString m_after;
+};
+
+class AlignStep : public TableStep {
+public:
+    AlignStep(const TTableUndoTarget &target, int col, TCellAlignment align)
+        : TableStep(target)
+        , m_col(col)
+        , m_before(kinds().CellAlignOf(col))
+        , m_after(align)
+    {
+        setText(QStringLiteral("配置"));
+    }
+
+protected:
+    void apply() override { ::AlignColumn(kinds(), m_col, m_after); }
+    void revert() override { kinds().GetCellKind(m_col)->SetCellAlign(m_before); }
+
+private:
+    int m_col;
+    TCellAlignment m_before;
+    TCellAlignment m_after;
+};
+
+class PasteStep : public TableStep {
+public:
+    PasteStep(const TTableUndoTarget &target, int col, int row, TextRows rows, PastedRange range)
+        : TableStep(target)
+        , m_col(col)
+        , m_row(row)
+        , m_rows(std::move(rows))
+        , m_range(range)
+        , m_colCount(cells().ColCount())
+        , m_rowCount(cells().RowCount())
+    {
+        // Only the part inside the present shape holds anything to keep.
+        const int right = std::min(range.right, m_colCount - 1);
+        const int bottom = std::min(range.bottom, m_rowCount - 1);
+        for (int r = range.top; r <= bottom; ++r) {
+            std::vector<QString> &kept = m_covered.emplace_back();
+            for (int c = range.left; c <= right; ++c)
+                kept.push_back(cells().Cell(c, r));
+        }
+        setText(QStringLiteral("貼り付け"));
+    }
+
+protected:
+    void apply() override { PasteTsvRows(cells(), m_col, m_row, m_rows); }
+    void revert() override
+    {
+        for (size_t r = 0; r < m_covered.size(); ++r)
+            for (size_t c = 0; c < m_covered[r].size(); ++c)
+                cells().SetCell(m_range.left + static_cast<int>(c),
+                    m_range.top + static_cast<int>(r), m_covered[r][c]);
+        cells().SetColCount(m_colCount);
+        cells().SetRowCount(m_rowCount);
+    }
+
+private:
+    int m_col;
+    int m_row;
+    TextRows m_rows;
+    PastedRange m_range;
+    int m_colCount;
+    int m_rowCount;
+    TextRows m_covered;
+};
+
+// A typed change is in the cell before it becomes a step: the first redo
+// has nothing left to do.
+class CellEditStep : public TableStep {
+public:
+    static constexpr int kId = 1;
+
+    CellEditStep(const TTableUndoTarget &target, int col, int row, const QString &before,
+        const QString &after, int edit)
+        : TableStep(target)
+        , m_col(col)
+        , m_row(row)
+        , m_before(before)
+        , m_after(after)
+        , m_edit(edit)
+    {
+        m_cursor = QPoint(col, row);
+        setText(QStringLiteral("入力"));
+    }
+
+    int id() const override { return kId; }
+
+    bool mergeWith(const QUndoCommand *other) override
+    {
+        const auto *next = static_cast<const CellEditStep *>(other);
+        if (next->m_edit != m_edit || next->m_col != m_col || next->m_row != m_row)
+            return false;
+        m_after = next->m_after;
+        // Typed back to what the cell held: the edit changed nothing.
+        setObsolete(m_after == m_before);
+        return true;
+    }
+
+protected:
+    void apply() override
+    {
+        if (done())
+            cells().SetCell(m_col, m_row, m_after);
+    }
+    void revert() override { cells().SetCell(m_col, m_row, m_before); }
+
+private:
+    int m_col;
+    int m_row;
+    QString m_before;
+    QString m_after;
+    int m_edit;
+};
+
+} // namespace
+
+TTableUndo::TTableUndo(TTableUndoTarget target, QObject *parent)
+    : QObject(parent)
+    , m_target(std::move(target))
+{
+    m_stack.setUndoLimit(kUndoLimit);
+}
+
+TTableUndo::~TTableUndo()
+{
+    // The steps refer to the target; they go first.
+    m_stack.clear();
+}
+
+void TTableUndo::push(QUndoCommand *command)
+{
+    m_stack.push(command);
+    if (OnStep)
+        OnStep();
+}
+
+void TTableUndo::InsertColumn(int col)
+{
+    push(new InsertColumnStep(m_target, col));
+}
+
+void TTableUndo::DeleteColumn(int col)
+{
+    push(new DeleteColumnStep(m_target, col));
+}
+
+void TTableUndo::InsertRow(int row)
+{
+    push(new InsertRowStep(m_target, row));
+}
+
+void TTableUndo::DeleteRow(int row)
+{
+    push(new DeleteRowStep(m_target, row));
+}
+
+bool TTableUndo::SetColumnHeading(int col, const QString &heading)
+{
+    if (heading == m_target.cells->Cell(col, 0) || col < 0 || col >= m_target.cells->ColCount())
+        return false;
+    push(new HeadingStep(m_target, col, heading));
+    return true;
+}
+
+void TTableUndo::AlignColumn(int col, TCellAlignment align)
+{
+    push(new AlignStep(m_target, col, align));
+}
+
+PastedRange TTableUndo::PasteTsv(int col, int row, const QString &tsv)
+{
+    TextRows rows = ParseTsv(tsv);
+    const PastedRange range = TsvPasteRange(col, row, rows);
+    if (range.isEmpty())
+        return range;
+    push(new PasteStep(m_target, col, row, std::move(rows), range));
+    return range;
+}
+
+void TTableUndo::CellEdited(int col, int row, const QString &before, const QString &after, int edit)
+{
+    if (before == after)
+        return;
+    m_stack.push(new CellEditStep(m_target, col, row, before, after, edit));
+}
+
+void TTableUndo::Undo()
+{
+    if (!m_stack.canUndo())
+        return;
+    m_stack.undo();
+    if (OnStep)
+        OnStep();
+}
+
+void TTableUndo::Redo()
+{
+    if (!m_stack.canRedo())
+        return;
+    m_stack.redo();
+    if (OnStep)
+        OnStep();
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+class QWidget;
+class TInplaceEdit;
+class TStringGrid;
+class TTableUndo;
+
+// Undo and redo by key in a window that holds a grid: Ctrl+Z undoes, Ctrl+Shift+Z
+// and Ctrl+Y redo, wherever the window has the keyboard. While the in-place
+// editor holds changes of its own (typed since it came to its cell and since
+// the last step of the table), the keys undo and redo inside it, as in any
+// text field; otherwise they step through the table's history.
+//
+// It also makes the typing into a cell steps of that history: every change
+// the editor writes into its cell is passed on with the text the cell held
+// before, numbered by edit. An edit lasts while the editor stays on its cell
+// and nothing else happens to the table; then the next change begins another.
+// It belongs to the window.
+class TTableUndoKeys : public QObject {
+public:
+    TTableUndoKeys(TTableUndo &undo, TStringGrid *grid, QWidget *window);
+
+    void Undo();
+    void Redo();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void attach(TInplaceEdit *editor);
+    void editorTextChanged();
+    void endEdit();
+    // After a step of the table, what the editor could undo belongs to the
+    // time before it: the editor keeps its text but forgets its history.
+    void forgetEditorHistory();
+    bool editorShowing() const;
+
+    TTableUndo &m_undo;
+    TStringGrid *m_grid;
+    // Compared as an object only: while the editor is destroyed, its events
+    // still pass the filter, and it is no longer a TInplaceEdit.
+    QPointer<QObject> m_editorObject;
+    TInplaceEdit *m_editor = nullptr; // valid while m_editorObject is set
+    QString m_editorText; // the editor's cell text as of its last change
+    int m_edit = 0;
+};
