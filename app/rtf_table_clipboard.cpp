@@ -4,12 +4,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
-
 #include <cerrno>
 #include <climits>
 #include <csignal>
 #include <cstring>
-
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>

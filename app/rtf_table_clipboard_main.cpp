@@ -6,10 +6,8 @@
 #include <QClipboard>
 #include <QFile>
 #include <QGuiApplication>
-
 #include <csignal>
 #include <cstdio>
-
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <unistd.h>
