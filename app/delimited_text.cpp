@@ -2,8 +2,9 @@
 
 #include <QByteArray>
 #include <QStringDecoder>
-
+#include <algorithm>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -70,10 +71,12 @@ DelimitedTextError findBadByte(QByteArrayView bytes)
 
 } // namespace
 
-bool DecodeUtf8Text(QByteArrayView bytes, QString &text, DelimitedTextError &error)
+namespace {
+
+// What both readers of UTF-8 refuse before looking at the characters: a
+// UTF-16 byte order mark. A UTF-8 one is dropped from bytes.
+bool checkByteOrderMark(QByteArrayView &bytes, DelimitedTextError &error)
 {
-    text.clear();
-    error = {};
     if (bytes.size() >= 2
         && ((uchar8(bytes[0]) == 0xFF && uchar8(bytes[1]) == 0xFE)
             || (uchar8(bytes[0]) == 0xFE && uchar8(bytes[1]) == 0xFF))) {
@@ -84,76 +87,72 @@ bool DecodeUtf8Text(QByteArrayView bytes, QString &text, DelimitedTextError &err
     }
     if (hasUtf8Bom(bytes))
         bytes = bytes.sliced(3);
-    // The usual case, a good text, at the speed of Qt's decoder; the byte by
-    // byte walk that names the line runs only when something is wrong.
-    QStringDecoder decoder(QStringDecoder::Utf8,
-        QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
-    const bool hasNul = !bytes.isEmpty()
-        && std::memchr(bytes.data(), 0, static_cast<size_t>(bytes.size())) != nullptr;
-    if (!hasNul) {
-        text = decoder.decode(bytes);
-        if (!decoder.hasError())
-            return true;
-        text.clear();
-    }
-    error = findBadByte(bytes);
-    if (error.line == 0) // the two judges disagree; refuse rather than guess
-        error = { 1, QStringLiteral("the input is not UTF-8 text") };
-    return false;
+    return true;
 }
 
-bool ForEachDelimitedRow(const QString &text, const DelimitedFormat &format, FieldStorage storage,
-    const std::function<void(std::vector<QString> &)> &onRow, DelimitedTextError &error)
+bool hasNul(QByteArrayView bytes)
+{
+    return !bytes.isEmpty()
+        && std::memchr(bytes.data(), 0, static_cast<size_t>(bytes.size())) != nullptr;
+}
+
+// The line of the first bad byte, once a fast check has found one.
+DelimitedTextError badByteError(QByteArrayView bytes)
+{
+    DelimitedTextError error = findBadByte(bytes);
+    if (error.line == 0) // the two judges disagree; refuse rather than guess
+        error = { 1, QStringLiteral("the input is not UTF-8 text") };
+    return error;
+}
+
+// The one record reader behind both forms of fields: Char is the text's code
+// unit (char16_t for decoded text, char for UTF-8, whose multi-byte sequences
+// never hold an ASCII byte, so separators, quotes and line ends are found the
+// same way). The sink receives each field, whole (a piece of the text) or in
+// parts (a quoted field with doubled quotes), and the end of each record.
+template <typename Char, typename Sink>
+bool parseRecords(const Char *p, const Char *const end, const DelimitedFormat &format, Sink &sink,
+    DelimitedTextError &error)
 {
     error = {};
-    const char16_t *p = reinterpret_cast<const char16_t *>(text.constData());
-    const char16_t *const end = p + text.size();
-    const char16_t sep = static_cast<char16_t>(static_cast<unsigned char>(format.separator));
+    const Char sep = static_cast<Char>(static_cast<unsigned char>(format.separator));
+    const Char quote = '"', lf = '\n', cr = '\r';
     int line = 1;
-    auto isEnd
-        = [&](const char16_t *q) { return q == end || *q == sep || *q == u'\n' || *q == u'\r'; };
-    auto field = [&](const char16_t *from, qsizetype size) {
-        const auto *chars = reinterpret_cast<const QChar *>(from);
-        return storage == FieldStorage::Shared ? QString::fromRawData(chars, size)
-                                               : QString(chars, size);
-    };
+    auto isEnd = [&](const Char *q) { return q == end || *q == sep || *q == lf || *q == cr; };
 
-    std::vector<QString> row;
-    QString quoted;
     while (p < end) {
         // One field per pass; p is at its first character.
-        if (format.quoting && *p == u'"') {
+        if (format.quoting && *p == quote) {
             const int openLine = line;
             ++p;
-            const char16_t *first = p;
+            const Char *first = p;
             bool doubled = false;
-            quoted.clear();
             for (;;) {
-                const char16_t *q = p;
-                while (q < end && *q != u'"') {
-                    if (*q == u'\n' || (*q == u'\r' && (q + 1 == end || q[1] != u'\n')))
+                const Char *q = p;
+                while (q < end && *q != quote) {
+                    if (*q == lf || (*q == cr && (q + 1 == end || q[1] != lf)))
                         ++line;
                     ++q;
                 }
                 if (q == end) {
                     error = { openLine,
                         QStringLiteral("field %1 opens a quote here that is never closed")
-                            .arg(row.size() + 1) };
+                            .arg(sink.fieldCount() + 1) };
                     return false;
                 }
-                if (q + 1 < end && q[1] == u'"') {
+                if (q + 1 < end && q[1] == quote) {
                     // A doubled quote: the field is no longer a piece of the
                     // text as it stands.
                     doubled = true;
-                    quoted.append(reinterpret_cast<const QChar *>(p), q + 1 - p);
+                    sink.part(p, q + 1 - p);
                     p = q + 2;
                     continue;
                 }
                 if (doubled) {
-                    quoted.append(reinterpret_cast<const QChar *>(p), q - p);
-                    row.push_back(quoted);
+                    sink.part(p, q - p);
+                    sink.endParts();
                 } else {
-                    row.push_back(field(first, q - first));
+                    sink.field(first, q - first);
                 }
                 p = q + 1;
                 break;
@@ -162,14 +161,14 @@ bool ForEachDelimitedRow(const QString &text, const DelimitedFormat &format, Fie
                 error = { line,
                     QStringLiteral("field %1 has text after its closing quote; a quote inside a "
                                    "quoted field is written twice")
-                        .arg(row.size()) };
+                        .arg(sink.fieldCount()) };
                 return false;
             }
         } else {
-            const char16_t *q = p;
+            const Char *q = p;
             while (!isEnd(q))
                 ++q;
-            row.push_back(field(p, q - p));
+            sink.field(p, q - p);
             p = q;
         }
         if (p == end)
@@ -177,23 +176,178 @@ bool ForEachDelimitedRow(const QString &text, const DelimitedFormat &format, Fie
         if (*p == sep) {
             ++p;
             if (p == end) // "a," ends with an empty field
-                row.emplace_back();
+                sink.field(p, 0);
             continue;
         }
         // A line end closes the record.
-        if (*p == u'\r' && p + 1 < end && p[1] == u'\n')
+        if (*p == cr && p + 1 < end && p[1] == lf)
             ++p;
         ++p;
         ++line;
-        const size_t width = row.size();
-        onRow(row);
-        row.clear();
-        if (row.capacity() == 0)
-            row.reserve(width); // taken by onRow; rows are mostly as wide as the one before
+        sink.endRecord();
     }
-    if (!row.empty())
-        onRow(row);
+    if (sink.fieldCount() > 0)
+        sink.endRecord();
     return true;
+}
+
+// Fields as strings, shared with the text or copied.
+class StringRowSink {
+public:
+    StringRowSink(FieldStorage storage, const std::function<void(std::vector<QString> &)> &onRow)
+        : m_storage(storage)
+        , m_onRow(onRow)
+    {
+    }
+    size_t fieldCount() const { return m_row.size(); }
+    void field(const char16_t *from, qsizetype size)
+    {
+        const auto *chars = reinterpret_cast<const QChar *>(from);
+        m_row.push_back(m_storage == FieldStorage::Shared ? QString::fromRawData(chars, size)
+                                                          : QString(chars, size));
+    }
+    void part(const char16_t *from, qsizetype size)
+    {
+        m_quoted.append(reinterpret_cast<const QChar *>(from), size);
+    }
+    void endParts()
+    {
+        m_row.push_back(m_quoted);
+        m_quoted.clear();
+    }
+    void endRecord()
+    {
+        const size_t width = m_row.size();
+        m_onRow(m_row);
+        m_row.clear();
+        if (m_row.capacity() == 0)
+            m_row.reserve(width); // taken by onRow; rows are mostly as wide as the one before
+    }
+
+private:
+    FieldStorage m_storage;
+    const std::function<void(std::vector<QString> &)> &m_onRow;
+    std::vector<QString> m_row;
+    QString m_quoted;
+};
+
+// Fields as UTF-8 views: into the text, or into one buffer of the record's
+// fields that had doubled quotes, placed once the record is complete (the
+// buffer may move while it grows).
+class ByteRowSink {
+public:
+    explicit ByteRowSink(const std::function<void(std::span<const QByteArrayView>)> &onRow)
+        : m_onRow(onRow)
+    {
+    }
+    size_t fieldCount() const { return m_row.size(); }
+    void field(const char *from, qsizetype size) { m_row.emplace_back(from, size); }
+    void part(const char *from, qsizetype size)
+    {
+        if (m_partStart < 0)
+            m_partStart = static_cast<qsizetype>(m_built.size());
+        m_built.append(from, static_cast<size_t>(size));
+    }
+    void endParts()
+    {
+        m_builtFields.push_back(
+            { m_row.size(), m_partStart, static_cast<qsizetype>(m_built.size()) - m_partStart });
+        m_row.emplace_back();
+        m_partStart = -1;
+    }
+    void endRecord()
+    {
+        for (const Built &b : m_builtFields)
+            m_row[b.index] = QByteArrayView(m_built.data() + b.at, b.size);
+        m_onRow(m_row);
+        m_row.clear();
+        m_built.clear();
+        m_builtFields.clear();
+    }
+
+private:
+    struct Built {
+        size_t index;
+        qsizetype at;
+        qsizetype size;
+    };
+    const std::function<void(std::span<const QByteArrayView>)> &m_onRow;
+    std::vector<QByteArrayView> m_row;
+    std::string m_built;
+    std::vector<Built> m_builtFields;
+    qsizetype m_partStart = -1;
+};
+
+} // namespace
+
+bool DecodeUtf8Text(QByteArrayView bytes, QString &text, DelimitedTextError &error)
+{
+    text.clear();
+    error = {};
+    if (!checkByteOrderMark(bytes, error))
+        return false;
+    // The usual case, a good text, at the speed of Qt's decoder; the byte by
+    // byte walk that names the line runs only when something is wrong.
+    QStringDecoder decoder(QStringDecoder::Utf8,
+        QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    if (!hasNul(bytes)) {
+        text = decoder.decode(bytes);
+        if (!decoder.hasError())
+            return true;
+        text.clear();
+    }
+    error = badByteError(bytes);
+    return false;
+}
+
+bool CheckUtf8Text(QByteArrayView bytes, QByteArrayView &text, DelimitedTextError &error)
+{
+    text = {};
+    error = {};
+    if (!checkByteOrderMark(bytes, error))
+        return false;
+    if (!hasNul(bytes)) {
+        // Qt's decoder is the fast judge, fed in slices that each end before
+        // a character's first byte, so that no slice splits a character and
+        // the decoded copy never exists beyond one slice.
+        constexpr qsizetype kSlice = 16384;
+        QChar decoded[kSlice];
+        QStringDecoder decoder(QStringDecoder::Utf8,
+            QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+        bool good = true;
+        for (qsizetype at = 0; good && at < bytes.size();) {
+            qsizetype n = std::min(kSlice, bytes.size() - at);
+            if (at + n < bytes.size()) {
+                const qsizetype min = n - 3;
+                while (n > min && (uchar8(bytes[at + n]) & 0xC0) == 0x80)
+                    --n;
+            }
+            decoder.appendToBuffer(decoded, bytes.sliced(at, n));
+            good = !decoder.hasError();
+            at += n;
+        }
+        if (good) {
+            text = bytes;
+            return true;
+        }
+    }
+    error = badByteError(bytes);
+    return false;
+}
+
+bool ForEachDelimitedRow(const QString &text, const DelimitedFormat &format, FieldStorage storage,
+    const std::function<void(std::vector<QString> &)> &onRow, DelimitedTextError &error)
+{
+    const char16_t *p = reinterpret_cast<const char16_t *>(text.constData());
+    StringRowSink sink(storage, onRow);
+    return parseRecords(p, p + text.size(), format, sink, error);
+}
+
+bool ForEachDelimitedRecord(QByteArrayView text, const DelimitedFormat &format,
+    const std::function<void(std::span<const QByteArrayView>)> &onRow, DelimitedTextError &error)
+{
+    ByteRowSink sink(onRow);
+    return parseRecords(text.data(), text.data() + text.size(), format, sink, error);
 }
 
 bool ParseDelimited(const QString &text, const DelimitedFormat &format, TextRows &rows,

@@ -2,8 +2,8 @@
 
 #include <QByteArrayView>
 #include <QString>
-
 #include <functional>
+#include <span>
 #include <vector>
 
 // Rows of fields as read from or written to CSV and TSV text.
@@ -32,6 +32,10 @@ struct DelimitedTextError {
 // bytes, which no text holds.
 bool DecodeUtf8Text(QByteArrayView bytes, QString &text, DelimitedTextError &error);
 
+// DecodeUtf8Text's check without the decoded copy: text is then the bytes
+// without their byte order mark, for ForEachDelimitedRecord.
+bool CheckUtf8Text(QByteArrayView bytes, QByteArrayView &text, DelimitedTextError &error);
+
 // Where the fields' characters live. Shared fields point into the parsed text
 // (no copy, no allocation) and so are valid only while that text lives
 // unchanged; for a large table read once, that saves most of the memory.
@@ -54,6 +58,14 @@ bool ParseDelimited(const QString &text, const DelimitedFormat &format, TextRows
 // emptied afterwards. On an error, the records before it have been given.
 bool ForEachDelimitedRow(const QString &text, const DelimitedFormat &format, FieldStorage storage,
     const std::function<void(std::vector<QString> &fields)> &onRow, DelimitedTextError &error);
+
+// ForEachDelimitedRow on the UTF-8 text CheckUtf8Text accepted, with no
+// decoded copy: each field is a view of UTF-8 bytes that is valid only during
+// onRow (a field without doubled quotes points into the text; one with them,
+// into the reader's buffer for the record).
+bool ForEachDelimitedRecord(QByteArrayView text, const DelimitedFormat &format,
+    const std::function<void(std::span<const QByteArrayView> fields)> &onRow,
+    DelimitedTextError &error);
 
 // DecodeUtf8Text, then ParseDelimited with copied fields.
 bool ParseDelimitedUtf8(

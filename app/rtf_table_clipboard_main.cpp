@@ -6,16 +6,22 @@
 #include <QClipboard>
 #include <QFile>
 #include <QGuiApplication>
-
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
-
+#include <cstring>
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
 int main(int argc, char **argv)
 {
+    // It may serve for long after its caller ended: it must keep no directory
+    // busy and no descriptor of the caller's open (a pipe end it held would
+    // keep the caller's reader waiting for it), whoever started it.
+    close_range(3, ~0U, 0);
+    if (chdir("/") != 0)
+        std::fprintf(stderr, "warning: cannot change to /: %s\n", std::strerror(errno));
     std::signal(SIGPIPE, SIG_IGN);
     // A display that cannot be reached ends the platform's start-up in an
     // abort; rtf-table passes its message on, and a core file would only litter.

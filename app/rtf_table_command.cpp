@@ -5,8 +5,16 @@
 #include "grid_commands.h"
 #include "grid_model.h"
 
-RtfTableResult ConvertTableText(
-    QByteArray input, const RtfTableOptions &options, const QString &inputName)
+#include <algorithm>
+#include <limits>
+
+namespace {
+// The grid counts its columns in an int.
+constexpr size_t kMaxColumns = std::numeric_limits<int>::max();
+} // namespace
+
+RtfTableResult ConvertTableText(QByteArrayView input, const RtfTableOptions &options,
+    const QString &inputName, const RtfMarkupWriter::Sink &out)
 {
     RtfTableResult result;
     auto fail = [&](int exitCode, int line, const QString &message) {
@@ -28,56 +36,58 @@ RtfTableResult ConvertTableText(
         format.separator = '\t';
         break;
     }
-    QString text;
+    QByteArrayView text;
     DelimitedTextError error;
-    if (!DecodeUtf8Text(input, text, error))
+    if (!CheckUtf8Text(input, text, error))
         return fail(kExitBadInput, error.line, error.message);
-    input = QByteArray();
 
-    // Each record goes straight into the grid, its cells sharing the decoded
-    // text's characters (which outlive the grid here): one copy of the
-    // table's text, and no list of records beside the grid. The grid starts
-    // at one cell and grows with the records; the window's own starting shape
-    // plays no part.
-    GridModel cells(1, 1);
-    int rowCount = 0;
-    int colCount = 1;
-    const bool parsed = ForEachDelimitedRow(
-        text, format, FieldStorage::Shared,
-        [&](std::vector<QString> &fields) {
-            const int width = static_cast<int>(fields.size());
-            if (width > colCount) {
-                colCount = width;
-                cells.SetColCount(colCount);
-            }
-            cells.SetRowCount(++rowCount);
-            // From the last field back: the store then sizes the row once.
-            for (int c = width; c-- > 0;)
-                cells.SetCell(c, rowCount - 1, fields[static_cast<size_t>(c)]);
-        },
-        error);
-    if (!parsed)
+    // First the whole input is read for its shape and its faults only; the
+    // markup is made in a second reading, so that nothing of the table but
+    // its text is ever held.
+    qsizetype rowCount = 0;
+    size_t colCount = 1;
+    if (!ForEachDelimitedRecord(
+            text, format,
+            [&](std::span<const QByteArrayView> fields) {
+                ++rowCount;
+                colCount = std::max(colCount, fields.size());
+            },
+            error))
         return fail(kExitBadInput, error.line, error.message);
     if (rowCount == 0)
         return fail(kExitBadInput, 0,
             QStringLiteral("the input is empty; a table needs at least its heading row"));
+    if (colCount > static_cast<size_t>(kMaxColumns))
+        return fail(kExitBadInput, 0,
+            QStringLiteral("the table has %1 columns, more than the %2 a table may have")
+                .arg(colCount)
+                .arg(kMaxColumns));
 
-    const auto columns = static_cast<size_t>(colCount);
-    if (options.widths.size() > columns || options.aligns.size() > columns) {
-        const bool widths = options.widths.size() > columns;
+    if (options.widths.size() > colCount || options.aligns.size() > colCount) {
+        const bool widths = options.widths.size() > colCount;
         return fail(kExitUsage, 0,
             QStringLiteral("%1 gives %2 columns but the table has %3")
                 .arg(widths ? QStringLiteral("--widths") : QStringLiteral("--align"))
                 .arg(widths ? options.widths.size() : options.aligns.size())
                 .arg(colCount));
     }
+    // The columns' widths live in a grid of one row, whose cells stay empty.
+    GridModel columns(static_cast<int>(colCount), 1);
     for (size_t c = 0; c < options.widths.size(); ++c)
         if (options.widths[c])
-            cells.SetColWidth(static_cast<int>(c), *options.widths[c]);
+            columns.SetColWidth(static_cast<int>(c), *options.widths[c]);
     TCellKindList kinds;
     for (size_t c = 0; c < options.aligns.size(); ++c)
         if (options.aligns[c])
             AlignColumn(kinds, static_cast<int>(c), *options.aligns[c]);
-    result.markup = BuildRtfTableMarkup(cells, kinds, options.modes);
+
+    RtfMarkupWriter writer(columns, kinds, options.modes, out);
+    const bool reread = ForEachDelimitedRecord(
+        text, format, [&](std::span<const QByteArrayView> fields) { writer.Row(fields); }, error);
+    Q_ASSERT(reread); // the same text as before
+    if (!reread || !writer.Finish()) {
+        result.exitCode = kExitOutput;
+        result.error.clear();
+    }
     return result;
 }

@@ -5,15 +5,14 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QStringEncoder>
-
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-
 #include <malloc.h>
+#include <new>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -24,6 +23,11 @@ void message(const QString &text)
     const QByteArray bytes = QStringLiteral("rtf-table: %1\n").arg(text).toLocal8Bit();
     std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stderr);
 }
+
+// How much input there is, as far as it is known: what an allocation failure
+// reports as the size that was too large.
+qint64 inputSize = 0;
+bool inputSizeKnown = false;
 
 bool readInput(const QString &path, QByteArray &bytes, QString &error)
 {
@@ -45,31 +49,31 @@ bool readInput(const QString &path, QByteArray &bytes, QString &error)
             return false;
         }
     }
-    bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        error
-            = QStringLiteral("cannot read %1: %2")
-                  .arg(standardInput ? QStringLiteral("standard input") : path, file.errorString());
-        return false;
-    }
-    return true;
-}
-
-// Encodes piece by piece into one buffer so that the UTF-8 copy of a large
-// table never exists whole beside the markup, and no piece is allocated anew;
-// the markup itself is complete before the first byte is written.
-bool writeUtf8(const QString &text, FILE *out)
-{
-    constexpr qsizetype kChunk = 8192;
-    static char buffer[kChunk * 3]; // a UTF-16 code unit is at most 3 UTF-8 bytes
-    QStringEncoder encoder(QStringEncoder::Utf8);
-    for (qsizetype pos = 0; pos < text.size(); pos += kChunk) {
-        const char *end = encoder.appendToBuffer(buffer, QStringView(text).mid(pos, kChunk));
-        const auto n = static_cast<size_t>(end - buffer);
-        if (std::fwrite(buffer, 1, n, out) != n)
+    // Read in blocks, so that the size reached is known if memory runs out;
+    // a file's size is known at once and taken in one allocation.
+    inputSizeKnown = !file.isSequential();
+    inputSize = inputSizeKnown ? file.size() : 0;
+    bytes.reserve(inputSize + 1);
+    constexpr qsizetype kBlock = 1 << 20;
+    for (;;) {
+        if (bytes.capacity() == bytes.size())
+            bytes.reserve(std::max(bytes.capacity() * 2, bytes.size() + kBlock));
+        const qsizetype at = bytes.size();
+        bytes.resize(bytes.capacity());
+        const qint64 n = file.read(bytes.data() + at, bytes.size() - at);
+        bytes.resize(at + std::max<qint64>(n, 0));
+        inputSize = std::max<qint64>(inputSize, bytes.size());
+        if (n == 0) {
+            inputSizeKnown = true;
+            return true;
+        }
+        if (n < 0) {
+            error = QStringLiteral("cannot read %1: %2")
+                        .arg(standardInput ? QStringLiteral("standard input") : path,
+                            file.errorString());
             return false;
+        }
     }
-    return std::fflush(out) == 0;
 }
 
 // The never-touched block that keeps the heap's first small pages unused.
@@ -107,6 +111,74 @@ void preferLargePages()
 #endif
 }
 
+// What --clipboard holds at most: the markup is kept whole, by rtf-table until
+// the helper has it and by the helper as long as it serves it.
+constexpr qsizetype kClipboardLimit = qsizetype { 64 } << 20;
+
+int convert(const RtfTableOptions &options, const QString &name)
+{
+    QByteArray input;
+    QString error;
+    if (!readInput(options.input, input, error)) {
+        message(error);
+        return kExitBadInput;
+    }
+
+    if (options.clipboard) {
+        QByteArray markup;
+        bool tooLarge = false;
+        const RtfTableResult result
+            = ConvertTableText(input, options, name, [&](QByteArrayView piece) {
+                  if (markup.size() + piece.size() > kClipboardLimit) {
+                      tooLarge = true;
+                      return false;
+                  }
+                  markup.append(piece);
+                  return true;
+              });
+        if (tooLarge) {
+            message(QStringLiteral(
+                "%1: the markup is too large for --clipboard, which holds at most %2 bytes "
+                "(64 MiB); without --clipboard it goes to standard output")
+                        .arg(name)
+                        .arg(kClipboardLimit));
+            return kExitOutput;
+        }
+        if (result.exitCode != kExitOk) {
+            message(result.error);
+            return result.exitCode;
+        }
+        input = QByteArray(); // the helper may take a while; hold one copy less
+        const QString failure = PutOnClipboard(markup);
+        if (!failure.isEmpty()) {
+            message(failure);
+            return kExitOutput;
+        }
+        return kExitOk;
+    }
+
+    int writeError = 0;
+    const RtfTableResult result = ConvertTableText(input, options, name, [&](QByteArrayView piece) {
+        const auto n = static_cast<size_t>(piece.size());
+        if (std::fwrite(piece.data(), 1, n, stdout) == n)
+            return true;
+        writeError = errno;
+        return false;
+    });
+    if (result.exitCode == kExitOk && std::fflush(stdout) != 0)
+        writeError = errno;
+    if (result.exitCode != kExitOk && !result.error.isEmpty()) {
+        message(result.error);
+        return result.exitCode;
+    }
+    if (result.exitCode != kExitOk || writeError != 0) {
+        message(QStringLiteral("cannot write the markup to standard output: %1")
+                    .arg(QString::fromLocal8Bit(std::strerror(writeError))));
+        return kExitOutput;
+    }
+    return kExitOk;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -129,32 +201,19 @@ int main(int argc, char **argv)
         return std::fflush(stdout) == 0 ? kExitOk : kExitOutput;
     }
 
-    QByteArray input;
-    if (!readInput(options.input, input, error)) {
-        message(error);
-        return kExitBadInput;
-    }
     const QString name = options.input.isEmpty() || options.input == QLatin1String("-")
         ? QStringLiteral("<stdin>")
         : options.input;
-    const RtfTableResult result = ConvertTableText(std::move(input), options, name);
-    if (result.exitCode != kExitOk) {
-        message(result.error);
-        return result.exitCode;
+    try {
+        return convert(options, name);
+    } catch (const std::bad_alloc &) {
+        // Anywhere: the input, a row's fields or markup, the clipboard's copy.
+        message((inputSizeKnown
+                ? QStringLiteral("%1: too large for the memory available (the input has %2 bytes)")
+                : QStringLiteral(
+                    "%1: too large for the memory available (%2 bytes of input read so far)"))
+                    .arg(name)
+                    .arg(inputSize));
+        return kExitBadInput;
     }
-
-    if (options.clipboard) {
-        const QString failure = PutOnClipboard(result.markup.toUtf8());
-        if (!failure.isEmpty()) {
-            message(failure);
-            return kExitOutput;
-        }
-        return kExitOk;
-    }
-    if (!writeUtf8(result.markup, stdout)) {
-        message(QStringLiteral("cannot write the markup to standard output: %1")
-                    .arg(QString::fromLocal8Bit(std::strerror(errno))));
-        return kExitOutput;
-    }
-    return kExitOk;
 }

@@ -187,3 +187,77 @@ QString EscapeNonAscii(QStringView text)
     escapeInto(text, append);
     return out;
 }
+
+namespace {
+
+// The size at which the collected markup is handed on: large enough that the
+// sink's calls cost nothing beside the copying, small beside any memory.
+constexpr qsizetype kPieceSize = 64 * 1024;
+
+} // namespace
+
+RtfMarkupWriter::RtfMarkupWriter(
+    const GridModel &columns, const TCellKindList &kinds, const RtfMarkupModes &modes, Sink sink)
+    : m_modes(modes)
+    , m_sink(std::move(sink))
+    , m_colCount(columns.ColCount())
+    , m_bounds(RtfCellBoundaries(columns).toLatin1())
+{
+    if (m_modes.standardRows)
+        m_bounds.prepend("\\trowd");
+    m_bodyBefore.reserve(static_cast<size_t>(m_colCount));
+    for (int j = 0; j < m_colCount; ++j)
+        m_bodyBefore.push_back(RtfAlignWords(kinds.CellAlignOf(j)).toLatin1() + ' ');
+}
+
+void RtfMarkupWriter::putCell(QByteArrayView text)
+{
+    // Escaped exactly as the window escapes, so that both give the same markup.
+    if (m_modes.unicodeEscapes)
+        m_out.append(EscapeNonAscii(QString::fromUtf8(text)).toLatin1());
+    else
+        m_out.append(text);
+    m_out += "\\cell";
+}
+
+bool RtfMarkupWriter::Row(std::span<const QByteArrayView> cells)
+{
+    if (m_failed)
+        return false;
+    const auto given = static_cast<qsizetype>(cells.size());
+    Q_ASSERT(given <= m_colCount);
+    if (m_rows++ == 0) {
+        m_out += "\\par\\pard";
+        m_out += m_bounds;
+        m_out += "\\box\\intbl";
+        for (qsizetype i = 0; i < m_colCount; ++i) {
+            m_out += ' ';
+            putCell(i < given ? cells[static_cast<size_t>(i)] : QByteArrayView());
+        }
+    } else {
+        if (m_modes.standardRows)
+            m_out += m_bounds;
+        m_out += "\\intbl";
+        for (qsizetype j = 0; j < m_colCount; ++j) {
+            m_out += m_bodyBefore[static_cast<size_t>(j)];
+            putCell(j < given ? cells[static_cast<size_t>(j)] : QByteArrayView());
+        }
+    }
+    m_out += "\\row";
+    return m_out.size() < kPieceSize || handOn();
+}
+
+bool RtfMarkupWriter::Finish()
+{
+    if (!m_failed && m_rows > 0)
+        m_out += "\\pard";
+    return handOn() && !m_failed;
+}
+
+bool RtfMarkupWriter::handOn()
+{
+    if (!m_failed && !m_out.isEmpty() && !m_sink(m_out))
+        m_failed = true;
+    m_out.resize(0); // keeps its capacity: one row's worth is reused
+    return !m_failed;
+}

@@ -5,6 +5,11 @@
 # resident memory of each (medians) and the ratios; the targets are
 # at least 100 times faster and under a tenth of pandoc's peak memory.
 #
+# Then rtf-table's peak memory where its markup is far larger than its input
+# or as large as a big table's: a 20 KB table whose 10,000-field heading row
+# pads 9,999 empty rows (900 MB of markup) and a 10 MB CSV of the same kind as
+# above; each beside the input's size and rtf-table's own start-up.
+#
 # Usage: bench-rtf-table.sh [BUILD_DIR] (default: build); RUNS (pandoc's runs,
 # default 3) and RTF_RUNS (rtf-table's, default 11) in the environment.
 set -euo pipefail
@@ -75,3 +80,20 @@ awk -v rt="$rt_s" -v pd="$pd_s" -v rk="$rt_kb" -v pk="$pd_kb" 'BEGIN {
   printf "speed: rtf-table is %.0fx faster than pandoc (target >= 100x: %s)\n", speed, (speed >= 100 ? "met" : "MISSED")
   printf "memory: rtf-table peaks at %.3f of pandoc (1/%.0f; target < 0.1: %s)\n", mem, 1 / mem, (mem < 0.1 ? "met" : "MISSED")
 }'
+
+# Peak memory on inputs whose markup dwarfs them (output counted, not kept).
+python3 -c "import sys; sys.stdout.write(','*9999 + '\\n' + '\\n'*9999)" > "$work/square.csv"
+awk 'BEGIN {
+  for (c = 1; c <= 10; c++) printf "%sHeading %d", (c > 1 ? "," : ""), c
+  print ""
+  for (r = 1; r < 120000; r++)
+    printf "Item %d,%d,%.2f,東京 %d,\"%d, %d\",word%d,\"say \"\"%d\"\"\",%d%%,x,%s\n",
+      r, r * 7, r / 3, r % 97, r, r + 1, r % 13, r, r % 100, (r % 5 ? "end" : "")
+}' > "$work/big.csv"
+printf '%-12s %14s %14s %16s\n' input "input bytes" "peak RSS KB" "markup bytes"
+for f in square big; do
+  /usr/bin/time -v -o "$work/time.txt" "$rtf_table" "$work/$f.csv" | wc -c > "$work/count.txt"
+  printf '%-12s %14s %14s %16s\n' "$f.csv" "$(wc -c < "$work/$f.csv")" \
+    "$(awk -F': ' '/Maximum resident set size/ {print $2}' "$work/time.txt")" "$(cat "$work/count.txt")"
+done
+printf '%-12s %14s %14s\n' "(1 cell)" 2 "$start_kb"

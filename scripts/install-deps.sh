@@ -8,6 +8,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xclip x11-xserver-utils
+  weston qt6-wayland wl-clipboard
   fonts-ipafont-gothic xdotool
   desktop-file-utils appstream
   # Qt's own Japanese texts for the standard buttons; the engine that draws

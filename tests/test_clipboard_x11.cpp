@@ -4,7 +4,6 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QThread>
-
 #include <gtest/gtest.h>
 
 namespace {
@@ -32,15 +31,16 @@ class ClipboardX11 : public testing::Test {
 protected:
     void SetUp() override
     {
-        for (const char *tool : {"xdotool", "xclip"})
-            ASSERT_FALSE(QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty()) << tool << " missing";
+        for (const char *tool : { "xdotool", "xclip" })
+            ASSERT_FALSE(QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty())
+                << tool << " missing";
         app.start(QStringLiteral(CREATE_TABLE_BIN), {});
         ASSERT_TRUE(app.waitForStarted());
         // The window appears at its stored place; without a window manager it
         // has no frame, so its client area starts there.
         const QString id = run(QStringLiteral("xdotool"),
-                               {QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
-                                QStringLiteral("--name"), QStringLiteral("テーブル作成")})
+            { QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
+                QStringLiteral("--name"), QStringLiteral("テーブル作成") })
                                .trimmed();
         ASSERT_FALSE(id.isEmpty());
         window = id.split(QLatin1Char('\n')).first();
@@ -57,8 +57,9 @@ protected:
 
     void click(int x, int y)
     {
-        ASSERT_TRUE(xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QString::number(x),
-                             QString::number(y), QStringLiteral("click"), QStringLiteral("1")}));
+        ASSERT_TRUE(xdotool(
+            { QStringLiteral("mousemove"), QStringLiteral("--window"), window, QString::number(x),
+                QString::number(y), QStringLiteral("click"), QStringLiteral("1") }));
         QThread::msleep(150);
     }
 
@@ -70,31 +71,51 @@ TEST_F(ClipboardX11, ButtonPutsTheMarkupOnTheSystemClipboard)
 {
     // Cell (0, 1): columns 64 wide, rows 17 high plus one-pixel lines.
     click(30, 26);
-    ASSERT_TRUE(xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"),
-                         QStringLiteral("a\\b{c}")}));
+    ASSERT_TRUE(xdotool({ QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"),
+        QStringLiteral("a\\b{c}") }));
     QThread::msleep(200);
     // Button1 lies at (224 + 48, 234 + 4) in the client area, 85 by 20.
     click(224 + 48 + 40, 234 + 4 + 10);
     // The program handles the click in its own time; wait for the markup.
     QString clip;
     for (int i = 0; i < 50 && !clip.startsWith(QStringLiteral("\\par")); ++i) {
-        clip = run(QStringLiteral("xclip"), {QStringLiteral("-o"), QStringLiteral("-selection"),
-                                             QStringLiteral("clipboard")});
+        clip = run(QStringLiteral("xclip"),
+            { QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard") });
         if (!clip.startsWith(QStringLiteral("\\par")))
             QThread::msleep(100);
     }
-    const QString empty = QStringLiteral("\\intbl\\ql \\cell\\ql \\cell\\ql \\cell\\ql \\cell\\row");
+    const QString empty
+        = QStringLiteral("\\intbl\\ql \\cell\\ql \\cell\\ql \\cell\\ql \\cell\\row");
     EXPECT_EQ(clip.toStdString(),
-              (QStringLiteral("\\par\\pard\\cellx960\\cellx1920\\cellx2880\\cellx3840\\box\\intbl \\cell \\cell \\cell \\cell\\row"
-                              "\\intbl\\ql a\\b{c}\\cell\\ql \\cell\\ql \\cell\\ql \\cell\\row")
-               + empty + empty + QStringLiteral("\\pard"))
-                  .toStdString());
+        (QStringLiteral("\\par\\pard\\cellx960\\cellx1920\\cellx2880\\cellx3840\\box\\intbl \\cell "
+                        "\\cell \\cell \\cell\\row"
+                        "\\intbl\\ql a\\b{c}\\cell\\ql \\cell\\ql \\cell\\ql \\cell\\row")
+            + empty + empty + QStringLiteral("\\pard"))
+            .toStdString());
 
-    // Button2 ends the program.
+    // Button2 ends the program. The markup outlives it: with no clipboard
+    // manager on this server, a helper serves it on.
     click(224 + 140 + 40, 234 + 4 + 10);
     ASSERT_TRUE(app.waitForFinished(5000));
     EXPECT_EQ(app.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(app.exitCode(), 0) << app.readAllStandardError().toStdString();
+    const QString after = run(QStringLiteral("xclip"),
+        { QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard") });
+    EXPECT_EQ(after.toStdString(), clip.toStdString());
+
+    // Until another program takes the clipboard, which ends the helper.
+    QProcess other;
+    other.start(QStringLiteral("xclip"),
+        { QStringLiteral("-i"), QStringLiteral("-selection"), QStringLiteral("clipboard") });
+    ASSERT_TRUE(other.waitForStarted());
+    other.write("other");
+    other.closeWriteChannel();
+    ASSERT_TRUE(other.waitForFinished(10000));
+    EXPECT_EQ(
+        run(QStringLiteral("xclip"),
+            { QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard") })
+            .toStdString(),
+        "other");
 }
 
 } // namespace

@@ -12,10 +12,9 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-
 #include <gtest/gtest.h>
-
 #include <string>
+#include <sys/resource.h>
 
 namespace {
 
@@ -207,26 +206,44 @@ TEST(RtfMarkupModes, BothModesGivePlainAscii)
 
 // ---- the conversion without input and output ------------------------------------
 
+struct Converted {
+    int exitCode = kExitOk;
+    QString error;
+    QString markup; // all the pieces the sink received
+};
+
+Converted convert(QByteArrayView input, const RtfTableOptions &options, const QString &name)
+{
+    Converted c;
+    QByteArray markup;
+    const RtfTableResult r = ConvertTableText(input, options, name, [&](QByteArrayView piece) {
+        markup.append(piece);
+        return true;
+    });
+    c.exitCode = r.exitCode;
+    c.error = r.error;
+    c.markup = QString::fromUtf8(markup);
+    return c;
+}
+
 TEST(RtfTableConvert, EmptyInputIsAnErrorNotAnEmptyTable)
 {
     for (const char *input : { "", "\xEF\xBB\xBF" }) {
-        const RtfTableResult r
-            = ConvertTableText(input, RtfTableOptions(), QStringLiteral("in.csv"));
+        const Converted r = convert(input, RtfTableOptions(), QStringLiteral("in.csv"));
         EXPECT_EQ(r.exitCode, kExitBadInput);
         EXPECT_EQ(r.error,
             QStringLiteral("in.csv: the input is empty; a table needs at least its heading row"));
         EXPECT_TRUE(r.markup.isEmpty());
     }
     // A line end alone is a heading row of one empty cell.
-    const RtfTableResult r = ConvertTableText("\n", RtfTableOptions(), QStringLiteral("in.csv"));
+    const Converted r = convert("\n", RtfTableOptions(), QStringLiteral("in.csv"));
     EXPECT_EQ(r.exitCode, kExitOk);
     EXPECT_EQ(r.markup, QStringLiteral("\\par\\pard\\cellx960\\box\\intbl \\cell\\row\\pard"));
 }
 
 TEST(RtfTableConvert, ErrorsNameTheInputAndLine)
 {
-    const RtfTableResult r
-        = ConvertTableText("a\n\"b\n", RtfTableOptions(), QStringLiteral("t.csv"));
+    const Converted r = convert("a\n\"b\n", RtfTableOptions(), QStringLiteral("t.csv"));
     EXPECT_EQ(r.exitCode, kExitBadInput);
     EXPECT_EQ(r.error, QStringLiteral("t.csv:2: field 1 opens a quote here that is never closed"));
     EXPECT_TRUE(r.markup.isEmpty());
@@ -236,12 +253,12 @@ TEST(RtfTableConvert, MoreWidthsOrAlignmentsThanColumnsIsAUsageError)
 {
     RtfTableOptions o;
     o.widths = { 1, 2, 3 };
-    RtfTableResult r = ConvertTableText("a,b\n", o, QStringLiteral("t.csv"));
+    Converted r = convert("a,b\n", o, QStringLiteral("t.csv"));
     EXPECT_EQ(r.exitCode, kExitUsage);
     EXPECT_EQ(r.error, QStringLiteral("t.csv: --widths gives 3 columns but the table has 2"));
     o.widths.clear();
     o.aligns = { caLeft, caLeft, caLeft };
-    r = ConvertTableText("a,b\nc,d,e\n", o, QStringLiteral("t.csv")); // ragged: 3 columns
+    r = convert("a,b\nc,d,e\n", o, QStringLiteral("t.csv")); // ragged: 3 columns
     EXPECT_EQ(r.exitCode, kExitOk) << r.error.toStdString();
 }
 
@@ -461,6 +478,136 @@ TEST(RtfTableProgramIo, FailedWriteIsReportedNotSuccess)
     ASSERT_TRUE(p.waitForFinished(30000));
     EXPECT_EQ(p.exitCode(), kExitOutput);
     EXPECT_TRUE(p.readAllStandardError().contains("cannot write the markup to standard output"));
+}
+
+// ---- inputs whose markup is far larger than they are ----------------------------
+
+// A heading line of `fields` empty fields and `fields - 1` empty lines: every
+// row is padded to the heading's width, so the markup grows with the square
+// of the input.
+QByteArray squareTable(int fields)
+{
+    return QByteArray(fields - 1, ',') + QByteArray(fields, '\n');
+}
+
+qint64 squareMarkupSize(int fields)
+{
+    qint64 bounds = 0;
+    for (qint64 c = 1; c <= fields; ++c)
+        bounds += 6 + QByteArray::number(c * 64 * 15).size(); // \cellxN
+    const qint64 heading = 9 + bounds + 10 + fields * 6 + 4; // \par\pard ... \box\intbl ...\row
+    const qint64 body = 6 + fields * 9 + 4; // \intbl, \ql \cell per column, \row
+    return heading + (fields - 1) * body + 5; // \pard
+}
+
+struct LimitedRun {
+    int exitCode = -1;
+    qint64 outSize = 0;
+    QByteArray outEnd; // the last bytes of standard output
+    QByteArray err;
+};
+
+// rtf-table with its address space limited, so that a run which needs memory
+// in proportion to its markup fails where one that streams it does not. The
+// output is counted, not kept.
+LimitedRun runLimited(const QStringList &args, rlim_t addressSpace)
+{
+    QProcess p;
+    p.setChildProcessModifier([addressSpace] {
+        const rlimit limit { addressSpace, addressSpace };
+        setrlimit(RLIMIT_AS, &limit);
+    });
+    LimitedRun run;
+    QObject::connect(&p, &QProcess::readyReadStandardOutput, [&] {
+        const QByteArray chunk = p.readAllStandardOutput();
+        run.outSize += chunk.size();
+        run.outEnd = (run.outEnd + chunk).right(32);
+    });
+    p.start(QStringLiteral(RTF_TABLE_BIN), args);
+    if (!p.waitForStarted(10000))
+        return run;
+    p.closeWriteChannel();
+    if (!p.waitForFinished(120000)) {
+        p.kill();
+        p.waitForFinished();
+        return run;
+    }
+    const QByteArray rest = p.readAllStandardOutput();
+    run.outSize += rest.size();
+    run.outEnd = (run.outEnd + rest).right(32);
+    run.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2;
+    run.err = p.readAllStandardError();
+    return run;
+}
+
+bool underAddressSanitizer()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    return true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    return true;
+#endif
+#endif
+    return false;
+}
+
+// 256 MiB of address space: several times what rtf-table needs to start and
+// stream, less than a markup of 144 MB held whole (twice over as UTF-16).
+constexpr rlim_t kAddressSpace = rlim_t { 256 } << 20;
+
+TEST(RtfTableMemory, MarkupIsWrittenAsItIsMadeNotHeldWhole)
+{
+    if (underAddressSanitizer())
+        GTEST_SKIP() << "the address sanitizer reserves more address space than any limit here";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("square.csv"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(squareTable(4000)); // 8 KB of input, 144 MB of markup
+    f.close();
+    const LimitedRun run = runLimited({ path }, kAddressSpace);
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(run.err.toStdString(), "");
+    EXPECT_EQ(run.outSize, squareMarkupSize(4000));
+    EXPECT_TRUE(run.outEnd.endsWith("\\ql \\cell\\row\\pard")) << run.outEnd.toStdString();
+}
+
+TEST(RtfTableMemory, RunningOutOfMemoryIsAnErrorNotACrash)
+{
+    if (underAddressSanitizer())
+        GTEST_SKIP() << "the address sanitizer reserves more address space than any limit here";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    // A file larger than the whole address space allowed; sparse, so cheap.
+    const QString path = dir.filePath(QStringLiteral("huge.csv"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(f.resize(qint64 { 512 } << 20));
+    f.close();
+    const LimitedRun run = runLimited({ path }, kAddressSpace);
+    EXPECT_EQ(run.exitCode, kExitBadInput) << run.err.toStdString();
+    EXPECT_EQ(run.err.toStdString(),
+        "rtf-table: " + path.toStdString()
+            + ": too large for the memory available (the input has 536870912 bytes)\n");
+    EXPECT_EQ(run.outSize, 0);
+}
+
+// --clipboard has to hold the markup whole: past its limit it refuses before
+// any helper starts, whatever the display.
+TEST(RtfTableMemory, ClipboardRefusesMarkupBeyondItsLimit)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), QStringLiteral(":999"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    const ProgramRun run = runRtfTable({ S("--clipboard") }, squareTable(3000), env); // 81 MB
+    EXPECT_EQ(run.exitCode, kExitOutput);
+    EXPECT_EQ(run.err.toStdString(),
+        "rtf-table: <stdin>: the markup is too large for --clipboard, which holds at most "
+        "67108864 bytes (64 MiB); without --clipboard it goes to standard output\n");
+    EXPECT_EQ(run.out, QByteArray());
 }
 
 // --clipboard where no clipboard can hold the markup.

@@ -7,10 +7,9 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QThread>
-
 #include <functional>
-
 #include <gtest/gtest.h>
 
 namespace {
@@ -118,6 +117,56 @@ TEST(RtfTableClipboardX11, MarkupStaysOnTheClipboardUntilAnotherProgramTakesIt)
     EXPECT_EQ(clipboard(), QByteArray("other"));
     EXPECT_TRUE(waitUntil([] { return helpers().isEmpty(); }))
         << helpers().join(QLatin1Char(' ')).toStdString();
+}
+
+// The helper serves long after rtf-table ended: it must hold nothing of its
+// caller's. An inherited pipe end kept a reader of the caller's output
+// waiting until another program took the clipboard; an inherited directory
+// cannot be unmounted while the helper runs.
+TEST(RtfTableClipboardX11, HelperKeepsNoDescriptorOrDirectoryOfTheCaller)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QFile csv(dir.filePath(QStringLiteral("t.csv")));
+    ASSERT_TRUE(csv.open(QIODevice::WriteOnly));
+    csv.write("a,b\n");
+    csv.close();
+
+    // rtf-table with one more descriptor open onto the pipe that cat reads.
+    QProcess pipeline;
+    pipeline.setWorkingDirectory(dir.path());
+    pipeline.start(QStringLiteral("bash"),
+        { QStringLiteral("-c"),
+            QStringLiteral("( bash -c '\"$0\" --clipboard t.csv 3>&1' \"$0\" | cat; echo done )"),
+            QStringLiteral(RTF_TABLE_BIN) });
+    ASSERT_TRUE(pipeline.waitForStarted());
+    const bool finished = pipeline.waitForFinished(15000);
+    if (!finished) {
+        pipeline.kill();
+        pipeline.waitForFinished();
+    }
+    EXPECT_TRUE(finished) << "the pipeline waits on the helper";
+    EXPECT_EQ(pipeline.readAllStandardOutput().toStdString(), "done\n")
+        << pipeline.readAllStandardError().toStdString();
+
+    const QStringList live = helpers();
+    ASSERT_EQ(live.size(), 1);
+    const QString proc = QStringLiteral("/proc/") + live.first();
+    EXPECT_EQ(QFileInfo(proc + QStringLiteral("/cwd")).symLinkTarget().toStdString(), "/");
+    // Its standard streams go nowhere of the caller's: input was the markup's
+    // pipe, output and error /dev/null once it serves.
+    for (const QString &fd :
+        QDir(proc + QStringLiteral("/fd")).entryList(QDir::Files | QDir::System)) {
+        const QString target = QFileInfo(proc + QStringLiteral("/fd/") + fd).symLinkTarget();
+        EXPECT_FALSE(target.startsWith(dir.path()))
+            << fd.toStdString() << " -> " << target.toStdString();
+    }
+
+    // Another program takes the clipboard; the helper ends.
+    const ProgramRun other = run(QStringLiteral("xclip"),
+        { QStringLiteral("-i"), QStringLiteral("-selection"), QStringLiteral("clipboard") }, "x");
+    ASSERT_EQ(other.exitCode, 0);
+    EXPECT_TRUE(waitUntil([] { return helpers().isEmpty(); }));
 }
 
 } // namespace
