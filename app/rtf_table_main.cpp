@@ -11,9 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <malloc.h>
 #include <new>
-#include <sys/mman.h>
 #include <unistd.h>
 
 namespace {
@@ -74,41 +72,6 @@ bool readInput(const QString &path, QByteArray &bytes, QString &error)
             return false;
         }
     }
-}
-
-// The never-touched block that keeps the heap's first small pages unused.
-void *heapGap = nullptr;
-
-// A large table is mostly memory traffic: the text, its cells and the markup
-// are each written once into fresh memory, and on a 100,000-cell table the
-// page faults of 4 KiB pages were most of the run (2,300 of them; they are
-// dear in virtual machines). In 2 MiB pages the same run takes about 1,000.
-// glibc serves big blocks from mappings of their own; kept in the heap
-// instead, which grows in one 64 MiB step of address space, one madvise
-// covers them all, and a freed block (the input's bytes) is used again.
-// Only a hint: where the kernel or the C library does not follow, the run is
-// just slower.
-void preferLargePages()
-{
-#if defined(__GLIBC__) && defined(MADV_HUGEPAGE) && !defined(__SANITIZE_ADDRESS__)
-    constexpr uintptr_t kLargePage = uintptr_t { 2 } << 20;
-    mallopt(M_MMAP_THRESHOLD, 256 << 20);
-    mallopt(M_TRIM_THRESHOLD, 512 << 20);
-    mallopt(M_TOP_PAD, 64 << 20);
-    void *probe = std::malloc(1 << 20);
-    const auto at = reinterpret_cast<uintptr_t>(probe);
-    const uintptr_t start = (at + kLargePage - 1) & ~(kLargePage - 1);
-    const auto end = reinterpret_cast<uintptr_t>(sbrk(0));
-    std::free(probe);
-    if (end <= start)
-        return;
-    madvise(reinterpret_cast<void *>(start), end - start, MADV_HUGEPAGE);
-    // The next blocks would begin where the probe was, in small pages up to
-    // the first large page; a block that is never touched (so never in
-    // memory) fills that gap for good.
-    if (start - at > 64)
-        heapGap = std::malloc(start - at - 32);
-#endif
 }
 
 // What --clipboard holds at most: the markup is kept whole, by rtf-table until
@@ -183,7 +146,6 @@ int convert(const RtfTableOptions &options, const QString &name)
 
 int main(int argc, char **argv)
 {
-    preferLargePages();
     QStringList args;
     for (int i = 1; i < argc; ++i)
         args << QString::fromLocal8Bit(argv[i]);
