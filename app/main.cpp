@@ -43,7 +43,7 @@ int main(int argc, char **argv)
             QStringLiteral("create-table"), QStringLiteral("create-table"));
         TCREATE_TABLE window(TCREATE_TABLE::StoredDescription());
         window.keepMarkupModesIn(&settings);
-        window.show();
+        TApplication::ShowOnScreen(&window);
         const int status = TApplication::exec();
         keepClipboardAfterExit();
         return status;

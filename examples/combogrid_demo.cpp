@@ -12,7 +12,7 @@ int main(int argc, char **argv)
     InitComboButtonWidth();
     try {
         TDemoWindow window(TDemoWindow::StoredDescription());
-        window.show();
+        TApplication::ShowOnScreen(&window);
         return TApplication::exec();
     } catch (const EFormError &e) {
         std::fprintf(stderr, "combogrid-demo: cannot build the window: %s\n", e.what());

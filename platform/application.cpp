@@ -2,7 +2,7 @@
 
 #include <QFont>
 #include <QMessageBox>
-
+#include <QScreen>
 #include <cstdio>
 #include <exception>
 
@@ -40,4 +40,38 @@ bool TApplication::notify(QObject *receiver, QEvent *event)
         ShowError(QStringLiteral("Unknown error"));
     }
     return false;
+}
+
+QRect FitOnScreen(const QRect &window, const QRect &screen)
+{
+    QRect r = window;
+    if (r.right() > screen.right())
+        r.moveRight(screen.right());
+    if (r.bottom() > screen.bottom())
+        r.moveBottom(screen.bottom());
+    if (r.left() < screen.left())
+        r.moveLeft(screen.left());
+    if (r.top() < screen.top())
+        r.moveTop(screen.top());
+    return r;
+}
+
+void TApplication::ShowOnScreen(QWidget *window)
+{
+    QScreen *screen = QGuiApplication::screenAt(window->geometry().center());
+    if (!screen)
+        screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    if (!screen) {
+        window->show();
+        return;
+    }
+    // The stored position is that of the frame's top-left corner; the frame
+    // itself is known only once the window is shown, so it is fitted again then.
+    const QRect available = screen->availableGeometry();
+    window->move(FitOnScreen(window->frameGeometry(), available).topLeft());
+    window->show();
+    const QRect framed = window->frameGeometry();
+    const QRect fitted = FitOnScreen(framed, available);
+    if (fitted != framed)
+        window->move(fitted.topLeft());
 }

@@ -18,4 +18,15 @@ public:
     // The window font, falling back to an installed metric-compatible Japanese
     // proportional font when the named one is missing.
     static void InstallFontSubstitutes();
+
+    // Shows a top-level window wholly on the screen it opens on: a stored
+    // position that would put part of it off that screen (a smaller screen or a
+    // larger scale than it was designed for) is moved in. Where the windowing
+    // system places windows itself (Wayland), a position is only a wish that
+    // it may ignore.
+    static void ShowOnScreen(QWidget *window);
 };
+
+// The rectangle moved, as little as it takes, so that it lies within screen;
+// one larger than the screen keeps its top-left corner on it.
+QRect FitOnScreen(const QRect &window, const QRect &screen);

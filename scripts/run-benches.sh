@@ -8,3 +8,5 @@ for b in "$build"/bench/bench_*; do
   echo "== $(basename "$b")"
   QT_QPA_PLATFORM=offscreen "$b" --benchmark_format=console 2>/dev/null
 done
+echo "== bench_paint at a display scale of 2"
+bash "$(dirname "$0")/bench-paint-scale.sh" "$build"

@@ -3,14 +3,18 @@
 // block. The grid draws into an image at its screen's scale (this test runs
 // with QT_SCALE_FACTOR=2), with lines two device pixels thick and text
 // rendered at the full resolution, not blown up.
+#include "application.h"
 #include "canvas.h"
 #include "combo_grid.h"
+#include "create_table.h"
 #include "draw_routines.h"
 #include "faces.h"
+#include "form_file.h"
 #include "qt_printers.h"
 
 #include <QApplication>
 #include <QImage>
+#include <QScreen>
 #include <QTest>
 #include <functional>
 #include <gtest/gtest.h>
@@ -133,6 +137,52 @@ TEST(GridAtScale, LinesAreTwoDevicePixelsAndTextIsSharp)
         }
     }
     EXPECT_GT(splitBlocks, 10);
+}
+
+struct FitCase {
+    const char *name;
+    QRect window, screen, expected;
+};
+
+class WindowOnScreen : public testing::TestWithParam<FitCase> { };
+
+TEST_P(WindowOnScreen, IsMovedInAsLittleAsItTakes)
+{
+    EXPECT_EQ(FitOnScreen(GetParam().window, GetParam().screen), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rects, WindowOnScreen,
+    testing::Values(
+        FitCase { "Inside", { 411, 252, 461, 286 }, { 0, 0, 1920, 1080 }, { 411, 252, 461, 286 } },
+        FitCase { "OffRightAndBottom", { 411, 252, 461, 286 }, { 0, 0, 683, 384 },
+            { 222, 98, 461, 286 } },
+        FitCase { "OffLeftAndTop", { -50, -20, 100, 100 }, { 0, 0, 800, 600 }, { 0, 0, 100, 100 } },
+        FitCase { "SecondScreen", { 3000, 100, 400, 300 }, { 1920, 0, 1280, 1024 },
+            { 2800, 100, 400, 300 } },
+        FitCase { "LargerThanTheScreen", { 100, 100, 900, 700 }, { 0, 0, 800, 600 },
+            { 0, 0, 900, 700 } }),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(WindowOnScreen, TableWindowAtScaleTwoIsWhollyOnTheScreen)
+{
+    TCREATE_TABLE window(TCREATE_TABLE::StoredDescription());
+    const QRect screen = window.screen()->availableGeometry();
+    ASSERT_GT(window.x() + window.width(), screen.right()) << "the stored position fits anyway";
+    TApplication::ShowOnScreen(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    // Within the screen along each side it fits; at the screen's start along
+    // a side it is too long for.
+    const QRect f = window.frameGeometry();
+    if (f.width() <= screen.width())
+        EXPECT_TRUE(f.left() >= screen.left() && f.right() <= screen.right())
+            << f.left() << ".." << f.right();
+    else
+        EXPECT_EQ(f.left(), screen.left());
+    if (f.height() <= screen.height())
+        EXPECT_TRUE(f.top() >= screen.top() && f.bottom() <= screen.bottom())
+            << f.top() << ".." << f.bottom() << " on " << screen.top() << ".." << screen.bottom();
+    else
+        EXPECT_EQ(f.top(), screen.top());
 }
 
 } // namespace
