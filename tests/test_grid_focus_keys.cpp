@@ -366,8 +366,6 @@ TEST_F(GridWindow, DialogFromAGridEventKeepsTheEdit)
     clickCell(kText, 1);
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("ab"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
-    int ends = 0;
-    grid->OnEditEnd = [&ends](QObject *) { ++ends; };
     answerNextDialog([](QWidget *modal) { static_cast<QDialog *>(modal)->accept(); });
     QDialog dialog(window.get());
     dialog.exec();
