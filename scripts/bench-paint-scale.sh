@@ -6,11 +6,18 @@ set -euo pipefail
 build=${1:-build}
 bench="$build/bench/bench_paint"
 filter='BM_ComboGridPaint100k$'
-best() { python3 -c 'import json,sys; print(min(b["cpu_time"] for b in json.load(sys.stdin)["benchmarks"] if b.get("run_type")=="iteration"))'; }
+out=$(mktemp)
+trap 'rm -f "$out"' EXIT
+# The fastest CPU time, in ms, of a run at the given scale.
+best() {
+  QT_QPA_PLATFORM=offscreen QT_SCALE_FACTOR=$1 "$bench" --benchmark_filter="$filter" \
+    --benchmark_out="$out" --benchmark_out_format=json >/dev/null 2>&1
+  python3 -c 'import json,sys; print(min(b["cpu_time"] for b in json.load(open(sys.argv[1]))["benchmarks"] if b.get("run_type")=="iteration"))' "$out"
+}
 one=() two=()
 for _ in 1 2 3; do
-  one+=("$(QT_QPA_PLATFORM=offscreen QT_SCALE_FACTOR=1 "$bench" --benchmark_filter="$filter" --benchmark_format=json 2>/dev/null | best)")
-  two+=("$(QT_QPA_PLATFORM=offscreen QT_SCALE_FACTOR=2 "$bench" --benchmark_filter="$filter" --benchmark_format=json 2>/dev/null | best)")
+  one+=("$(best 1)")
+  two+=("$(best 2)")
 done
 python3 - "${one[*]}" "${two[*]}" <<'PY'
 import sys
