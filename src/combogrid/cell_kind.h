@@ -2,6 +2,7 @@
 
 #include "string_list.h"
 
+#include <ComboGrid/combogridcore_export.h>
 #include <cstdint>
 
 // Alignment of a column's cells, one byte; a member is present when its bit is set.
@@ -20,7 +21,7 @@ using TCellAlignment = std::uint8_t;
 enum TCellKindType : std::uint8_t { ckNormal = 0, ckCombo = 1, ckButton = 2, ckCheck = 3 };
 
 // Whoever a descriptor repaints when its alignment changes.
-class TCellKindGrid {
+class COMBOGRIDCORE_EXPORT TCellKindGrid {
 public:
     virtual void Invalidate() = 0;
 
@@ -35,7 +36,7 @@ inline const char *const kUseCellData = "%%USECELLDATA%%";
 // indented, edited and drawn. Items means different things per kind: mask and
 // number format for ckNormal, the choices for ckCombo, the caption for ckButton
 // and the states (with objects) for ckCheck.
-class TCellKind {
+class COMBOGRIDCORE_EXPORT TCellKind {
 public:
     TCellKind() = default;
 
@@ -63,7 +64,7 @@ public:
 
 // The registry of descriptors by column index. Entries may be null; descriptors
 // of columns that no longer exist stay, missing ones are made on demand.
-class TCellKindList {
+class COMBOGRIDCORE_EXPORT TCellKindList {
 public:
     explicit TCellKindList(TCellKindGrid *grid = nullptr) : m_grid(grid) { }
     TCellKindList(const TCellKindList &) = delete;

@@ -3,6 +3,7 @@
 #include "cell_kind.h"
 #include "string_grid.h"
 
+#include <ComboGrid/combogrid_export.h>
 #include <functional>
 
 class TFiler;
@@ -12,7 +13,7 @@ class TWriter;
 // A string grid whose every column carries a TCellKind that decides how its
 // cells are aligned, drawn and edited. Descriptors belong to column indexes,
 // not to column contents: moving texts between columns does not move them.
-class TComboGrid : public TStringGrid, public TCellKindGrid {
+class COMBOGRID_EXPORT TComboGrid : public TStringGrid, public TCellKindGrid {
     Q_OBJECT
 public:
     explicit TComboGrid(QWidget *parent = nullptr);

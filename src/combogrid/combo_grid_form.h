@@ -1,5 +1,7 @@
 #pragma once
 
+#include <ComboGrid/combogrid_export.h>
+
 class TComboGrid;
 struct FormProperty;
 class QString;
@@ -13,4 +15,5 @@ class QString;
 // count or size beyond the bounds of form_limits.h (FixedCols and FixedRows:
 // below the current ColCount and RowCount; ColWidths: no more widths than
 // columns), or a list that does not read.
-bool ApplyComboGridProperty(TComboGrid &grid, const FormProperty &property, const QString &file);
+COMBOGRID_EXPORT bool ApplyComboGridProperty(
+    TComboGrid &grid, const FormProperty &property, const QString &file);

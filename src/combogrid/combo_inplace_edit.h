@@ -4,6 +4,7 @@
 #include "cell_kind.h"
 #include "inplace_edit.h"
 
+#include <ComboGrid/combogrid_export.h>
 #include <QImage>
 #include <QListWidget>
 
@@ -14,7 +15,7 @@ class TComboInplaceEdit;
 // editor, not clipped by the editor, the grid or the window. It never takes
 // the keyboard focus: the editor keeps it and forwards the keys the list acts
 // on, so the window's focus tracking sees no change while the list is open.
-class TInplaceListBox : public QListWidget {
+class COMBOGRID_EXPORT TInplaceListBox : public QListWidget {
     Q_OBJECT
 public:
     TInplaceListBox(TComboInplaceEdit *editor);
@@ -41,7 +42,7 @@ private:
 // The grid's in-place editor with the settings of the column being edited: a
 // private copy of its TCellKind. For a combo column it draws a drop-down
 // button at its right edge and opens the list of the column's choices.
-class TComboInplaceEdit : public TInplaceEdit {
+class COMBOGRID_EXPORT TComboInplaceEdit : public TInplaceEdit {
     Q_OBJECT
 public:
     explicit TComboInplaceEdit(TComboGrid *grid);

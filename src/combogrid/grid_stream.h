@@ -4,6 +4,7 @@
 #include "form_stream.h"
 #include "grid_model.h"
 
+#include <ComboGrid/combogridcore_export.h>
 #include <functional>
 
 // A grid's cell texts and column descriptors as the two lists a stored window
@@ -29,7 +30,7 @@
 // fills ("column", "Kind", "Items" with the entry's Index, ...) and what was
 // read. Entry marks the start of a "CellData" entry or a "CellKind" record
 // (Index counts them from 0); ListEnd gives the number of them in Index.
-struct TListStep {
+struct COMBOGRIDCORE_EXPORT TListStep {
     enum TType { ListBegin, Entry, Integer, String, Boolean, ListEnd };
     TType Type;
     qsizetype Start;
@@ -41,20 +42,22 @@ struct TListStep {
 };
 using TListTrace = std::function<void(const TListStep &)>;
 
-void WriteCellData(TWriter &Writer, const GridModel &Grid);
+COMBOGRIDCORE_EXPORT void WriteCellData(TWriter &Writer, const GridModel &Grid);
 
 // Cells the list does not name keep their texts. A position that is negative
 // or outside the grid's current ColCount and RowCount is a read error at the
 // offset of that index: the cell store has no place for it, and dropping it
 // would lose the text without a word.
-void ReadCellData(TReader &Reader, GridModel &Grid, const TListTrace &Trace = nullptr);
+COMBOGRIDCORE_EXPORT void ReadCellData(
+    TReader &Reader, GridModel &Grid, const TListTrace &Trace = nullptr);
 
 // Writes records for columns 0 .. ColCount - 1; a column without a descriptor
 // gets the default one first (through GetCellKind, so it knows its grid).
-void WriteCellKind(TWriter &Writer, TCellKindList &Kinds, int ColCount);
+COMBOGRIDCORE_EXPORT void WriteCellKind(TWriter &Writer, TCellKindList &Kinds, int ColCount);
 
 // Frees every descriptor, then appends one per record read, whatever the
 // grid's column count: the k-th record becomes column k's. Descriptors read
 // here know no grid. The record under construction when a fault is met is
 // freed, not appended.
-void ReadCellKind(TReader &Reader, TCellKindList &Kinds, const TListTrace &Trace = nullptr);
+COMBOGRIDCORE_EXPORT void ReadCellKind(
+    TReader &Reader, TCellKindList &Kinds, const TListTrace &Trace = nullptr);

@@ -1,7 +1,7 @@
 #pragma once
 
+#include <ComboGrid/combogrid_export.h>
 #include <QLayout>
-
 #include <vector>
 
 enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };
@@ -9,7 +9,7 @@ enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };
 // Places child widgets by edge: top and bottom ones take the full width, then
 // left and right ones the remaining height, and a client one what is left.
 // Widgets with alNone keep the geometry they were given.
-class TAlignLayout : public QLayout {
+class COMBOGRID_EXPORT TAlignLayout : public QLayout {
 public:
     explicit TAlignLayout(QWidget *parent) : QLayout(parent) { setContentsMargins(0, 0, 0, 0); }
     ~TAlignLayout() override;

@@ -1,12 +1,13 @@
 #pragma once
 
+#include <ComboGrid/combogrid_export.h>
 #include <QApplication>
 
 // The application object. An exception that escapes an event handler would
 // otherwise unwind through Qt's own frames; here it is caught, reported in a
 // message box (or on standard error when no window can be shown) and the
 // program carries on with the next event.
-class TApplication : public QApplication {
+class COMBOGRID_EXPORT TApplication : public QApplication {
 public:
     TApplication(int &argc, char **argv);
 

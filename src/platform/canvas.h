@@ -3,9 +3,9 @@
 #include "system_colors.h"
 #include "types.h"
 
+#include <ComboGrid/combogrid_export.h>
 #include <QFont>
 #include <QString>
-
 #include <functional>
 
 class QImage;
@@ -15,11 +15,11 @@ enum TTextAlign { TA_LEFT = 0, TA_RIGHT = 2, TA_CENTER = 6 };
 enum TBkMode { TRANSPARENT = 1, OPAQUE = 2 };
 enum TExtTextOutOption { ETO_OPAQUE = 2, ETO_CLIPPED = 4 };
 
-struct TPen {
+struct COMBOGRID_EXPORT TPen {
     TColor Color = clWindowText;
     int Width = 1;
 };
-struct TBrush {
+struct COMBOGRID_EXPORT TBrush {
     TColor Color = clWindow;
 };
 
@@ -35,7 +35,7 @@ struct TBrush {
 // is rendered at the image's full resolution. The origin is the logical point
 // that falls on the image's top-left corner, so an image may hold only a part
 // of the surface drawn on.
-class TCanvas {
+class COMBOGRID_EXPORT TCanvas {
 public:
     TCanvas() = default;
     explicit TCanvas(QImage *image) : m_image(image) { }

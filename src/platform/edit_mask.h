@@ -1,5 +1,6 @@
 #pragma once
 
+#include <ComboGrid/combogridcore_export.h>
 #include <QString>
 #include <QVector>
 
@@ -26,7 +27,7 @@
 //   !  optional characters leading instead of trailing; QLineEdit has no such
 //      mode, so it is accepted and has no effect
 // Every other character is a literal.
-class TEditMask {
+class COMBOGRIDCORE_EXPORT TEditMask {
 public:
     // An empty or blank mask field gives an empty (inactive) mask.
     static TEditMask Parse(const QString &mask);

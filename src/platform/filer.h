@@ -2,15 +2,15 @@
 
 #include "form_stream.h"
 
+#include <ComboGrid/combogridcore_export.h>
 #include <QString>
-
 #include <functional>
 #include <vector>
 
 // The stream properties a component keeps itself, beside its plain ones: a
 // component registers each with a reader and a writer, and whoever loads or
 // saves a description asks for them by name.
-class TFiler {
+class COMBOGRIDCORE_EXPORT TFiler {
 public:
     using TReaderProc = std::function<void(TReader &)>;
     using TWriterProc = std::function<void(TWriter &)>;

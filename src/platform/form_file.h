@@ -1,10 +1,10 @@
 #pragma once
 
+#include <ComboGrid/combogridcore_export.h>
 #include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
-
 #include <stdexcept>
 #include <vector>
 
@@ -24,7 +24,7 @@
 // Lines starting with # are comments. Dotted names (Font.Name) are plain names.
 // The text is UTF-8; objects nest at most kMaxFormDepth levels (form_limits.h).
 
-class EFormError : public std::runtime_error {
+class COMBOGRIDCORE_EXPORT EFormError : public std::runtime_error {
 public:
     EFormError(const QString &file, int line, const QString &message);
     QString File;
@@ -32,7 +32,7 @@ public:
     QString Message;
 };
 
-struct FormValue {
+struct COMBOGRIDCORE_EXPORT FormValue {
     enum Type { Integer, String, Ident, Set, IntList, Binary };
     Type type = Integer;
     qint64 integer = 0;
@@ -42,13 +42,13 @@ struct FormValue {
     QByteArray bytes;    // Binary
 };
 
-struct FormProperty {
+struct COMBOGRIDCORE_EXPORT FormProperty {
     QString name;
     FormValue value;
     int line = 0;
 };
 
-struct FormObject {
+struct COMBOGRIDCORE_EXPORT FormObject {
     // The file the object was read from, for the errors of whoever builds
     // something from it.
     QString file;
@@ -63,11 +63,12 @@ struct FormObject {
 
 // Parses a description; the error names the file and line of the fault. Text
 // that is not UTF-8 is refused at its line, not read as other characters.
-FormObject ParseForm(const QByteArray &utf8, const QString &fileName);
+COMBOGRIDCORE_EXPORT FormObject ParseForm(const QByteArray &utf8, const QString &fileName);
 // Writes a description back in the same text form.
-QByteArray WriteForm(const FormObject &object);
+COMBOGRIDCORE_EXPORT QByteArray WriteForm(const FormObject &object);
 
 // The property's integer, for a loader: an EFormError naming the file, the
 // line and the property when the value is not an integer or lies outside
 // min .. max.
-int FormInteger(const FormProperty &property, const QString &file, int min, int max);
+COMBOGRIDCORE_EXPORT int FormInteger(
+    const FormProperty &property, const QString &file, int min, int max);

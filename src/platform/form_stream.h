@@ -1,9 +1,9 @@
 #pragma once
 
+#include <ComboGrid/combogridcore_export.h>
 #include <QByteArray>
 #include <QString>
 #include <QStringView>
-
 #include <cstdint>
 #include <stdexcept>
 
@@ -28,17 +28,17 @@ enum TValueType : std::uint8_t {
 };
 
 // "vaInt8 (2)" for a known tag, "tag 200" for any other byte.
-QString ValueTypeName(std::uint8_t tag);
+COMBOGRIDCORE_EXPORT QString ValueTypeName(std::uint8_t tag);
 
 // The index of the first byte that does not begin a well-formed UTF-8
 // character (a stray or missing continuation byte, an overlong form, a
 // surrogate, a code point beyond U+10FFFF); -1 when every byte belongs to one.
-qsizetype FirstNonUtf8Byte(QByteArrayView bytes);
+COMBOGRIDCORE_EXPORT qsizetype FirstNonUtf8Byte(QByteArrayView bytes);
 
 // A stream that does not hold what its reader expects. Offset is the byte
 // offset, from the start of the stream, of the value that was wrong or cut
 // short; what() says what was expected there and what was found.
-class EReadError : public std::runtime_error {
+class COMBOGRIDCORE_EXPORT EReadError : public std::runtime_error {
 public:
     EReadError(qsizetype offset, const QString &message);
     qsizetype Offset;
@@ -55,7 +55,7 @@ public:
 // (text stored in another code page, a damaged byte) is a read error at the
 // string's offset: decoding it would change the text without a word, and
 // writing it back would store other bytes than were read.
-class TReader {
+class COMBOGRIDCORE_EXPORT TReader {
 public:
     explicit TReader(const QByteArray &data);
     TReader(const char *data, qsizetype size);
@@ -101,7 +101,7 @@ private:
 // growing a QByteArray by a few bytes at a time costs more than the values
 // themselves: the array holds everything written once Flush has been called or
 // the writer is gone.
-class TWriter {
+class COMBOGRIDCORE_EXPORT TWriter {
 public:
     explicit TWriter(QByteArray &out) : m_out(out) { }
     ~TWriter() { Flush(); }

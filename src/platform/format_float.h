@@ -1,11 +1,11 @@
 #pragma once
 
+#include <ComboGrid/combogridcore_export.h>
 #include <QString>
-
 #include <stdexcept>
 
 // Raised when a text is not a number or a number cannot be shown in a format.
-class EConvertError : public std::runtime_error {
+class COMBOGRIDCORE_EXPORT EConvertError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
@@ -16,7 +16,7 @@ public:
 // optional exponent 'e' or 'E' with an optional sign and at least one digit.
 // Anything else, and a value beyond the range of a double (overflow as well as
 // underflow to zero of a non-zero text), throws EConvertError.
-double StrToFloat(const QString &text);
+COMBOGRIDCORE_EXPORT double StrToFloat(const QString &text);
 
 // The number shown in a display format. The format language:
 //   0      digit placeholder, shows a digit or 0
@@ -44,4 +44,4 @@ double StrToFloat(const QString &text);
 //
 // A format with an unterminated quote, and a value that is not finite, throws
 // EConvertError.
-QString FormatFloat(const QString &format, double value);
+COMBOGRIDCORE_EXPORT QString FormatFloat(const QString &format, double value);

@@ -1,7 +1,7 @@
 #pragma once
 
+#include <ComboGrid/combogridcore_export.h>
 #include <QString>
-
 #include <functional>
 #include <span>
 #include <vector>
@@ -14,7 +14,7 @@
 // Reading any position, also a negative one or one beyond the counts, gives the
 // empty string. Writing outside the counts is refused (SetCell returns false):
 // the store never grows beyond the grid's shape, whatever position it is given.
-class GridModel {
+class COMBOGRIDCORE_EXPORT GridModel {
 public:
     static constexpr int kDefaultColWidth = 64;
 

@@ -4,6 +4,7 @@
 #include "key_repeat_filter.h"
 #include "types.h"
 
+#include <ComboGrid/combogrid_export.h>
 #include <QLineEdit>
 
 class TStringGrid;
@@ -12,7 +13,7 @@ class TStringGrid;
 // moved from cell to cell. Its text goes back into the grid's cell on every
 // change. The virtual hooks let a grid's own editor extend the key, focus, paint
 // and mouse handling; a hook that consumes a key sets it to 0.
-class TInplaceEdit : public QLineEdit {
+class COMBOGRID_EXPORT TInplaceEdit : public QLineEdit {
     Q_OBJECT
 public:
     explicit TInplaceEdit(TStringGrid *grid);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <ComboGrid/combogrid_export.h>
 #include <QKeyEvent>
 #include <QTimer>
 #include <functional>
@@ -15,7 +16,7 @@
 // same timestamp makes both a repeat and the release is dropped; anything else
 // (the moment passing, another press) lets it through first. A release without
 // a timestamp comes from code, not from a window system, and passes at once.
-class KeyRepeatFilter {
+class COMBOGRID_EXPORT KeyRepeatFilter {
 public:
     // How long a release waits for a press that would make it a repeat; the
     // two are sent together, so this only covers the time between reading them.

@@ -5,6 +5,7 @@
 #include "key_repeat_filter.h"
 #include "types.h"
 
+#include <ComboGrid/combogrid_export.h>
 #include <QAbstractScrollArea>
 #include <QImage>
 #include <QMenu>
@@ -34,7 +35,7 @@ enum TGridOption : std::uint32_t {
 };
 using TGridOptions = std::uint32_t;
 
-struct TGridRect {
+struct COMBOGRID_EXPORT TGridRect {
     int Left = 0;
     int Top = 0;
     int Right = 0;
@@ -59,7 +60,7 @@ enum TGridMessage { WM_LBUTTONDOWN, WM_LBUTTONUP };
 // the visible cells only; drawing outside a paint cycle goes to the same image
 // and shows at once. Subclasses override the hooks below to change drawing,
 // editing and mouse and key handling.
-class TStringGrid : public QAbstractScrollArea {
+class COMBOGRID_EXPORT TStringGrid : public QAbstractScrollArea {
     Q_OBJECT
 public:
     explicit TStringGrid(QWidget *parent = nullptr);

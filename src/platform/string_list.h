@@ -1,21 +1,21 @@
 #pragma once
 
+#include <ComboGrid/combogridcore_export.h>
 #include <QString>
 #include <QStringList>
-
 #include <cstdint>
 #include <stdexcept>
 #include <vector>
 
 // Raised when a list is read at an index it does not have.
-class EListError : public std::out_of_range {
+class COMBOGRIDCORE_EXPORT EListError : public std::out_of_range {
 public:
     using std::out_of_range::out_of_range;
 };
 
 // An ordered list of strings, each with an integer object. Reading an index the
 // list does not hold throws EListError instead of reading past the end.
-class TStringList {
+class COMBOGRIDCORE_EXPORT TStringList {
 public:
     int Count() const { return static_cast<int>(m_items.size()); }
     bool IsEmpty() const { return m_items.empty(); }

@@ -1,7 +1,7 @@
 #pragma once
 
+#include <ComboGrid/combogrid_export.h>
 #include <QColor>
-
 #include <cstdint>
 
 // A colour as the drawing code names it: either a plain RGB value or one of the
@@ -34,4 +34,4 @@ constexpr TColor RGBColor(int r, int g, int b)
 
 // The colour to put on the screen now. Without a running GUI application the
 // light default palette of the widgets is used.
-QRgb ColorToRGB(TColor color);
+COMBOGRID_EXPORT QRgb ColorToRGB(TColor color);

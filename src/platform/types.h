@@ -1,11 +1,12 @@
 #pragma once
 
+#include <ComboGrid/combogridcore_export.h>
 #include <cstdint>
 
 // Pixel rectangle with Right and Bottom one past the last pixel, as the drawing
 // rules of the grid and its faces count them. QRect's inclusive right()/bottom()
 // invites off-by-one errors there, so the grid code speaks in TRect.
-struct TRect {
+struct COMBOGRIDCORE_EXPORT TRect {
     int Left = 0;
     int Top = 0;
     int Right = 0;
@@ -16,7 +17,7 @@ struct TRect {
     friend constexpr bool operator==(const TRect &, const TRect &) = default;
 };
 
-struct TPoint {
+struct COMBOGRIDCORE_EXPORT TPoint {
     int X = 0;
     int Y = 0;
     friend constexpr bool operator==(const TPoint &, const TPoint &) = default;
