@@ -168,6 +168,67 @@ void TComboGrid::GridBtnClick(int ACol, int ARow)
 {
     if (OnGridBtnClick)
         OnGridBtnClick(this, ACol, ARow);
+    emit gridButtonClicked(ACol, ARow);
+}
+
+void TComboGrid::EditEnd()
+{
+    if (OnEditEnd)
+        OnEditEnd(this);
+    emit editEnded();
+}
+
+// ---- the cell kinds as one value -------------------------------------------
+
+QVariantList TComboGrid::cellKindValues() const
+{
+    QVariantList out;
+    const TCellKind defaults;
+    for (int c = 0; c < m_cellKinds.Count(); ++c) {
+        const TCellKind *k = m_cellKinds.At(c);
+        const TCellKind &kind = k ? *k : defaults;
+        QVariantList objects;
+        for (int i = 0; i < kind.Items.Count(); ++i)
+            objects.append(kind.Items.Objects(i));
+        out.append(QVariantMap {
+            { QStringLiteral("kind"), static_cast<int>(kind.Kind) },
+            { QStringLiteral("cellAlign"), static_cast<int>(kind.CellAlign) },
+            { QStringLiteral("fixedAlign"), static_cast<int>(kind.FixedAlign) },
+            { QStringLiteral("items"), kind.Items.ToStringList() },
+            { QStringLiteral("itemObjects"), objects },
+            { QStringLiteral("editable"), kind.Editable },
+            { QStringLiteral("dropDownWidth"), static_cast<int>(kind.DropDownWidth) },
+            { QStringLiteral("indent"), static_cast<int>(kind.Indent) },
+            { QStringLiteral("editLimit"), static_cast<int>(kind.EditLimit) },
+        });
+    }
+    return out;
+}
+
+void TComboGrid::setCellKindValues(const QVariantList &kinds)
+{
+    m_cellKinds.Clear();
+    for (int c = 0; c < kinds.size(); ++c) {
+        const QVariantMap m = kinds[c].toMap();
+        TCellKind *kind = m_cellKinds.GetCellKind(c);
+        // Cut to the widths the descriptor keeps, as the stored lists are.
+        kind->Kind = static_cast<std::uint8_t>(m.value(QStringLiteral("kind"), kind->Kind).toInt());
+        kind->CellAlign = static_cast<TCellAlignment>(
+            m.value(QStringLiteral("cellAlign"), kind->CellAlign).toInt());
+        kind->FixedAlign = static_cast<TCellAlignment>(
+            m.value(QStringLiteral("fixedAlign"), kind->FixedAlign).toInt());
+        kind->Editable = m.value(QStringLiteral("editable"), kind->Editable).toBool();
+        kind->DropDownWidth = m.value(QStringLiteral("dropDownWidth"), kind->DropDownWidth).toInt();
+        kind->Indent
+            = static_cast<std::int8_t>(m.value(QStringLiteral("indent"), kind->Indent).toInt());
+        kind->EditLimit = m.value(QStringLiteral("editLimit"), kind->EditLimit).toInt();
+        const QStringList items = m.value(QStringLiteral("items")).toStringList();
+        const QVariantList objects = m.value(QStringLiteral("itemObjects")).toList();
+        for (int i = 0; i < items.size(); ++i)
+            kind->Items.AddObject(items[i], i < objects.size() ? objects[i].toInt() : 0);
+    }
+    Invalidate();
+    RefreshEditor();
 }
 
 void TComboGrid::drawFaceNow(const TRect &R, bool Pressed, const QString &Text, const TCellKind &K)

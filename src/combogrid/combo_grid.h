@@ -4,6 +4,7 @@
 #include "string_grid.h"
 
 #include <ComboGrid/combogrid_export.h>
+#include <QVariantList>
 #include <functional>
 
 class TFiler;
@@ -13,8 +14,29 @@ class TWriter;
 // A string grid whose every column carries a TCellKind that decides how its
 // cells are aligned, drawn and edited. Descriptors belong to column indexes,
 // not to column contents: moving texts between columns does not move them.
+//
+// Beside the described events, the grid offers the Qt forms of its surface: the
+// signals below (emitted right after the matching event, whether or not it is
+// assigned) and properties for what a form designer sets.
 class COMBOGRID_EXPORT TComboGrid : public TStringGrid, public TCellKindGrid {
     Q_OBJECT
+    // Column and row counts, 1 or more; shrinking drops the cells outside.
+    Q_PROPERTY(int colCount READ ColCount WRITE SetColCount)
+    Q_PROPERTY(int rowCount READ RowCount WRITE SetRowCount)
+    // Heading columns and rows at the left and top, fewer than the counts.
+    Q_PROPERTY(int fixedCols READ FixedCols WRITE SetFixedCols)
+    Q_PROPERTY(int fixedRows READ FixedRows WRITE SetFixedRows)
+    // Width in pixels given to every column; height of every row.
+    Q_PROPERTY(int defaultColWidth READ DefaultColWidth WRITE SetDefaultColWidth)
+    Q_PROPERTY(int defaultRowHeight READ DefaultRowHeight WRITE SetDefaultRowHeight)
+    // A set of TGridOption bits (goEditing, goColSizing, ...).
+    Q_PROPERTY(uint options READ Options WRITE SetOptions)
+    // One map per column, from column 0: "kind" (a TCellKindType), "cellAlign"
+    // and "fixedAlign" (TCellAlignment bits), "items" (a string list),
+    // "itemObjects" (integers beside the items, for check states), "editable",
+    // "dropDownWidth", "indent" and "editLimit". A missing key keeps the
+    // default of a new column. Writing replaces every descriptor and repaints.
+    Q_PROPERTY(QVariantList cellKinds READ cellKindValues WRITE setCellKindValues)
 public:
     explicit TComboGrid(QWidget *parent = nullptr);
     ~TComboGrid() override;
@@ -44,11 +66,23 @@ public:
     std::function<void(QObject *Sender, int ACol, int ARow)> OnGridBtnClick;
     std::function<void(QObject *Sender)> OnEditEnd;
 
-    // Raises OnGridBtnClick when it is assigned.
+    // Raises OnGridBtnClick when it is assigned, then gridButtonClicked.
     void GridBtnClick(int ACol, int ARow);
+    // Raises OnEditEnd when it is assigned, then editEnded.
+    void EditEnd();
+
+    QVariantList cellKindValues() const;
+    void setCellKindValues(const QVariantList &kinds);
     // Steps a check cell's text to its next state and draws the released face
     // with it in Rect. A column without states keeps the text.
     void ToggleCheckValue(QString &Text, const TCellKind &CellKind, TRect Rect);
+
+signals:
+    // A button cell, or the drop-down button of the editor, was clicked; the
+    // cell is the one the button belongs to.
+    void gridButtonClicked(int col, int row);
+    // The in-place editor lost the focus.
+    void editEnded();
 
 protected:
     void Paint() override;

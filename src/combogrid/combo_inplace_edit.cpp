@@ -170,8 +170,7 @@ void TComboInplaceEdit::ToggleDropDown()
 void TComboInplaceEdit::ListClick(QObject *)
 {
     TComboGrid *g = grid();
-    if (g->OnGridBtnClick)
-        g->OnGridBtnClick(g, g->Col(), g->Row());
+    g->GridBtnClick(g->Col(), g->Row());
 }
 
 void TComboInplaceEdit::KeyDown(int &key, Qt::KeyboardModifiers)
@@ -205,9 +204,7 @@ void TComboInplaceEdit::WMKillFocus()
 {
     if (isCombo() && m_dropDownList)
         m_dropDownList->hide();
-    TComboGrid *g = grid();
-    if (g->OnEditEnd)
-        g->OnEditEnd(g);
+    grid()->EditEnd();
 }
 
 void TComboInplaceEdit::ensureButtonImage()

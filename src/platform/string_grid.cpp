@@ -53,6 +53,7 @@ TStringGrid::TStringGrid(QWidget *parent)
         if (m_editor && !m_writingBack && c == m_editorCol && r == m_editorRow
             && m_editor->CellText() != Cells(c, r))
             m_editor->LoadText(Cells(c, r));
+        emit cellChanged(c, r);
     };
     m_canvas.OnDrawn = [this](const TRect &r) {
         if (!m_painting)

@@ -154,6 +154,10 @@ public:
 
     QSize sizeHint() const override;
 
+signals:
+    // A cell's text changed, by the editor, a program or a stored list.
+    void cellChanged(int col, int row);
+
 protected:
     virtual void Paint();
     virtual void DrawCell(int ACol, int ARow, TRect ARect, TGridDrawState AState);
