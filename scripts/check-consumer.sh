@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The create-table developers
+# SPDX-License-Identifier: MIT
 # Installs a build into a temporary prefix and builds the consumer example
 # (examples/consumer) against that prefix alone, with a check that clicks a
 # button cell; both run offscreen. Usage: check-consumer.sh BUILD_DIR

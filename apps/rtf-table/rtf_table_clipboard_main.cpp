@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The create-table developers
+// SPDX-License-Identifier: MIT
 // rtf-table's clipboard helper. Reads UTF-8 text from standard input, puts it
 // on the clipboard, writes "ok" on a line of its own to standard output, and
 // then, with its output closed, serves the clipboard until another program

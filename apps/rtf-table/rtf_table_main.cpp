@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The create-table developers
+// SPDX-License-Identifier: MIT
 // rtf-table: a CSV or TSV table to the table window's RTF markup.
 #include "rtf_table_clipboard.h"
 #include "rtf_table_command.h"

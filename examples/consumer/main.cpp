@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The create-table developers
+// SPDX-License-Identifier: MIT
 #include <ComboGrid/combo_button_width.h>
 #include <ComboGrid/combo_grid.h>
 #include <QApplication>

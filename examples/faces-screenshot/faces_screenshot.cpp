@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The create-table developers
+// SPDX-License-Identifier: MIT
 // Writes pictures of a combo grid with every kind of column, in the default
 // palette and in a dark one: faces-light.png and faces-dark.png in the folder
 // given (the current one by default). Runs without a display:

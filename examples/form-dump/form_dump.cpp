@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The create-table developers
+// SPDX-License-Identifier: MIT
 // form-dump [FILE]
 //
 // Prints a stored window description (the one built into create-table when no

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The create-table developers
+// SPDX-License-Identifier: MIT
 // TComboGrid's stream properties, kept apart from its drawing and editing.
 #include "combo_grid.h"
 

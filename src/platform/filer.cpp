@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The create-table developers
+// SPDX-License-Identifier: MIT
 #include "filer.h"
 
 void TFiler::DefineProperty(const QString &name, TReaderProc readData, TWriterProc writeData, bool hasData)

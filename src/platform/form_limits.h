@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The create-table developers
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The bounds on what a stored window description may set. A description is a

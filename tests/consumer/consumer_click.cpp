@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The create-table developers
+// SPDX-License-Identifier: MIT
 // A click on a button cell through the installed package: the Qt signal and
 // the described event both arrive, once, with the cell; the properties reach
 // the grid through the meta-object, as a form designer would set them.
