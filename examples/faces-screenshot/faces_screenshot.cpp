@@ -97,8 +97,9 @@ QImage dropDownStrip(const QFont &font)
         c.Brush.Color = clWindow;
         c.FontColor = clWindowText;
         c.FillRect(TRect{0, 0, kW, kH});
-        c.ExtTextOut(3, (kH - c.TextHeight(QStringLiteral("Medium"))) / 2, ETO_CLIPPED,
-                     TRect{0, 0, kW - ComboButtonWidth, kH}, QStringLiteral("Medium"));
+        c.ExtTextOut(3, (kH - c.TextHeight(QStringLiteral("Medium"))) / 2,
+            ExtTextOutOption::Clipped, TRect { 0, 0, kW - ComboButtonWidth, kH },
+            QStringLiteral("Medium"));
         if (i == 0)
             DrawComboButton(c, kW, kH);
         else

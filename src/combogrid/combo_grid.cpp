@@ -53,22 +53,23 @@ void TComboGrid::placeText(const TCellKind &kind, TCellAlignment align, const TR
     const int h = r.Height();
     const int t = canvas.TextHeight(text);
     canvas.Pen.Color = canvas.FontColor;
-    canvas.SetTextAlign(TA_LEFT);
+    canvas.SetTextAlign(TTextAlign::Left);
     int x = kind.Indent;
     int y = Half(h - t);
     if (align & caCenter) {
-        canvas.SetTextAlign(TA_CENTER);
+        canvas.SetTextAlign(TTextAlign::Center);
         x = Half(w);
     }
     if (align & caRight) {
-        canvas.SetTextAlign(TA_RIGHT);
+        canvas.SetTextAlign(TTextAlign::Right);
         x = w - kind.Indent;
     }
     if (align & caTop)
         y = 2;
     if (align & caBottom)
         y = fixed ? h - t - 2 : h - t;
-    canvas.ExtTextOut(r.Left + x, r.Top + y, ETO_CLIPPED | ETO_OPAQUE, r, text);
+    canvas.ExtTextOut(
+        r.Left + x, r.Top + y, ExtTextOutOption::Clipped | ExtTextOutOption::Opaque, r, text);
 }
 
 void TComboGrid::DrawFixedText(int ACol, int ARow, const TRect &ARect)
@@ -90,7 +91,7 @@ void TComboGrid::DrawCellText(int ACol, int ARow, const TRect &ARect)
         }
     }
     placeText(kind, kind.CellAlign, ARect, buffer, false);
-    Canvas().SetTextAlign(TA_LEFT);
+    Canvas().SetTextAlign(TTextAlign::Left);
 }
 
 void TComboGrid::Paint()
@@ -333,7 +334,7 @@ void TComboGrid::KeyDown(int &Key, Qt::KeyboardModifiers Shift)
 {
     if (Key == Qt::Key_Space && GetCellKind(Col())->IsButtonOrCheck() && !LButtonDown()) {
         const TRect R = CellRect(Col(), Row());
-        Perform(WM_LBUTTONDOWN, R.Left, R.Top);
+        Perform(TGridMessage::LButtonDown, R.Left, R.Top);
         Key = 0;
         return;
     }
@@ -344,7 +345,7 @@ void TComboGrid::KeyUp(int &Key, Qt::KeyboardModifiers Shift)
 {
     if (Key == Qt::Key_Space && GetCellKind(Col())->IsButtonOrCheck()) {
         const TRect R = CellRect(Col(), Row());
-        Perform(WM_LBUTTONUP, R.Left, R.Top);
+        Perform(TGridMessage::LButtonUp, R.Left, R.Top);
         Key = 0;
         return;
     }

@@ -65,17 +65,17 @@ void DrawKindCell(TCanvas &Canvas, TRect Rect, bool Pressed, bool Focused, const
 
 void DrawButtonCell(TCanvas &Canvas, TRect Rect, bool Pressed, bool Focused, const QString &Caption)
 {
-    Canvas.SetBkMode(TRANSPARENT);
+    Canvas.SetBkMode(TBkMode::Transparent);
     Canvas.Pen.Width = 1;
     const TRect K = DrawButtonFace(Canvas, Rect, 3, bsNew, false, Pressed, Focused);
-    Canvas.SetTextAlign(TA_CENTER);
+    Canvas.SetTextAlign(TTextAlign::Center);
     const int x = K.Left + Half(K.Right - K.Left);
     const int y = K.Top + Half(K.Bottom - K.Top - Canvas.TextHeight(Caption));
     const QString buffer = TextUpToNul(Caption);
     const TColor brush = Canvas.Brush.Color;
     const TColor pen = Canvas.Pen.Color;
     Canvas.Brush.Color = clBtnFace;
-    Canvas.ExtTextOut(x, y, ETO_CLIPPED | ETO_OPAQUE, K, buffer);
+    Canvas.ExtTextOut(x, y, ExtTextOutOption::Clipped | ExtTextOutOption::Opaque, K, buffer);
     // The face's outer corners and, when sunken, its dark top and left lines
     // give way to one light edge, so neighbouring buttons read as one bar.
     Canvas.Pen.Color = clBtnHighlight;

@@ -30,7 +30,7 @@ COMBOGRID_EXPORT void DrawKindCell(TCanvas &Canvas, TRect Rect, bool Pressed, bo
 // row are always clBtnHighlight. The caption is drawn in the canvas font and
 // font colour, up to its first NUL character and otherwise whole. Focused
 // changes nothing. Leaves the brush clBtnFace, the pen one pixel wide in the
-// caller's colour, transparent background mode and TA_CENTER text alignment.
+// caller's colour, transparent background mode and TTextAlign::Center text alignment.
 COMBOGRID_EXPORT void DrawButtonCell(
     TCanvas &Canvas, TRect Rect, bool Pressed, bool Focused, const QString &Caption);
 

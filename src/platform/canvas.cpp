@@ -25,15 +25,15 @@ constexpr qsizetype kWholeText = 256;
 QString visiblePart(const QFontMetrics &fm, const QString &text, TTextAlign align, int x, const TRect &clip,
                     int &width)
 {
-    int need = align == TA_LEFT ? clip.Right - x
-        : align == TA_RIGHT     ? x - clip.Left
-                                : 2 * std::max(clip.Right - x, x - clip.Left);
+    int need = align == TTextAlign::Left ? clip.Right - x
+        : align == TTextAlign::Right     ? x - clip.Left
+                                         : 2 * std::max(clip.Right - x, x - clip.Left);
     need += 2 * fm.maxWidth();
     for (qsizetype k = 128;; k *= 2) {
         k = std::min(k, text.size());
-        QString part = align == TA_LEFT ? text.left(k)
-            : align == TA_RIGHT         ? text.right(k)
-                                        : text.mid((text.size() - k) / 2, k);
+        QString part = align == TTextAlign::Left ? text.left(k)
+            : align == TTextAlign::Right         ? text.right(k)
+                                                 : text.mid((text.size() - k) / 2, k);
         width = fm.horizontalAdvance(part);
         if (k == text.size() || width >= need)
             return part;
@@ -202,12 +202,12 @@ void TCanvas::ExtTextOut(int x, int y, int options, const TRect &rect, const QSt
 {
     if (!m_image)
         return;
-    if (options & ETO_OPAQUE)
+    if (options & ExtTextOutOption::Opaque)
         fillDevice(deviceRect(rect), ColorToRGB(Brush.Color));
     // The painter works in logical pixels; it scales to the image by itself.
     QPainter p(m_image);
     p.translate(-m_origin.X, -m_origin.Y);
-    if (options & ETO_CLIPPED) {
+    if (options & ExtTextOutOption::Clipped) {
         if (IsRectEmpty(rect)) {
             drawn(rect);
             return;
@@ -219,18 +219,18 @@ void TCanvas::ExtTextOut(int x, int y, int options, const TRect &rect, const QSt
         const QFontMetrics fm(Font);
         int w = 0;
         QString shown = text;
-        if ((options & ETO_CLIPPED) && text.size() > kWholeText)
+        if ((options & ExtTextOutOption::Clipped) && text.size() > kWholeText)
             shown = visiblePart(fm, text, m_textAlign, x, rect, w);
         else
             w = fm.horizontalAdvance(text);
         int left = x;
-        if (m_textAlign == TA_CENTER)
+        if (m_textAlign == TTextAlign::Center)
             left = x - w / 2;
-        else if (m_textAlign == TA_RIGHT)
+        else if (m_textAlign == TTextAlign::Right)
             left = x - w;
-        if (m_bkMode == OPAQUE && !(options & ETO_OPAQUE)) {
+        if (m_bkMode == TBkMode::Opaque && !(options & ExtTextOutOption::Opaque)) {
             QRect back = deviceRect(TRect { left, y, left + w, y + fm.height() });
-            if (options & ETO_CLIPPED)
+            if (options & ExtTextOutOption::Clipped)
                 back &= deviceRect(rect);
             fillDevice(back, ColorToRGB(Brush.Color));
         }

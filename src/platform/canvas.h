@@ -12,10 +12,17 @@
 
 class QImage;
 
+// The drawing settings keep the values of the routines they stand in for, but
+// scoped: the plain names (TA_LEFT, OPAQUE, ...) are macros in other headers a
+// program may include.
+
 // Text alignment of ExtTextOut: where the given x lies on the text.
-enum TTextAlign { TA_LEFT = 0, TA_RIGHT = 2, TA_CENTER = 6 };
-enum TBkMode { TRANSPARENT = 1, OPAQUE = 2 };
-enum TExtTextOutOption { ETO_OPAQUE = 2, ETO_CLIPPED = 4 };
+enum class TTextAlign { Left = 0, Right = 2, Center = 6 };
+enum class TBkMode { Transparent = 1, Opaque = 2 };
+// Options of ExtTextOut, combined with |.
+namespace ExtTextOutOption {
+enum : int { Opaque = 2, Clipped = 4 };
+}
 
 struct COMBOGRID_EXPORT TPen {
     TColor Color = clWindowText;
@@ -68,8 +75,8 @@ public:
     TTextAlign TextAlign() const { return m_textAlign; }
     void SetBkMode(TBkMode mode) { m_bkMode = mode; }
     TBkMode BkMode() const { return m_bkMode; }
-    // Text with its top at y and x placed by the text alignment. ETO_OPAQUE
-    // fills rect with the brush colour first; ETO_CLIPPED keeps the glyphs in it,
+    // Text with its top at y and x placed by the text alignment. ExtTextOutOption::Opaque
+    // fills rect with the brush colour first; ExtTextOutOption::Clipped keeps the glyphs in it,
     // and a long clipped text is laid out only as far as it can show in it.
     void ExtTextOut(int x, int y, int options, const TRect &rect, const QString &text);
     void TextOut(int x, int y, const QString &text);
@@ -88,6 +95,6 @@ private:
     QImage *m_image = nullptr;
     TPoint m_origin;
     TPoint m_pos;
-    TTextAlign m_textAlign = TA_LEFT;
-    TBkMode m_bkMode = OPAQUE;
+    TTextAlign m_textAlign = TTextAlign::Left;
+    TBkMode m_bkMode = TBkMode::Opaque;
 };

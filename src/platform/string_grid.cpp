@@ -562,8 +562,9 @@ void TStringGrid::DrawCell(int ACol, int ARow, TRect ARect, TGridDrawState)
 {
     if (!m_defaultDrawing)
         return;
-    m_canvas.SetTextAlign(TA_LEFT);
-    m_canvas.ExtTextOut(ARect.Left + 2, ARect.Top + 2, ETO_CLIPPED, ARect, Cells(ACol, ARow));
+    m_canvas.SetTextAlign(TTextAlign::Left);
+    m_canvas.ExtTextOut(
+        ARect.Left + 2, ARect.Top + 2, ExtTextOutOption::Clipped, ARect, Cells(ACol, ARow));
 }
 
 void TStringGrid::resizeEvent(QResizeEvent *e)
@@ -901,7 +902,7 @@ void TStringGrid::Perform(TGridMessage msg, int x, int y)
 {
     const int sx = static_cast<std::int16_t>(static_cast<std::uint16_t>(x));
     const int sy = static_cast<std::int16_t>(static_cast<std::uint16_t>(y));
-    if (msg == WM_LBUTTONDOWN) {
+    if (msg == TGridMessage::LButtonDown) {
         m_lButtonDown = true;
         WMLButtonDown(sx, sy, Qt::NoModifier);
     } else {

@@ -50,7 +50,7 @@ struct COMBOGRID_EXPORT TGridRect {
 };
 
 // Messages that a grid can be sent through Perform, as if from the window system.
-enum TGridMessage { WM_LBUTTONDOWN, WM_LBUTTONUP };
+enum class TGridMessage { LButtonDown, LButtonUp };
 
 // A scrollable string grid: the cell store of GridModel on screen, with fixed
 // heading rows and columns, a current cell, range selection, keyboard movement,
