@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The create-table developers
+# SPDX-License-Identifier: MIT
 # The two commands of the README. Both prepare the machine first.
 BUILD ?= build
 JOBS  ?= $(shell nproc)

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The create-table developers
+// SPDX-License-Identifier: MIT
 // Painting a full 1920 x 1080 view of the combo grid, beside QTableWidget
 // rendering the same visible cells in the same run, and the same paint over
 // grids of very different lengths, to show that its cost follows the visible

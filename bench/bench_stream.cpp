@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The create-table developers
+// SPDX-License-Identifier: MIT
 // Writing and reading the "CellData" list of a 100,000 x 10 grid with a short
 // text in every cell, beside a baseline measured in the same run: memcpy of
 // the list's bytes.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The create-table developers
+// SPDX-License-Identifier: MIT
 // Export, column and row edits on a 100,000 x 10 table, each beside a baseline
 // measured in the same run: memcpy of the export's bytes, and QTableWidget
 // doing the same edit.

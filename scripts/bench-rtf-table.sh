@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The create-table developers
+# SPDX-License-Identifier: MIT
 # rtf-table against pandoc's CSV reader and RTF writer on the same table of
 # 100,000 cells (10 columns by 10,000 rows, the first the heading), run side by
 # side in one run under /usr/bin/time -v. Prints the wall time and peak

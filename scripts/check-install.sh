@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The create-table developers
+# SPDX-License-Identifier: MIT
 # Installs a build into a scratch DESTDIR and checks what a desktop needs from
 # it: both programs (and rtf-table's clipboard helper, found from the installed
 # rtf-table), the desktop entry, the icon, the AppStream file and the manual

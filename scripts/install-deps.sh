@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The create-table developers
+# SPDX-License-Identifier: MIT
 # Installs the Debian packages the build and the tests need, and nothing when
 # they are all present already, so `make` stays quick on a prepared machine.
 set -euo pipefail

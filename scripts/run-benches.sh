@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The create-table developers
+# SPDX-License-Identifier: MIT
 # Runs every benchmark in the build and prints each target's ratio against the
 # baseline measured in the same run.
 set -euo pipefail

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The create-table developers
+# SPDX-License-Identifier: MIT
 # Takes docs/combogrid-demo.png: the demo under Xvfb after a check click, a
 # button click and with the drop-down list of the combo column open.
 # Needs xdotool and ImageMagick's import (not needed by the build or tests).

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The create-table developers
+# SPDX-License-Identifier: MIT
 # Takes docs/create-table.png: the window under Xvfb with a few cells typed.
 # Needs xdotool and ImageMagick's import (not needed by the build or tests).
 set -euo pipefail

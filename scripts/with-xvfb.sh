@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The create-table developers
+# SPDX-License-Identifier: MIT
 # Runs a command on a private Xvfb display and stops the server afterwards.
 set -euo pipefail
 for n in $(seq 90 140); do

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The create-table developers
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Reading drawn images as text, so that a test compares whole rows of pixels

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The create-table developers
+// SPDX-License-Identifier: MIT
 #include "combo_grid.h"
 #include "faces.h"
 #include "qt_printers.h"

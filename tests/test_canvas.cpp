@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The create-table developers
+// SPDX-License-Identifier: MIT
 #include "canvas.h"
 #include "draw_routines.h"
 
@@ -165,16 +167,16 @@ TEST_F(CanvasTextTest, AlignmentPlacesTheReferencePoint)
     const QString text = QStringLiteral("HHH");
     const int w = canvas.TextWidth(text);
     ASSERT_GT(w, 6);
-    canvas.SetBkMode(TRANSPARENT);
+    canvas.SetBkMode(TBkMode::Transparent);
     struct Case {
         const char *name;
         TTextAlign align;
         int x;
         int expectLeft; // where the text's advance box starts
     } cases[] = {
-        {"left", TA_LEFT, 20, 20},
-        {"centre", TA_CENTER, 60, 60 - w / 2},
-        {"right", TA_RIGHT, 100, 100 - w},
+        { "left", TTextAlign::Left, 20, 20 },
+        { "centre", TTextAlign::Center, 60, 60 - w / 2 },
+        { "right", TTextAlign::Right, 100, 100 - w },
     };
     for (const Case &c : cases) {
         img.fill(kBackground);
@@ -194,7 +196,7 @@ TEST_F(CanvasTextTest, AlignmentPlacesTheReferencePoint)
 
 TEST_F(CanvasTextTest, OpaqueFillsTheRectangleEvenWithoutText)
 {
-    canvas.ExtTextOut(3, 3, ETO_OPAQUE, Rect(2, 2, 10, 8), QString());
+    canvas.ExtTextOut(3, 3, ExtTextOutOption::Opaque, Rect(2, 2, 10, 8), QString());
     EXPECT_EQ(Row(img, 1, 0, 12), "............");
     EXPECT_EQ(Row(img, 2, 0, 12), "..FFFFFFFF..");
     EXPECT_EQ(Row(img, 7, 0, 12), "..FFFFFFFF..");
@@ -204,8 +206,8 @@ TEST_F(CanvasTextTest, OpaqueFillsTheRectangleEvenWithoutText)
 TEST_F(CanvasTextTest, ClippedTextStaysInItsRectangle)
 {
     const QString wide = QStringLiteral("WWWWWWWWWW");
-    canvas.SetBkMode(TRANSPARENT);
-    canvas.ExtTextOut(0, 0, ETO_CLIPPED, Rect(30, 4, 50, 12), wide);
+    canvas.SetBkMode(TBkMode::Transparent);
+    canvas.ExtTextOut(0, 0, ExtTextOutOption::Clipped, Rect(30, 4, 50, 12), wide);
     const Box b = ink(0, 0, img.width(), img.height());
     ASSERT_FALSE(b.Empty());
     EXPECT_GE(b.Left, 30);
@@ -221,15 +223,15 @@ TEST_F(CanvasTextTest, ClippedTextStaysInItsRectangle)
 
 TEST_F(CanvasTextTest, OpaqueBackgroundModeFillsBehindTheTextOnly)
 {
-    canvas.SetTextAlign(TA_LEFT);
-    canvas.SetBkMode(OPAQUE);
+    canvas.SetTextAlign(TTextAlign::Left);
+    canvas.SetBkMode(TBkMode::Opaque);
     canvas.ExtTextOut(10, 5, 0, TRect{}, QStringLiteral("H"));
     const int w = canvas.TextWidth(QStringLiteral("H"));
     const int h = canvas.TextHeight(QStringLiteral("H"));
     EXPECT_EQ(InkBox(img, kBackground, 0, 0, img.width(), img.height()), (Box{10, 5, 10 + w, 5 + h}));
 
     img.fill(kBackground);
-    canvas.SetBkMode(TRANSPARENT);
+    canvas.SetBkMode(TBkMode::Transparent);
     canvas.ExtTextOut(10, 5, 0, TRect{}, QStringLiteral("H"));
     EXPECT_EQ(Letter(img.pixel(10, 5)), '.');
 }
@@ -250,17 +252,18 @@ TEST_F(CanvasTextTest, LongClippedTextShowsAsIfLaidOutWhole)
         QString text;
         bool exact;
     } cases[] = {
-        {"left, starting inside", TA_LEFT, 35, mixed, true},
-        {"left, starting far before", TA_LEFT, -5000, mixed, true},
-        {"right", TA_RIGHT, 70, mixed, false},
-        {"right, ending far after", TA_RIGHT, 9000, mixed, false},
-        {"centre", TA_CENTER, 55, uniform, false},
+        { "left, starting inside", TTextAlign::Left, 35, mixed, true },
+        { "left, starting far before", TTextAlign::Left, -5000, mixed, true },
+        { "right", TTextAlign::Right, 70, mixed, false },
+        { "right, ending far after", TTextAlign::Right, 9000, mixed, false },
+        { "centre", TTextAlign::Center, 55, uniform, false },
     };
     const TRect clip = Rect(30, 4, 80, 24);
     for (const Case &c : cases) {
         img.fill(kBackground);
         canvas.SetTextAlign(c.align);
-        canvas.ExtTextOut(c.x, 6, ETO_CLIPPED | ETO_OPAQUE, clip, c.text);
+        canvas.ExtTextOut(
+            c.x, 6, ExtTextOutOption::Clipped | ExtTextOutOption::Opaque, clip, c.text);
 
         QImage whole = Blank(img.width(), img.height());
         {
@@ -271,7 +274,9 @@ TEST_F(CanvasTextTest, LongClippedTextShowsAsIfLaidOutWhole)
             p.setPen(QColor(ColorToRGB(clBtnText)));
             const QFontMetrics fm(font);
             const int w = fm.horizontalAdvance(c.text);
-            const int left = c.align == TA_LEFT ? c.x : c.align == TA_RIGHT ? c.x - w : c.x - w / 2;
+            const int left = c.align == TTextAlign::Left ? c.x
+                : c.align == TTextAlign::Right           ? c.x - w
+                                                         : c.x - w / 2;
             p.drawText(QPoint(left, 6 + fm.ascent()), c.text);
         }
         const Box got = InkBox(img, ColorToRGB(clBtnFace), 30, 4, 80, 24);

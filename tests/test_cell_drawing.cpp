@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The create-table developers
+// SPDX-License-Identifier: MIT
 #include "combo_button_width.h"
 #include "combo_grid.h"
 #include "faces.h"
@@ -99,7 +101,7 @@ protected:
     {
         return expected(r, fixed, [&](TCanvas &c) {
             c.SetTextAlign(align);
-            c.ExtTextOut(x, y, ETO_CLIPPED | ETO_OPAQUE, r, text);
+            c.ExtTextOut(x, y, ExtTextOutOption::Clipped | ExtTextOutOption::Opaque, r, text);
         });
     }
 
@@ -124,20 +126,25 @@ TEST_F(CellDrawingTest, TextPlacementByAlignmentAndIndent)
         int x;
         int y;
     } cases[] = {
-        {"default: left, middle", false, caLeft | caMiddle, 2, TA_LEFT, L + 2, T + (24 - t) / 2},
-        {"no flags: left, middle", false, 0, 2, TA_LEFT, L + 2, T + (24 - t) / 2},
-        {"left indent 5", false, caLeft, 5, TA_LEFT, L + 5, T + (24 - t) / 2},
-        {"negative indent", false, caLeft, -3, TA_LEFT, L - 3, T + (24 - t) / 2},
-        {"centre ignores indent", false, caCenter, 9, TA_CENTER, L + 32, T + (24 - t) / 2},
-        {"right: reference point 62", true, caRight, 2, TA_RIGHT, L + 62, T + (24 - t) / 2},
-        {"right indent 6", false, caRight, 6, TA_RIGHT, L + 58, T + (24 - t) / 2},
-        {"right wins over centre", false, caCenter | caRight, 2, TA_RIGHT, L + 62, T + (24 - t) / 2},
-        {"top", false, caTop, 2, TA_LEFT, L + 2, T + 2},
-        {"heading top", true, caTop, 2, TA_LEFT, L + 2, T + 2},
-        {"bottom of a body cell", false, caBottom, 2, TA_LEFT, L + 2, T + 24 - t},
-        {"bottom of a heading cell", true, caBottom, 2, TA_LEFT, L + 2, T + 24 - t - 2},
-        {"bottom wins over top", false, caTop | caBottom, 2, TA_LEFT, L + 2, T + 24 - t},
-        {"heading centre bottom", true, caCenter | caBottom, 2, TA_CENTER, L + 32, T + 24 - t - 2},
+        { "default: left, middle", false, caLeft | caMiddle, 2, TTextAlign::Left, L + 2,
+            T + (24 - t) / 2 },
+        { "no flags: left, middle", false, 0, 2, TTextAlign::Left, L + 2, T + (24 - t) / 2 },
+        { "left indent 5", false, caLeft, 5, TTextAlign::Left, L + 5, T + (24 - t) / 2 },
+        { "negative indent", false, caLeft, -3, TTextAlign::Left, L - 3, T + (24 - t) / 2 },
+        { "centre ignores indent", false, caCenter, 9, TTextAlign::Center, L + 32,
+            T + (24 - t) / 2 },
+        { "right: reference point 62", true, caRight, 2, TTextAlign::Right, L + 62,
+            T + (24 - t) / 2 },
+        { "right indent 6", false, caRight, 6, TTextAlign::Right, L + 58, T + (24 - t) / 2 },
+        { "right wins over centre", false, caCenter | caRight, 2, TTextAlign::Right, L + 62,
+            T + (24 - t) / 2 },
+        { "top", false, caTop, 2, TTextAlign::Left, L + 2, T + 2 },
+        { "heading top", true, caTop, 2, TTextAlign::Left, L + 2, T + 2 },
+        { "bottom of a body cell", false, caBottom, 2, TTextAlign::Left, L + 2, T + 24 - t },
+        { "bottom of a heading cell", true, caBottom, 2, TTextAlign::Left, L + 2, T + 24 - t - 2 },
+        { "bottom wins over top", false, caTop | caBottom, 2, TTextAlign::Left, L + 2, T + 24 - t },
+        { "heading centre bottom", true, caCenter | caBottom, 2, TTextAlign::Center, L + 32,
+            T + 24 - t - 2 },
     };
     const QString text = QStringLiteral("Ag");
     for (const Case &c : cases) {
@@ -151,7 +158,7 @@ TEST_F(CellDrawingTest, TextPlacementByAlignmentAndIndent)
         const QImage got = drawCell(1, row, cell, c.fixed ? gdFixed : 0);
         EXPECT_EQ(got, expectedText(cell, c.fixed, c.ta, c.x, c.y, text)) << c.name;
         // A body cell sets the alignment back; a heading cell leaves its own.
-        EXPECT_EQ(canvas().TextAlign(), c.fixed ? c.ta : TA_LEFT) << c.name;
+        EXPECT_EQ(canvas().TextAlign(), c.fixed ? c.ta : TTextAlign::Left) << c.name;
     }
 }
 
@@ -163,7 +170,8 @@ TEST_F(CellDrawingTest, FixedColumnOfATextColumnIsPlacedByFixedAlign)
     grid->SetCells(0, 2, QStringLiteral("Ag"));
     const int t = textHeight();
     EXPECT_EQ(drawCell(0, 2, cell, gdFixed),
-              expectedText(cell, true, TA_RIGHT, cell.Left + 62, cell.Top + (24 - t) / 2, QStringLiteral("Ag")));
+        expectedText(cell, true, TTextAlign::Right, cell.Left + 62, cell.Top + (24 - t) / 2,
+            QStringLiteral("Ag")));
 }
 
 TEST_F(CellDrawingTest, TextEndsAtItsFirstNulAndLongTextIsDrawnWhole)
@@ -172,13 +180,15 @@ TEST_F(CellDrawingTest, TextEndsAtItsFirstNulAndLongTextIsDrawnWhole)
     grid->GetCellKind(1)->CellAlign = caRight;
     grid->SetCells(1, 1, QString::fromUtf16(u"12\0 34", 6));
     EXPECT_EQ(drawCell(1, 1, cell, 0),
-              expectedText(cell, false, TA_RIGHT, cell.Left + 62, cell.Top + (24 - t) / 2, QStringLiteral("12")));
+        expectedText(cell, false, TTextAlign::Right, cell.Left + 62, cell.Top + (24 - t) / 2,
+            QStringLiteral("12")));
 
     // Right-aligned, so the end of a 300-character text is what shows.
     const QString longText = QString(299, QLatin1Char('x')) + QLatin1Char('W');
     grid->SetCells(1, 1, longText);
     EXPECT_EQ(drawCell(1, 1, cell, 0),
-              expectedText(cell, false, TA_RIGHT, cell.Left + 62, cell.Top + (24 - t) / 2, longText));
+        expectedText(
+            cell, false, TTextAlign::Right, cell.Left + 62, cell.Top + (24 - t) / 2, longText));
 }
 
 // ---- display formats ------------------------------------------------------
@@ -212,8 +222,9 @@ TEST_F(CellDrawingTest, DisplayFormatOfNumberColumns)
         for (const char *item : c.items)
             kind->Items.Add(QString::fromUtf8(item));
         grid->SetCells(2, 1, QString::fromUtf8(c.cell));
-        EXPECT_EQ(drawCell(2, 1, cell, 0), expectedText(cell, false, TA_LEFT, cell.Left + 2, cell.Top + (24 - t) / 2,
-                                                        QString::fromUtf8(c.shown)))
+        EXPECT_EQ(drawCell(2, 1, cell, 0),
+            expectedText(cell, false, TTextAlign::Left, cell.Left + 2, cell.Top + (24 - t) / 2,
+                QString::fromUtf8(c.shown)))
             << c.name;
     }
 }
@@ -225,8 +236,9 @@ TEST_F(CellDrawingTest, HeadingsAreNeverFormatted)
     kind->Items.Add(QStringLiteral("0.00"));
     grid->SetCells(2, 0, QStringLiteral("3.14159"));
     const int t = textHeight();
-    EXPECT_EQ(drawCell(2, 0, cell, gdFixed), expectedText(cell, true, TA_LEFT, cell.Left + 2, cell.Top + (24 - t) / 2,
-                                                          QStringLiteral("3.14159")));
+    EXPECT_EQ(drawCell(2, 0, cell, gdFixed),
+        expectedText(cell, true, TTextAlign::Left, cell.Left + 2, cell.Top + (24 - t) / 2,
+            QStringLiteral("3.14159")));
 }
 
 // ---- faces in the grid ----------------------------------------------------
@@ -288,7 +300,8 @@ TEST_F(CellDrawingTest, HeadingOfAButtonColumnIsText)
     grid->SetCells(2, 0, QStringLiteral("Ag"));
     const int t = textHeight();
     EXPECT_EQ(drawCell(2, 0, cell, gdFixed),
-              expectedText(cell, true, TA_LEFT, cell.Left + 2, cell.Top + (24 - t) / 2, QStringLiteral("Ag")));
+        expectedText(cell, true, TTextAlign::Left, cell.Left + 2, cell.Top + (24 - t) / 2,
+            QStringLiteral("Ag")));
 }
 
 // ---- OnDrawCell, DefaultDrawing and the saved colours ---------------------

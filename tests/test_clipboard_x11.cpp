@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The create-table developers
+// SPDX-License-Identifier: MIT
 // Runs the built program on a real X server, drives it with synthetic input
 // from another process (xdotool) and reads the clipboard from a third (xclip):
 // only this shows that the markup reaches the system clipboard, not just Qt's.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The create-table developers
+// SPDX-License-Identifier: MIT
 #include "combo_grid.h"
 #include "combo_inplace_edit.h"
 #include "faces.h"

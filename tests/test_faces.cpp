@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The create-table developers
+// SPDX-License-Identifier: MIT
 #include "faces.h"
 
 #include "pixel_probe.h"
@@ -193,9 +195,9 @@ protected:
         c.Font = font;
         c.FontColor = clBtnText;
         c.Brush.Color = clBtnFace;
-        c.SetBkMode(TRANSPARENT);
-        c.SetTextAlign(TA_CENTER);
-        c.ExtTextOut(x, y, ETO_CLIPPED | ETO_OPAQUE, k, caption);
+        c.SetBkMode(TBkMode::Transparent);
+        c.SetTextAlign(TTextAlign::Center);
+        c.ExtTextOut(x, y, ExtTextOutOption::Clipped | ExtTextOutOption::Opaque, k, caption);
         return img.copy(k.Left, k.Top, k.Width(), k.Height());
     }
 
@@ -297,8 +299,8 @@ TEST_F(ButtonCellTest, CanvasLeftAsDescribed)
     EXPECT_EQ(lastCanvas.Brush.Color, clBtnFace);
     EXPECT_EQ(lastCanvas.Pen.Color, clWindowFrame);
     EXPECT_EQ(lastCanvas.Pen.Width, 1);
-    EXPECT_EQ(lastCanvas.TextAlign(), TA_CENTER);
-    EXPECT_EQ(lastCanvas.BkMode(), TRANSPARENT);
+    EXPECT_EQ(lastCanvas.TextAlign(), TTextAlign::Center);
+    EXPECT_EQ(lastCanvas.BkMode(), TBkMode::Transparent);
     EXPECT_EQ(lastCanvas.FontColor, clBtnText);
 }
 

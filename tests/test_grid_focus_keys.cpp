@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The create-table developers
+// SPDX-License-Identifier: MIT
 // The grid as a user meets it on a desktop: where it starts, what its editor
 // shows whatever order its settings came in, held keys, keys for a cell out of
 // view, dialogs opened over it, input methods, the drop-down button's face, and

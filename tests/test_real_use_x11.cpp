@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The create-table developers
+// SPDX-License-Identifier: MIT
 // The windows on a real X server, driven by the server's own input (xdotool
 // through XTEST): the real heading dialog, a held key with the server's own
 // auto-repeat, and keys reaching whatever the server says has the focus.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The create-table developers
+// SPDX-License-Identifier: MIT
 // Random presses, releases, moves, double clicks, keys and menu commands over
 // the demo window and the table window, checking after every step what must
 // always hold. The seed is fixed so a failure repeats; ROBUSTNESS_EVENTS and

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The create-table developers
+// SPDX-License-Identifier: MIT
 // The markup read back by real RTF readers: each variant wrapped in a minimal
 // RTF document, converted to HTML by LibreOffice and by pandoc, and the table
 // found there compared with the grid it came from. The markup without escapes

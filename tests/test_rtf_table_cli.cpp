@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The create-table developers
+// SPDX-License-Identifier: MIT
 // rtf-table: its arguments, its markup variants, and the built program run as
 // a user runs it (standard input and output, files, exit status, messages).
 #include "cell_kind.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The create-table developers
+// SPDX-License-Identifier: MIT
 // rtf-table --clipboard on a real X server, read back by another program
 // (xclip): the markup must stay on the clipboard after rtf-table has ended,
 // and the helper serving it must go once another program takes the clipboard.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The create-table developers
+// SPDX-License-Identifier: MIT
 // The table window's spreadsheet exchange: Ctrl+C and Ctrl+V on the grid,
 // also while the in-place editor has the focus, and the markup of a pasted
 // table against rtf-table's for the same table.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The create-table developers
+// SPDX-License-Identifier: MIT
 // The built program on a real X server, driven from other processes as a user
 // drives it: a markup variant chosen with its check box reaches the system
 // clipboard and is still chosen after the program is started again; the

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The create-table developers
+// SPDX-License-Identifier: MIT
 // libFuzzer target over the parser of a stored window description's text.
 // Besides what the sanitizers catch, it checks that
 //  - a refused text gets an error naming the file and a line inside the text,

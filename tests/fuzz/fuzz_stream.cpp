@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The create-table developers
+// SPDX-License-Identifier: MIT
 // libFuzzer target over the readers of a grid's stored lists. The first byte
 // picks the list ("CellData" when even, "CellKind" when odd); the rest is the
 // list's bytes. Besides what the sanitizers catch, it checks that

@@ -1,0 +1,95 @@
+// SPDX-FileCopyrightText: 2026 The create-table developers
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "rtf_table_markup.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <map>
+
+class QAction;
+class QCheckBox;
+class QFrame;
+class QMenu;
+class QPushButton;
+class QSettings;
+class TComboGrid;
+class TTableUndo;
+struct FormObject;
+
+// The table window. Its components and their settings come from the stored
+// description (forms/create_table.form); the handlers are connected by the
+// names the description gives.
+class TCREATE_TABLE : public QWidget {
+    Q_OBJECT
+public:
+    // Builds the window from a description; throws EFormError naming the line
+    // of a property, component or handler the window does not know.
+    explicit TCREATE_TABLE(const FormObject &description, QWidget *parent = nullptr);
+    ~TCREATE_TABLE() override;
+
+    // The description built into the program.
+    static FormObject StoredDescription();
+
+    TComboGrid *CBG1 = nullptr;
+    QFrame *Panel1 = nullptr;
+    QFrame *Panel2 = nullptr;
+    QPushButton *Button1 = nullptr;
+    QPushButton *Button2 = nullptr;
+    QMenu *PopupMenu1 = nullptr;
+    QAction *N11 = nullptr;
+    QAction *N10 = nullptr;
+    QAction *N1 = nullptr;
+    QAction *N2 = nullptr;
+    QAction *N3 = nullptr;
+    QAction *N4 = nullptr;
+    QAction *N5 = nullptr;
+    QAction *N6 = nullptr;
+    QAction *N8 = nullptr;
+    QAction *N9 = nullptr;
+    QAction *N7 = nullptr;
+
+    void N11Click();
+    void N1Click();
+    void N2Click();
+    void N4Click();
+    void N5Click();
+    void N8Click();
+    void N9Click();
+    void N7Click();
+    void Button1Click();
+    void Button2Click();
+
+    // The markup variants for readers other than help compilers, as two check
+    // boxes in the free left part of Panel1; both off gives the markup above.
+    QCheckBox *unicodeEscapesCheck = nullptr;
+    QCheckBox *standardRowsCheck = nullptr;
+    RtfMarkupModes markupModes() const;
+    void setMarkupModes(const RtfMarkupModes &modes);
+    // Takes the variants from the settings now and writes every change back
+    // at once; the settings must outlive the window.
+    void keepMarkupModesIn(QSettings *settings);
+
+    // The longest markup Button1Click puts on the clipboard, in UTF-16 code
+    // units (512 MiB); a larger table is refused with its size named.
+    static constexpr qint64 kMaxClipboardMarkup = qint64(1) << 28;
+
+private:
+    class Loader;
+    std::map<QString, std::function<void()>> handlers();
+
+    // Ctrl+C and Ctrl+V exchange cell ranges with spreadsheets as TSV: the
+    // selected cells are copied; a paste lands at the current cell and grows
+    // the grid as far as it reaches.
+    void createCellExchangeShortcuts();
+    void createMarkupModeChecks();
+    void copyCells();
+    void pasteCells();
+
+    // The menu commands, typing into cells and a paste are steps of a bounded
+    // history, undone with Ctrl+Z and redone with Ctrl+Shift+Z or Ctrl+Y.
+    void createUndo();
+    TTableUndo *m_undo = nullptr;
+};

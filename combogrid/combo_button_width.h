@@ -1,7 +1,0 @@
-#pragma once
-
-// Sets ComboButtonWidth (faces.h) from the style's scroll-bar extent. Call it
-// once, right after the application object exists and before the first grid
-// or editor is made; later calls, and later changes of the style's metric,
-// change nothing, so every editor agrees with the hit tests made before.
-void InitComboButtonWidth();

@@ -1,0 +1,353 @@
+// SPDX-FileCopyrightText: 2026 The create-table developers
+// SPDX-License-Identifier: MIT
+#include "combo_grid.h"
+
+#include "faces.h"
+#include "format_float.h"
+#include "combo_inplace_edit.h"
+
+#include <exception>
+
+TComboGrid::TComboGrid(QWidget *parent)
+    : TStringGrid(parent)
+{
+}
+
+TComboGrid::~TComboGrid() = default;
+
+void TComboGrid::DrawCell(int ACol, int ARow, TRect ARect, TGridDrawState AState)
+{
+    if (IsRectEmpty(ARect))
+        return;
+    TCanvas &canvas = Canvas();
+    const TColor pen = canvas.Pen.Color;
+    const TColor brush = canvas.Brush.Color;
+    const TColor fontColor = canvas.FontColor;
+    if (DefaultDrawing()) {
+        const TCellKind &kind = *GetCellKind(ACol);
+        if (AState & gdFixed) {
+            if (ARow < FixedRows() || !kind.IsButtonOrCheck())
+                DrawFixedText(ACol, ARow, ARect);
+            else // a fixed column below the heading rows
+                DrawKindCell(canvas, ARect, false, false,
+                             UsesCellData(kind) ? Cells(ACol, ARow) : KindCaption(kind), kind);
+        } else if (!kind.IsButtonOrCheck()) {
+            DrawCellText(ACol, ARow, ARect);
+        } else {
+            DrawKindCell(canvas, ARect, PressedCol == ACol && PressedRow == ARow, (AState & gdFocused) != 0,
+                         KindCellText(kind, Cells(ACol, ARow)), kind);
+        }
+    }
+    if (OnDrawCell)
+        OnDrawCell(this, ACol, ARow, ARect, AState);
+    canvas.Pen.Color = pen;
+    canvas.Brush.Color = brush;
+    canvas.FontColor = fontColor;
+}
+
+void TComboGrid::placeText(const TCellKind &kind, TCellAlignment align, const TRect &r,
+                           const QString &text, bool fixed)
+{
+    TCanvas &canvas = Canvas();
+    const int w = r.Width();
+    const int h = r.Height();
+    const int t = canvas.TextHeight(text);
+    canvas.Pen.Color = canvas.FontColor;
+    canvas.SetTextAlign(TTextAlign::Left);
+    int x = kind.Indent;
+    int y = Half(h - t);
+    if (align & caCenter) {
+        canvas.SetTextAlign(TTextAlign::Center);
+        x = Half(w);
+    }
+    if (align & caRight) {
+        canvas.SetTextAlign(TTextAlign::Right);
+        x = w - kind.Indent;
+    }
+    if (align & caTop)
+        y = 2;
+    if (align & caBottom)
+        y = fixed ? h - t - 2 : h - t;
+    canvas.ExtTextOut(
+        r.Left + x, r.Top + y, ExtTextOutOption::Clipped | ExtTextOutOption::Opaque, r, text);
+}
+
+void TComboGrid::DrawFixedText(int ACol, int ARow, const TRect &ARect)
+{
+    const TCellKind &kind = *GetCellKind(ACol);
+    placeText(kind, kind.FixedAlign, ARect, TextUpToNul(Cells(ACol, ARow)), true);
+}
+
+void TComboGrid::DrawCellText(int ACol, int ARow, const TRect &ARect)
+{
+    const TCellKind &kind = *GetCellKind(ACol);
+    const QString &text = Cells(ACol, ARow);
+    QString buffer = TextUpToNul(text);
+    if (kind.Kind == ckNormal && kind.Items.Count() > 1 && !kind.Items[1].isEmpty() && !text.isEmpty()) {
+        try {
+            buffer = TextUpToNul(FormatFloat(kind.Items[1], StrToFloat(text)));
+        } catch (const std::exception &) {
+            // Not a number, or a format that cannot show it: the text as typed.
+        }
+    }
+    placeText(kind, kind.CellAlign, ARect, buffer, false);
+    Canvas().SetTextAlign(TTextAlign::Left);
+}
+
+void TComboGrid::Paint()
+{
+    TStringGrid::Paint();
+    // The base painting leaves the current cell to the editor; a button or
+    // check column has none, so its face is drawn here. Only within the area
+    // being redrawn: elsewhere the image already shows the cell as it is.
+    if (!GetCellKind(Col())->IsButtonOrCheck())
+        return;
+    const TRect r = CellRect(Col(), Row());
+    if (IsRectEmpty(r) || !PaintRegion().intersects(QRect(r.Left, r.Top, r.Width(), r.Height())))
+        return;
+    Canvas().Font = font();
+    Canvas().FontColor = clWindowText;
+    DrawCell(Col(), Row(), r, 0);
+}
+
+TInplaceEdit *TComboGrid::CreateEditor()
+{
+    return new TComboInplaceEdit(this);
+}
+
+void TComboGrid::CancelMode(QObject *sender)
+{
+    TStringGrid::CancelMode(sender);
+    auto *editor = static_cast<TComboInplaceEdit *>(InplaceEditor());
+    if (editor && editor->DropDownList() && sender != editor && sender != editor->DropDownList())
+        editor->DropDownList()->hide();
+}
+
+bool TComboGrid::CanEditShow()
+{
+    const bool platformRule = BaseCanEditShow();
+    if (auto *editor = static_cast<TComboInplaceEdit *>(InplaceEditor()))
+        editor->SetCellKind(GetCellKind(Col()));
+    const TCellKind &kind = *GetCellKind(Col());
+    if (kind.Editable && (kind.Kind == ckNormal || kind.Kind == ckCombo))
+        return platformRule || (!EditorMode() && (Options() & goAlwaysShowEditor));
+    HideEditor();
+    InvalidateCell(Col(), Row());
+    return false;
+}
+
+QString TComboGrid::GetEditMask(int ACol, int ARow)
+{
+    const TCellKind &kind = *GetCellKind(Col());
+    if (kind.Kind == ckNormal && kind.Items.Count() >= 1 && !kind.Items[0].isEmpty())
+        return kind.Items[0];
+    return TStringGrid::GetEditMask(ACol, ARow);
+}
+
+int TComboGrid::GetEditLimit()
+{
+    const TCellKind &kind = *GetCellKind(Col());
+    return kind.Kind == ckNormal ? kind.EditLimit : TStringGrid::GetEditLimit();
+}
+
+void TComboGrid::TopLeftChanged()
+{
+    TStringGrid::TopLeftChanged();
+    if (IsRectEmpty(CellRect(Col(), Row())))
+        HideEditorOutOfView();
+    else if (CanEditShow())
+        ShowEditor();
+}
+
+void TComboGrid::DoExit()
+{
+    TStringGrid::DoExit();
+    HideEditor();
+}
+
+// ---- button and check cells ----------------------------------------------
+
+void TComboGrid::GridBtnClick(int ACol, int ARow)
+{
+    if (OnGridBtnClick)
+        OnGridBtnClick(this, ACol, ARow);
+    emit gridButtonClicked(ACol, ARow);
+}
+
+void TComboGrid::EditEnd()
+{
+    if (OnEditEnd)
+        OnEditEnd(this);
+    emit editEnded();
+}
+
+// ---- the cell kinds as one value -------------------------------------------
+
+QVariantList TComboGrid::cellKindValues() const
+{
+    QVariantList out;
+    const TCellKind defaults;
+    for (int c = 0; c < m_cellKinds.Count(); ++c) {
+        const TCellKind *k = m_cellKinds.At(c);
+        const TCellKind &kind = k ? *k : defaults;
+        QVariantList objects;
+        for (int i = 0; i < kind.Items.Count(); ++i)
+            objects.append(kind.Items.Objects(i));
+        out.append(QVariantMap {
+            { QStringLiteral("kind"), static_cast<int>(kind.Kind) },
+            { QStringLiteral("cellAlign"), static_cast<int>(kind.CellAlign) },
+            { QStringLiteral("fixedAlign"), static_cast<int>(kind.FixedAlign) },
+            { QStringLiteral("items"), kind.Items.ToStringList() },
+            { QStringLiteral("itemObjects"), objects },
+            { QStringLiteral("editable"), kind.Editable },
+            { QStringLiteral("dropDownWidth"), static_cast<int>(kind.DropDownWidth) },
+            { QStringLiteral("indent"), static_cast<int>(kind.Indent) },
+            { QStringLiteral("editLimit"), static_cast<int>(kind.EditLimit) },
+        });
+    }
+    return out;
+}
+
+void TComboGrid::setCellKindValues(const QVariantList &kinds)
+{
+    m_cellKinds.Clear();
+    for (int c = 0; c < kinds.size(); ++c) {
+        const QVariantMap m = kinds[c].toMap();
+        TCellKind *kind = m_cellKinds.GetCellKind(c);
+        // Cut to the widths the descriptor keeps, as the stored lists are.
+        kind->Kind = static_cast<std::uint8_t>(m.value(QStringLiteral("kind"), kind->Kind).toInt());
+        kind->CellAlign = static_cast<TCellAlignment>(
+            m.value(QStringLiteral("cellAlign"), kind->CellAlign).toInt());
+        kind->FixedAlign = static_cast<TCellAlignment>(
+            m.value(QStringLiteral("fixedAlign"), kind->FixedAlign).toInt());
+        kind->Editable = m.value(QStringLiteral("editable"), kind->Editable).toBool();
+        kind->DropDownWidth = m.value(QStringLiteral("dropDownWidth"), kind->DropDownWidth).toInt();
+        kind->Indent
+            = static_cast<std::int8_t>(m.value(QStringLiteral("indent"), kind->Indent).toInt());
+        kind->EditLimit = m.value(QStringLiteral("editLimit"), kind->EditLimit).toInt();
+        const QStringList items = m.value(QStringLiteral("items")).toStringList();
+        const QVariantList objects = m.value(QStringLiteral("itemObjects")).toList();
+        for (int i = 0; i < items.size(); ++i)
+            kind->Items.AddObject(items[i], i < objects.size() ? objects[i].toInt() : 0);
+    }
+    Invalidate();
+    RefreshEditor();
+}
+
+void TComboGrid::drawFaceNow(const TRect &R, bool Pressed, const QString &Text, const TCellKind &K)
+{
+    TCanvas &canvas = Canvas();
+    canvas.Font = font();
+    canvas.FontColor = clWindowText;
+    DrawKindCell(canvas, R, Pressed, (PressedState & gdFocused) != 0, Text, K);
+}
+
+void TComboGrid::narrowComboEditor(int ACol)
+{
+    auto *editor = static_cast<TComboInplaceEdit *>(InplaceEditor());
+    if (editor && GetCellKind(ACol)->Kind == ckCombo)
+        editor->SetEditRect();
+}
+
+void TComboGrid::ToggleCheckValue(QString &Text, const TCellKind &CellKind, TRect Rect)
+{
+    const TStringList &items = CellKind.Items;
+    if (items.Count() > 0) {
+        const int i = items.IndexOf(Text);
+        int n = 0;
+        if (i >= 0 && items.Objects(i) != 1) {
+            n = i;
+            for (int j = 0; j < items.Count(); ++j) {
+                if (items.Objects(j) == 1) {
+                    n = j;
+                    break;
+                }
+            }
+        }
+        Text = items[n];
+    }
+    drawFaceNow(Rect, false, Text, CellKind);
+}
+
+void TComboGrid::WMLButtonDown(int X, int Y, Qt::KeyboardModifiers Shift)
+{
+    TStringGrid::WMLButtonDown(X, Y, Shift);
+    int ACol, ARow;
+    MouseToCell(X, Y, ACol, ARow);
+    const TRect R = CellRect(ACol, ARow);
+    PressedCol = -1;
+    PressedRow = -1;
+    if (!PtInRect(R, TPoint{X, Y}) || ARow < FixedRows())
+        return;
+    const TCellKind &K = *GetCellKind(ACol);
+    const bool pressable =
+        K.Kind == ckButton || (K.Kind == ckCheck && K.Editable && (Options() & goEditing));
+    if (!pressable)
+        return;
+    PressedCol = ACol;
+    PressedRow = ARow;
+    PressedState = (ACol == Col() && ARow == Row()) ? gdFocused : 0;
+    drawFaceNow(R, true, KindCellText(K, Cells(ACol, ARow)), K);
+    Canvas().DrawFocusRect(R);
+}
+
+void TComboGrid::WMLButtonUp(int X, int Y, Qt::KeyboardModifiers Shift)
+{
+    TStringGrid::WMLButtonUp(X, Y, Shift);
+    int ACol, ARow;
+    MouseToCell(X, Y, ACol, ARow);
+    if (ACol >= 0 && ARow >= 0)
+        narrowComboEditor(ACol);
+    if (PressedCol < 0)
+        return;
+    ACol = PressedCol;
+    ARow = PressedRow;
+    narrowComboEditor(ACol);
+    const TRect R = CellRect(ACol, ARow);
+    const TCellKind &K = *GetCellKind(ACol);
+    drawFaceNow(R, false, KindCellText(K, Cells(ACol, ARow)), K);
+    if (PtInRect(R, TPoint{X, Y})) {
+        if (K.Kind == ckCheck) {
+            QString V = Cells(ACol, ARow);
+            ToggleCheckValue(V, K, R);
+            SetCells(ACol, ARow, V);
+        }
+        GridBtnClick(ACol, ARow);
+    }
+    if (ACol >= FixedCols() && ARow >= FixedRows())
+        Canvas().DrawFocusRect(R);
+    PressedCol = -1;
+    PressedRow = -1;
+}
+
+void TComboGrid::KeyPress(QString &Text)
+{
+    if (Text == QLatin1String("\r") && GetCellKind(Col())->Kind == ckButton) {
+        GridBtnClick(Col(), Row());
+        Text.clear();
+        return;
+    }
+    TStringGrid::KeyPress(Text);
+}
+
+void TComboGrid::KeyDown(int &Key, Qt::KeyboardModifiers Shift)
+{
+    if (Key == Qt::Key_Space && GetCellKind(Col())->IsButtonOrCheck() && !LButtonDown()) {
+        const TRect R = CellRect(Col(), Row());
+        Perform(TGridMessage::LButtonDown, R.Left, R.Top);
+        Key = 0;
+        return;
+    }
+    TStringGrid::KeyDown(Key, Shift);
+}
+
+void TComboGrid::KeyUp(int &Key, Qt::KeyboardModifiers Shift)
+{
+    if (Key == Qt::Key_Space && GetCellKind(Col())->IsButtonOrCheck()) {
+        const TRect R = CellRect(Col(), Row());
+        Perform(TGridMessage::LButtonUp, R.Left, R.Top);
+        Key = 0;
+        return;
+    }
+    TStringGrid::KeyUp(Key, Shift);
+}

@@ -1,0 +1,48 @@
+// SPDX-FileCopyrightText: 2026 The create-table developers
+// SPDX-License-Identifier: MIT
+// TComboGrid's stream properties, kept apart from its drawing and editing.
+#include "combo_grid.h"
+
+#include "filer.h"
+#include "grid_stream.h"
+
+void TComboGrid::DefineProperties(TFiler &Filer)
+{
+    Filer.DefineProperty(
+        QStringLiteral("CellData"), [this](TReader &r) { ReadCellData(r); },
+        [this](TWriter &w) { WriteCellData(w); }, true);
+    Filer.DefineProperty(
+        QStringLiteral("CellKind"), [this](TReader &r) { ReadCellKind(r); },
+        [this](TWriter &w) { WriteCellKind(w); }, true);
+}
+
+void TComboGrid::ReadCellData(TReader &Reader)
+{
+    ::ReadCellData(Reader, Model());
+}
+
+void TComboGrid::WriteCellData(TWriter &Writer) const
+{
+    ::WriteCellData(Writer, Model());
+}
+
+void TComboGrid::ReadCellKind(TReader &Reader)
+{
+    // Alignments may have changed under cells already drawn, and the kind of
+    // the column under a shown editor, also when the list stops at a fault
+    // after some records.
+    struct Repaint {
+        TComboGrid *grid;
+        ~Repaint()
+        {
+            grid->Invalidate();
+            grid->RefreshEditor();
+        }
+    } repaint{this};
+    ::ReadCellKind(Reader, m_cellKinds);
+}
+
+void TComboGrid::WriteCellKind(TWriter &Writer)
+{
+    ::WriteCellKind(Writer, m_cellKinds, ColCount());
+}

@@ -1,0 +1,128 @@
+// SPDX-FileCopyrightText: 2026 The create-table developers
+// SPDX-License-Identifier: MIT
+#include "faces.h"
+
+#include "draw_routines.h"
+
+int ComboButtonWidth = 16;
+
+namespace {
+
+// The check box's half extent from its centre pixel: 13 by 13 pixels.
+constexpr int kBoxHalf = 6;
+// The X's half extent inside the box frame.
+constexpr int kMarkHalf = 3;
+
+void drawArrow(TCanvas &c, int W, int H)
+{
+    c.Pen.Color = clBtnText;
+    const int x0 = W - Half(ComboButtonWidth) - 4;
+    const int y0 = Half(H) - 2;
+    for (int i = 0; i < 4; ++i) {
+        c.MoveTo(x0 + i, y0 + i);
+        c.LineTo(x0 + 7 - i, y0 + i);
+    }
+}
+
+TRect comboFace(int W, int H)
+{
+    return TRect{W - ComboButtonWidth, 0, W, H - 1};
+}
+
+} // namespace
+
+QString KindCaption(const TCellKind &CellKind)
+{
+    return CellKind.Items.IsEmpty() ? QString() : CellKind.Items[0];
+}
+
+bool UsesCellData(const TCellKind &CellKind)
+{
+    return !CellKind.Items.IsEmpty() && CellKind.Items[0] == QLatin1String(kUseCellData);
+}
+
+QString KindCellText(const TCellKind &CellKind, const QString &CellText)
+{
+    if (CellKind.Kind == ckCheck || UsesCellData(CellKind))
+        return CellText;
+    return KindCaption(CellKind);
+}
+
+QString TextUpToNul(const QString &text)
+{
+    const qsizetype nul = text.indexOf(QChar(u'\0'));
+    return nul < 0 ? text : text.left(nul);
+}
+
+void DrawKindCell(TCanvas &Canvas, TRect Rect, bool Pressed, bool Focused, const QString &Text,
+                  const TCellKind &CellKind)
+{
+    if (CellKind.Kind == ckButton)
+        DrawButtonCell(Canvas, Rect, Pressed, Focused, Text);
+    else
+        DrawCheckCell(Canvas, Rect, Pressed, Focused, Text, CellKind);
+}
+
+void DrawButtonCell(TCanvas &Canvas, TRect Rect, bool Pressed, bool Focused, const QString &Caption)
+{
+    Canvas.SetBkMode(TBkMode::Transparent);
+    Canvas.Pen.Width = 1;
+    const TRect K = DrawButtonFace(Canvas, Rect, 3, bsNew, false, Pressed, Focused);
+    Canvas.SetTextAlign(TTextAlign::Center);
+    const int x = K.Left + Half(K.Right - K.Left);
+    const int y = K.Top + Half(K.Bottom - K.Top - Canvas.TextHeight(Caption));
+    const QString buffer = TextUpToNul(Caption);
+    const TColor brush = Canvas.Brush.Color;
+    const TColor pen = Canvas.Pen.Color;
+    Canvas.Brush.Color = clBtnFace;
+    Canvas.ExtTextOut(x, y, ExtTextOutOption::Clipped | ExtTextOutOption::Opaque, K, buffer);
+    // The face's outer corners and, when sunken, its dark top and left lines
+    // give way to one light edge, so neighbouring buttons read as one bar.
+    Canvas.Pen.Color = clBtnHighlight;
+    const TPoint edge[] = {{Rect.Left, Rect.Bottom - 1}, {Rect.Left, Rect.Top}, {Rect.Right, Rect.Top}};
+    Canvas.Polyline(edge, 3);
+    Canvas.Brush.Color = brush;
+    Canvas.Pen.Color = pen;
+}
+
+void DrawCheckCell(TCanvas &Canvas, TRect Rect, bool Pressed, bool, const QString &Text,
+                   const TCellKind &CellKind)
+{
+    Canvas.Brush.Color = clBtnFace;
+    Canvas.FillRect(Rect);
+    TRect f = Rect;
+    Frame3D(Canvas, f, clBtnHighlight, clBtnShadow, 1);
+    Frame3D(Canvas, f, clBtnShadow, clBtnHighlight, 1);
+    const int cx = f.Left + Half(f.Right - f.Left);
+    const int cy = f.Top + Half(f.Bottom - f.Top);
+    TRect box{cx - kBoxHalf, cy - kBoxHalf, cx + kBoxHalf + 1, cy + kBoxHalf + 1};
+    const int i = CellKind.Items.IndexOf(Text);
+    const bool found = i >= 0;
+    const bool mark = found && CellKind.Items.Objects(i) == 0;
+    Canvas.Brush.Color = Pressed ? clBtnFace : !found ? clGrayText : clWindow;
+    Canvas.FillRect(box);
+    Frame3D(Canvas, box, clBtnShadow, clBtnHighlight, 1);
+    Frame3D(Canvas, box, clWindowFrame, clBtnFace, 1);
+    if (mark) {
+        InflateRect(box, -1, -1);
+        Canvas.Pen.Width = 2;
+        Canvas.Pen.Color = clBtnText;
+        Canvas.MoveTo(cx - kMarkHalf, cy - kMarkHalf);
+        Canvas.LineTo(cx + kMarkHalf, cy + kMarkHalf);
+        Canvas.MoveTo(cx + kMarkHalf, cy - kMarkHalf);
+        Canvas.LineTo(cx - kMarkHalf, cy + kMarkHalf);
+    }
+}
+
+void DrawComboButton(TCanvas &Canvas, int W, int H)
+{
+    DrawButtonFace(Canvas, comboFace(W, H), 1, bsNew, false, false, false);
+    drawArrow(Canvas, W, H);
+}
+
+void DrawComboButtonDown(TCanvas &Canvas, int W, int H)
+{
+    DrawButtonFace(Canvas, comboFace(W, H), 1, bsNew, false, true, false);
+    drawArrow(Canvas, W, H);
+    Canvas.DrawFocusRect(TRect{W - ComboButtonWidth, 0, W, H});
+}

@@ -1,0 +1,201 @@
+// SPDX-FileCopyrightText: 2026 The create-table developers
+// SPDX-License-Identifier: MIT
+#include "grid_stream.h"
+
+#include "form_limits.h"
+
+#include <memory>
+
+void WriteCellData(TWriter &Writer, const GridModel &Grid)
+{
+    Writer.WriteListBegin();
+    const int cols = Grid.ColCount();
+    const int rows = Grid.RowCount();
+    for (int ARow = 0; ARow < rows; ++ARow) {
+        for (int ACol = 0; ACol < cols; ++ACol) {
+            const QString &text = Grid.Cell(ACol, ARow);
+            if (text.isEmpty())
+                continue;
+            Writer.WriteInteger(ACol);
+            Writer.WriteInteger(ARow);
+            Writer.WriteString(text);
+        }
+    }
+    Writer.WriteListEnd();
+}
+
+namespace {
+
+// The values of one list, each reported to the trace when there is one.
+class ListReader {
+public:
+    ListReader(TReader &reader, const TListTrace &trace)
+        : m_reader(reader)
+        , m_trace(trace)
+    {
+    }
+
+    void begin()
+    {
+        const qsizetype at = m_reader.Position();
+        m_reader.ReadListBegin();
+        step(TListStep::ListBegin, at, "list", 0);
+    }
+    // False at the end of the list; else announces entry number index.
+    bool entry(int index)
+    {
+        if (m_reader.EndOfList())
+            return false;
+        step(TListStep::Entry, m_reader.Position(), "entry", index);
+        return true;
+    }
+    void end(int entries)
+    {
+        const qsizetype at = m_reader.Position();
+        m_reader.ReadListEnd();
+        step(TListStep::ListEnd, at, "list", entries);
+    }
+
+    std::int32_t integer(const char *field, int index = -1)
+    {
+        const qsizetype at = m_reader.Position();
+        const std::int32_t v = m_reader.ReadInteger();
+        step(TListStep::Integer, at, field, index, v);
+        return v;
+    }
+    QString string(const char *field, int index = -1)
+    {
+        const qsizetype at = m_reader.Position();
+        QString s = m_reader.ReadString();
+        step(TListStep::String, at, field, index, 0, s);
+        return s;
+    }
+    bool boolean(const char *field)
+    {
+        const qsizetype at = m_reader.Position();
+        const std::uint8_t tag = m_reader.AtEnd() ? 0 : m_reader.NextValue();
+        const bool v = m_reader.ReadBoolean();
+        step(TListStep::Boolean, at, field, -1, tag);
+        return v;
+    }
+
+    // An index into the grid, refused when there is no such cell: the cell
+    // store has no place for it, and dropping it would lose the text without
+    // a word.
+    int index(const char *what, int count)
+    {
+        const qsizetype at = m_reader.Position();
+        const std::int32_t index = integer(what);
+        if (index < 0)
+            m_reader.FailAt(at,
+                QStringLiteral("a %1 index of 0 or more was expected at byte offset %2, found %3")
+                    .arg(QLatin1String(what))
+                    .arg(at)
+                    .arg(index));
+        if (index >= count)
+            m_reader.FailAt(at,
+                QStringLiteral("the %1 index %2 at byte offset %3 is outside the grid's %4 %1s")
+                    .arg(QLatin1String(what))
+                    .arg(index)
+                    .arg(at)
+                    .arg(count));
+        return index;
+    }
+
+    // A size in pixels, refused beyond max.
+    std::int32_t size(const char *field, std::int32_t max)
+    {
+        const qsizetype at = m_reader.Position();
+        const std::int32_t v = integer(field);
+        if (v > max)
+            m_reader.FailAt(at,
+                QStringLiteral("the %1 %2 at byte offset %3 is more than the %4 pixels a stored "
+                               "width may be")
+                    .arg(QLatin1String(field))
+                    .arg(v)
+                    .arg(at)
+                    .arg(max));
+        return v;
+    }
+
+private:
+    void step(TListStep::TType type, qsizetype at, const char *field, int index, std::int32_t v = 0,
+        const QString &text = QString())
+    {
+        if (m_trace)
+            m_trace(TListStep { type, at, m_reader.Position(), field, index, v, text });
+    }
+
+    TReader &m_reader;
+    const TListTrace &m_trace;
+};
+
+} // namespace
+
+void ReadCellData(TReader &Reader, GridModel &Grid, const TListTrace &Trace)
+{
+    ListReader list(Reader, Trace);
+    list.begin();
+    int entries = 0;
+    while (list.entry(entries)) {
+        const int ACol = list.index("column", Grid.ColCount());
+        const int ARow = list.index("row", Grid.RowCount());
+        Grid.SetCell(ACol, ARow, list.string("text"));
+        ++entries;
+    }
+    list.end(entries);
+}
+
+void WriteCellKind(TWriter &Writer, TCellKindList &Kinds, int ColCount)
+{
+    Writer.WriteListBegin();
+    for (int ACol = 0; ACol < ColCount; ++ACol) {
+        const TCellKind &K = *Kinds.GetCellKind(ACol);
+        Writer.WriteInteger(K.Kind);
+        Writer.WriteInteger(K.FixedAlign);
+        Writer.WriteInteger(K.CellAlign);
+        Writer.WriteInteger(K.Items.Count());
+        for (int j = 0; j < K.Items.Count(); ++j) {
+            Writer.WriteString(K.Items[j]);
+            if (K.Kind == ckCheck)
+                Writer.WriteInteger(K.Items.Objects(j));
+        }
+        Writer.WriteInteger(K.DropDownWidth);
+        Writer.WriteInteger(K.Indent);
+        Writer.WriteInteger(K.EditLimit);
+        Writer.WriteBoolean(K.Editable);
+    }
+    Writer.WriteListEnd();
+}
+
+void ReadCellKind(TReader &Reader, TCellKindList &Kinds, const TListTrace &Trace)
+{
+    Kinds.Clear();
+    ListReader list(Reader, Trace);
+    list.begin();
+    int records = 0;
+    while (list.entry(records)) {
+        auto K = std::make_unique<TCellKind>();
+        // Bytes are stored as read, without a range test: an unknown kind
+        // counts as none of the four wherever the kind is tested.
+        K->Kind = static_cast<std::uint8_t>(list.integer("Kind"));
+        K->SetFixedAlign(static_cast<TCellAlignment>(list.integer("FixedAlign")));
+        K->SetCellAlign(static_cast<TCellAlignment>(list.integer("CellAlign")));
+        // No reservation for the count: it is not trusted, while every entry
+        // read is backed by at least two bytes of input.
+        const std::int32_t n = list.integer("Items count");
+        for (std::int32_t j = 0; j < n; ++j) {
+            const int index = K->Items.Add(list.string("Items", j));
+            if (K->Kind == ckCheck)
+                K->Items.SetObject(index, list.integer("Items object", j));
+        }
+        K->DropDownWidth = list.size("DropDownWidth", kMaxFormColWidth);
+        K->Indent = static_cast<std::int8_t>(static_cast<std::uint8_t>(list.integer("Indent")));
+        K->EditLimit = list.integer("EditLimit");
+        K->Editable = list.boolean("Editable");
+        Kinds.Append(K.get());
+        K.release(); // the list owns it now that Append has not thrown
+        ++records;
+    }
+    list.end(records);
+}

@@ -1,0 +1,249 @@
+// SPDX-FileCopyrightText: 2026 The create-table developers
+// SPDX-License-Identifier: MIT
+#include "canvas.h"
+
+#include <QFontMetrics>
+#include <QImage>
+#include <QPainter>
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+
+// Texts up to this length are laid out whole. Laying out a longer one costs
+// in proportion to its length (a megabyte cell would take a second on every
+// repaint), so a clipped long text is laid out only as far as it can show.
+constexpr qsizetype kWholeText = 256;
+
+// The part of a long text that can reach the clip rectangle: its start when
+// left-aligned, its end when right-aligned, its middle when centred, grown
+// until it is wider than the distance it must cover plus a glyph's overhang
+// on each side; width is set to its advance. Centring the middle part places
+// it exactly when both halves of the text are as wide, and indistinguishably
+// otherwise once the text is far wider than its rectangle.
+QString visiblePart(const QFontMetrics &fm, const QString &text, TTextAlign align, int x, const TRect &clip,
+                    int &width)
+{
+    int need = align == TTextAlign::Left ? clip.Right - x
+        : align == TTextAlign::Right     ? x - clip.Left
+                                         : 2 * std::max(clip.Right - x, x - clip.Left);
+    need += 2 * fm.maxWidth();
+    for (qsizetype k = 128;; k *= 2) {
+        k = std::min(k, text.size());
+        QString part = align == TTextAlign::Left ? text.left(k)
+            : align == TTextAlign::Right         ? text.right(k)
+                                                 : text.mid((text.size() - k) / 2, k);
+        width = fm.horizontalAdvance(part);
+        if (k == text.size() || width >= need)
+            return part;
+    }
+}
+
+} // namespace
+
+void TCanvas::drawn(const TRect &r)
+{
+    if (OnDrawn && !IsRectEmpty(r))
+        OnDrawn(r);
+}
+
+QRect TCanvas::deviceRect(const TRect &r) const
+{
+    // A logical edge e falls on device edge floor(e * scale): neighbouring
+    // rectangles share their edges and cover each device pixel once, at any
+    // scale, also a fractional one. In doubles, as logical coordinates near
+    // the integer limit would overflow once scaled.
+    const double scale = m_image->devicePixelRatio();
+    auto edge = [scale](int logical, int origin) {
+        const double d = std::floor((static_cast<double>(logical) - origin) * scale);
+        return static_cast<int>(std::clamp(d, -1.0, static_cast<double>(1 << 30)));
+    };
+    const int l = std::max(edge(r.Left, m_origin.X), 0);
+    const int t = std::max(edge(r.Top, m_origin.Y), 0);
+    const int rr = std::min(edge(r.Right, m_origin.X), m_image->width());
+    const int b = std::min(edge(r.Bottom, m_origin.Y), m_image->height());
+    return QRect(QPoint(l, t), QPoint(rr - 1, b - 1));
+}
+
+void TCanvas::fillDevice(const QRect &d, QRgb color)
+{
+    if (d.isEmpty())
+        return;
+    const QImage::Format format = m_image->format();
+    if (format == QImage::Format_RGB32 || format == QImage::Format_ARGB32
+        || format == QImage::Format_ARGB32_Premultiplied) {
+        // Faces are many one-pixel lines; a painter for each would cost more
+        // than the pixels. An opaque colour is the same in all three formats.
+        for (int y = d.top(); y <= d.bottom(); ++y) {
+            auto *line = reinterpret_cast<QRgb *>(m_image->scanLine(y));
+            std::fill(line + d.left(), line + d.right() + 1, color);
+        }
+    } else {
+        for (int y = d.top(); y <= d.bottom(); ++y)
+            for (int x = d.left(); x <= d.right(); ++x)
+                m_image->setPixel(x, y, color);
+    }
+}
+
+void TCanvas::FillRect(const TRect &r)
+{
+    if (!m_image || IsRectEmpty(r))
+        return;
+    fillDevice(deviceRect(r), ColorToRGB(Brush.Color));
+    drawn(r);
+}
+
+void TCanvas::plot(int x, int y, QRgb color, int width, bool xMajor)
+{
+    // A wide line is thickened across its main direction, from (width - 1) / 2
+    // pixels before the line point to width / 2 after it. Its ends are not
+    // capped, so it never reaches beyond its end points along its direction,
+    // and two diagonal strokes of width 2 that cross (a check mark's X) cover
+    // a square that is symmetric about their crossing.
+    for (int d = -((width - 1) / 2); d <= width / 2; ++d) {
+        const int px = xMajor ? x : x + d;
+        const int py = xMajor ? y + d : y;
+        if (m_image->devicePixelRatio() == 1.0) {
+            const int ix = px - m_origin.X;
+            const int iy = py - m_origin.Y;
+            if (ix >= 0 && iy >= 0 && ix < m_image->width() && iy < m_image->height())
+                m_image->setPixel(ix, iy, color);
+        } else {
+            fillDevice(deviceRect(TRect { px, py, px + 1, py + 1 }), color);
+        }
+    }
+}
+
+void TCanvas::LineTo(int x, int y)
+{
+    const TPoint from = m_pos;
+    m_pos = TPoint{x, y};
+    if (!m_image)
+        return;
+    const QRgb color = ColorToRGB(Pen.Color);
+    const int width = std::max(1, Pen.Width);
+    // Bresenham from the start up to but not including the end point.
+    int x0 = from.X;
+    int y0 = from.Y;
+    const int dx = std::abs(x - x0);
+    const int dy = -std::abs(y - y0);
+    const int sx = x0 < x ? 1 : -1;
+    const int sy = y0 < y ? 1 : -1;
+    int err = dx + dy;
+    const bool xMajor = dx >= -dy;
+    while (!(x0 == x && y0 == y)) {
+        plot(x0, y0, color, width, xMajor);
+        const int e2 = 2 * err;
+        if (e2 >= dy) {
+            err += dy;
+            x0 += sx;
+        }
+        if (e2 <= dx) {
+            err += dx;
+            y0 += sy;
+        }
+    }
+    const int grow = width;
+    drawn(TRect{std::min(from.X, x) - grow, std::min(from.Y, y) - grow, std::max(from.X, x) + grow,
+                std::max(from.Y, y) + grow});
+}
+
+void TCanvas::Polyline(const TPoint *points, int count)
+{
+    if (count <= 0)
+        return;
+    MoveTo(points[0].X, points[0].Y);
+    for (int i = 1; i < count; ++i)
+        LineTo(points[i].X, points[i].Y);
+}
+
+void TCanvas::DrawFocusRect(const TRect &r)
+{
+    if (!m_image || IsRectEmpty(r))
+        return;
+    // Every other pixel of the one-pixel outline is inverted; each outline pixel
+    // is visited once, so a second call restores the image exactly.
+    auto invert = [this](int x, int y) {
+        if (((x + y) & 1) != 0)
+            return;
+        const QRect d = deviceRect(TRect { x, y, x + 1, y + 1 });
+        for (int dy = d.top(); dy <= d.bottom(); ++dy) {
+            for (int dx = d.left(); dx <= d.right(); ++dx) {
+                const QRgb c = m_image->pixel(dx, dy);
+                m_image->setPixel(dx, dy, qRgb(255 - qRed(c), 255 - qGreen(c), 255 - qBlue(c)));
+            }
+        }
+    };
+    for (int x = r.Left; x < r.Right; ++x) {
+        invert(x, r.Top);
+        if (r.Bottom - 1 > r.Top)
+            invert(x, r.Bottom - 1);
+    }
+    for (int y = r.Top + 1; y < r.Bottom - 1; ++y) {
+        invert(r.Left, y);
+        if (r.Right - 1 > r.Left)
+            invert(r.Right - 1, y);
+    }
+    drawn(r);
+}
+
+int TCanvas::TextHeight(const QString &) const
+{
+    return QFontMetrics(Font).height();
+}
+
+int TCanvas::TextWidth(const QString &text) const
+{
+    return QFontMetrics(Font).horizontalAdvance(text);
+}
+
+void TCanvas::ExtTextOut(int x, int y, int options, const TRect &rect, const QString &text)
+{
+    if (!m_image)
+        return;
+    if (options & ExtTextOutOption::Opaque)
+        fillDevice(deviceRect(rect), ColorToRGB(Brush.Color));
+    // The painter works in logical pixels; it scales to the image by itself.
+    QPainter p(m_image);
+    p.translate(-m_origin.X, -m_origin.Y);
+    if (options & ExtTextOutOption::Clipped) {
+        if (IsRectEmpty(rect)) {
+            drawn(rect);
+            return;
+        }
+        p.setClipRect(QRect(rect.Left, rect.Top, rect.Width(), rect.Height()));
+    }
+    if (!text.isEmpty()) {
+        p.setFont(Font);
+        const QFontMetrics fm(Font);
+        int w = 0;
+        QString shown = text;
+        if ((options & ExtTextOutOption::Clipped) && text.size() > kWholeText)
+            shown = visiblePart(fm, text, m_textAlign, x, rect, w);
+        else
+            w = fm.horizontalAdvance(text);
+        int left = x;
+        if (m_textAlign == TTextAlign::Center)
+            left = x - w / 2;
+        else if (m_textAlign == TTextAlign::Right)
+            left = x - w;
+        if (m_bkMode == TBkMode::Opaque && !(options & ExtTextOutOption::Opaque)) {
+            QRect back = deviceRect(TRect { left, y, left + w, y + fm.height() });
+            if (options & ExtTextOutOption::Clipped)
+                back &= deviceRect(rect);
+            fillDevice(back, ColorToRGB(Brush.Color));
+        }
+        p.setPen(QColor(ColorToRGB(FontColor)));
+        p.drawText(QPoint(left, y + fm.ascent()), shown);
+        drawn(TRect{std::min(left, rect.Left), std::min(y, rect.Top), std::max(left + w, rect.Right),
+                    std::max(y + fm.height(), rect.Bottom)});
+    } else {
+        drawn(rect);
+    }
+}
+
+void TCanvas::TextOut(int x, int y, const QString &text)
+{
+    ExtTextOut(x, y, 0, TRect{}, text);
+}

@@ -1,0 +1,56 @@
+// SPDX-FileCopyrightText: 2026 The create-table developers
+// SPDX-License-Identifier: MIT
+#include "dialogs.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QInputDialog>
+#include <QPointer>
+
+namespace {
+std::function<QString(const QString &, const QString &, const QString &)> &handler()
+{
+    static std::function<QString(const QString &, const QString &, const QString &)> h;
+    return h;
+}
+} // namespace
+
+QString InputBox(const QString &caption, const QString &prompt, const QString &defaultText,
+                 QWidget *parent)
+{
+    if (handler())
+        return handler()(caption, prompt, defaultText);
+    // The window that was active gets the keyboard back when the dialog closes,
+    // and with it the control that had it, also where no window manager hands
+    // the activation back (a bare X server, the offscreen platform).
+    const QPointer<QWidget> active = QApplication::activeWindow();
+    bool ok = false;
+    const QString text =
+        QInputDialog::getText(parent, caption, prompt, QLineEdit::Normal, defaultText, &ok);
+    if (active && active->isVisible()) {
+        active->activateWindow();
+        QApplication::setActiveWindow(active);
+    }
+    return ok ? text : defaultText;
+}
+
+void SetInputBoxHandler(std::function<QString(const QString &, const QString &, const QString &)> h)
+{
+    handler() = std::move(h);
+}
+
+void ClipboardClear()
+{
+    QGuiApplication::clipboard()->clear(QClipboard::Clipboard);
+}
+
+void ClipboardSetText(const QString &text)
+{
+    QGuiApplication::clipboard()->setText(text, QClipboard::Clipboard);
+}
+
+QString ClipboardText()
+{
+    return QGuiApplication::clipboard()->text(QClipboard::Clipboard);
+}

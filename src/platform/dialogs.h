@@ -1,0 +1,25 @@
+// SPDX-FileCopyrightText: 2026 The create-table developers
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <ComboGrid/combogrid_export.h>
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+// A text-input dialog with a caption, a prompt and a default text. Returns the
+// edited text, or the default itself when the user cancels.
+COMBOGRID_EXPORT QString InputBox(const QString &caption, const QString &prompt,
+    const QString &defaultText, QWidget *parent = nullptr);
+
+// Replaces the dialog, for tests and scripted use; an empty function restores it.
+// The function answers like the dialog: the text, or the default on cancel.
+COMBOGRID_EXPORT void SetInputBoxHandler(std::function<QString(
+        const QString &caption, const QString &prompt, const QString &defaultText)>
+        handler);
+
+// The system clipboard as plain text.
+COMBOGRID_EXPORT void ClipboardClear();
+COMBOGRID_EXPORT void ClipboardSetText(const QString &text);
+COMBOGRID_EXPORT QString ClipboardText();

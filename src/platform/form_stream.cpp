@@ -1,0 +1,339 @@
+// SPDX-FileCopyrightText: 2026 The create-table developers
+// SPDX-License-Identifier: MIT
+#include "form_stream.h"
+
+#include <QStringDecoder>
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+
+namespace {
+
+const char *const kTagNames[] = {"vaNull",  "vaList",  "vaInt8", "vaInt16",  "vaInt32",
+                                 "vaExtended", "vaString", "vaIdent", "vaFalse", "vaTrue",
+                                 "vaBinary", "vaSet",   "vaLString"};
+
+// Little-endian, assembled unsigned so that no shift touches a sign bit.
+std::uint32_t load32(const char *p)
+{
+    const auto *u = reinterpret_cast<const unsigned char *>(p);
+    return std::uint32_t(u[0]) | std::uint32_t(u[1]) << 8 | std::uint32_t(u[2]) << 16
+           | std::uint32_t(u[3]) << 24;
+}
+
+std::uint16_t load16(const char *p)
+{
+    const auto *u = reinterpret_cast<const unsigned char *>(p);
+    return static_cast<std::uint16_t>(u[0] | u[1] << 8);
+}
+
+} // namespace
+
+qsizetype FirstNonUtf8Byte(QByteArrayView bytes)
+{
+    const auto *u = reinterpret_cast<const unsigned char *>(bytes.data());
+    const qsizetype n = bytes.size();
+    qsizetype i = 0;
+    while (i < n) {
+        const unsigned c = u[i];
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        // The allowed range of the second byte keeps out overlong forms,
+        // surrogates and code points beyond U+10FFFF.
+        qsizetype need;
+        unsigned lo = 0x80, hi = 0xBF;
+        if (c < 0xC2)
+            return i;
+        if (c < 0xE0) {
+            need = 1;
+        } else if (c < 0xF0) {
+            need = 2;
+            lo = c == 0xE0 ? 0xA0 : 0x80;
+            hi = c == 0xED ? 0x9F : 0xBF;
+        } else if (c < 0xF5) {
+            need = 3;
+            lo = c == 0xF0 ? 0x90 : 0x80;
+            hi = c == 0xF4 ? 0x8F : 0xBF;
+        } else {
+            return i;
+        }
+        if (n - i - 1 < need || u[i + 1] < lo || u[i + 1] > hi)
+            return i;
+        for (qsizetype k = 2; k <= need; ++k) {
+            if ((u[i + k] & 0xC0) != 0x80)
+                return i;
+        }
+        i += need + 1;
+    }
+    return -1;
+}
+
+QString ValueTypeName(std::uint8_t tag)
+{
+    if (tag < std::size(kTagNames))
+        return QStringLiteral("%1 (%2)").arg(QLatin1String(kTagNames[tag])).arg(tag);
+    return QStringLiteral("tag %1").arg(tag);
+}
+
+EReadError::EReadError(qsizetype offset, const QString &message)
+    : std::runtime_error(message.toStdString())
+    , Offset(offset)
+    , Message(message)
+{
+}
+
+TReader::TReader(const QByteArray &data)
+    : TReader(data.constData(), data.size())
+{
+}
+
+TReader::TReader(const char *data, qsizetype size)
+    : m_data(data)
+    , m_size(size < 0 ? 0 : size)
+{
+}
+
+void TReader::Fail(const QString &message) const
+{
+    FailAt(m_pos, message);
+}
+
+void TReader::FailAt(qsizetype offset, const QString &message) const
+{
+    throw EReadError(offset, message);
+}
+
+void TReader::unexpected(const char *expected) const
+{
+    if (AtEnd())
+        Fail(QStringLiteral("%1 was expected at byte offset %2, but the data ends")
+                 .arg(QLatin1String(expected))
+                 .arg(m_pos));
+    Fail(QStringLiteral("%1 was expected at byte offset %2, found %3")
+             .arg(QLatin1String(expected))
+             .arg(m_pos)
+             .arg(ValueTypeName(static_cast<std::uint8_t>(m_data[m_pos]))));
+}
+
+TValueType TReader::NextValue() const
+{
+    if (AtEnd())
+        unexpected("a value");
+    return static_cast<TValueType>(static_cast<std::uint8_t>(m_data[m_pos]));
+}
+
+void TReader::ReadListBegin()
+{
+    if (AtEnd() || NextValue() != vaList)
+        unexpected("the start of a list (vaList)");
+    ++m_pos;
+}
+
+bool TReader::EndOfList() const
+{
+    // At the end of the data the list is not closed: say so here rather than
+    // let the caller read a value that is not there.
+    if (AtEnd())
+        unexpected("the next entry or the end of the list (vaNull)");
+    return NextValue() == vaNull;
+}
+
+void TReader::ReadListEnd()
+{
+    if (AtEnd() || NextValue() != vaNull)
+        unexpected("the end of the list (vaNull)");
+    ++m_pos;
+}
+
+std::int32_t TReader::ReadInteger()
+{
+    if (AtEnd())
+        unexpected("an integer");
+    const qsizetype remaining = m_size - m_pos - 1;
+    const char *p = m_data + m_pos + 1;
+    auto cutShort = [&](int need) {
+        Fail(QStringLiteral("an integer of %1 bytes was expected after the tag at byte offset %2, "
+                            "but only %3 remain")
+                 .arg(need)
+                 .arg(m_pos)
+                 .arg(remaining));
+    };
+    switch (NextValue()) {
+    case vaInt8:
+        if (remaining < 1)
+            cutShort(1);
+        m_pos += 2;
+        return static_cast<std::int8_t>(p[0]);
+    case vaInt16:
+        if (remaining < 2)
+            cutShort(2);
+        m_pos += 3;
+        return static_cast<std::int16_t>(load16(p));
+    case vaInt32:
+        if (remaining < 4)
+            cutShort(4);
+        m_pos += 5;
+        return static_cast<std::int32_t>(load32(p));
+    default:
+        unexpected("an integer");
+    }
+}
+
+QByteArrayView TReader::stringPayload()
+{
+    if (AtEnd())
+        unexpected("a string");
+    const TValueType tag = NextValue();
+    qsizetype header;
+    qint64 length;
+    const qsizetype afterTag = m_size - m_pos - 1;
+    if (tag == vaString) {
+        header = 1;
+        if (afterTag < 1)
+            Fail(QStringLiteral("the length byte of the string at byte offset %1 is missing").arg(m_pos));
+        length = static_cast<unsigned char>(m_data[m_pos + 1]);
+    } else if (tag == vaLString) {
+        header = 4;
+        if (afterTag < 4)
+            Fail(QStringLiteral("the 4-byte length of the string at byte offset %1 is cut short, "
+                                "only %2 bytes remain")
+                     .arg(m_pos)
+                     .arg(afterTag));
+        length = load32(m_data + m_pos + 1);
+    } else {
+        unexpected("a string");
+    }
+    // Checked against what is there before anything is taken, so that a
+    // corrupted length cannot ask for memory the input does not back.
+    const qsizetype available = afterTag - header;
+    if (length > available)
+        Fail(QStringLiteral("the string at byte offset %1 announces %2 bytes, but only %3 remain")
+                 .arg(m_pos)
+                 .arg(length)
+                 .arg(available));
+    const char *start = m_data + m_pos + 1 + header;
+    m_pos += 1 + header + static_cast<qsizetype>(length);
+    return QByteArrayView(start, static_cast<qsizetype>(length));
+}
+
+QString TReader::ReadString()
+{
+    const qsizetype start = m_pos;
+    const QByteArrayView bytes = stringPayload();
+    const qsizetype bad = FirstNonUtf8Byte(bytes);
+    if (bad >= 0) {
+        const qsizetype at = m_pos - bytes.size() + bad;
+        m_pos = start;
+        Fail(QStringLiteral(
+            "the string at byte offset %1 is not UTF-8 text: the bytes %2 at byte offset %3 "
+            "form no character")
+                 .arg(start)
+                 .arg(QString::fromLatin1(
+                     bytes.sliced(bad, std::min<qsizetype>(4, bytes.size() - bad))
+                         .toByteArray()
+                         .toHex(' ')
+                         .toUpper()))
+                 .arg(at));
+    }
+    // QString::fromUtf8 drops a leading byte order mark; in a stored text it
+    // is a character like any other and must come back.
+    if (bytes.size() >= 3 && std::memcmp(bytes.data(), "\xEF\xBB\xBF", 3) == 0)
+        return QStringDecoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom)(bytes);
+    return QString::fromUtf8(bytes);
+}
+
+QByteArray TReader::ReadStringBytes()
+{
+    return stringPayload().toByteArray();
+}
+
+bool TReader::ReadBoolean()
+{
+    if (AtEnd())
+        unexpected("a Boolean");
+    return static_cast<std::uint8_t>(m_data[m_pos++]) == vaTrue;
+}
+
+void TWriter::Flush()
+{
+    if (m_used > 0) {
+        m_out.append(m_buffer, m_used);
+        m_used = 0;
+    }
+}
+
+void TWriter::WriteInteger(std::int32_t value)
+{
+    char *p = room(5);
+    if (value >= -128 && value <= 127) {
+        p[0] = vaInt8;
+        p[1] = static_cast<char>(value);
+        m_used += 2;
+    } else if (value >= -32768 && value <= 32767) {
+        const auto u = static_cast<std::uint16_t>(value);
+        p[0] = vaInt16;
+        p[1] = static_cast<char>(u & 0xFF);
+        p[2] = static_cast<char>(u >> 8);
+        m_used += 3;
+    } else {
+        const auto u = static_cast<std::uint32_t>(value);
+        p[0] = vaInt32;
+        for (int i = 0; i < 4; ++i)
+            p[1 + i] = static_cast<char>((u >> (8 * i)) & 0xFF);
+        m_used += 5;
+    }
+}
+
+void TWriter::WriteString(QStringView text)
+{
+    // Most cell texts are short and plain ASCII: those go straight into the
+    // buffer instead of through a UTF-8 copy of every one. The bytes are
+    // copied first and kept only when no character needed more than one, so
+    // that a text is walked once.
+    const qsizetype n = text.size();
+    if (n <= 255) {
+        const char16_t *s = text.utf16();
+        char *p = room(2 + n);
+        char16_t any = 0;
+        for (qsizetype i = 0; i < n; ++i) {
+            any |= s[i];
+            p[2 + i] = static_cast<char>(s[i]);
+        }
+        if (any < 0x80) {
+            p[0] = vaString;
+            p[1] = static_cast<char>(n);
+            m_used += 2 + n;
+            return;
+        }
+    }
+    WriteStringBytes(text.toUtf8());
+}
+
+void TWriter::WriteStringBytes(QByteArrayView bytes)
+{
+    const qsizetype n = bytes.size();
+    if (n > std::numeric_limits<std::int32_t>::max())
+        throw std::length_error("a string of more than 2 GiB does not fit a stored description");
+    char *p = room(5);
+    if (n <= 255) {
+        p[0] = vaString;
+        p[1] = static_cast<char>(n);
+        m_used += 2;
+    } else {
+        const auto u = static_cast<std::uint32_t>(n);
+        p[0] = vaLString;
+        for (int i = 0; i < 4; ++i)
+            p[1 + i] = static_cast<char>((u >> (8 * i)) & 0xFF);
+        m_used += 5;
+    }
+    if (n <= kBufferSize - m_used) {
+        std::memcpy(m_buffer + m_used, bytes.data(), static_cast<size_t>(n));
+        m_used += n;
+    } else {
+        Flush();
+        m_out.append(bytes.data(), n);
+    }
+}

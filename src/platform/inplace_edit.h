@@ -1,0 +1,93 @@
+// SPDX-FileCopyrightText: 2026 The create-table developers
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "edit_mask.h"
+#include "key_repeat_filter.h"
+#include "types.h"
+
+#include <ComboGrid/combogrid_export.h>
+#include <QLineEdit>
+
+class TStringGrid;
+
+// The grid's in-place editor: one line edit, a child of the grid's viewport,
+// moved from cell to cell. Its text goes back into the grid's cell on every
+// change. The virtual hooks let a grid's own editor extend the key, focus, paint
+// and mouse handling; a hook that consumes a key sets it to 0.
+class COMBOGRID_EXPORT TInplaceEdit : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit TInplaceEdit(TStringGrid *grid);
+
+    TStringGrid *Grid() const { return m_grid; }
+
+    QString EditMask() const { return m_editMask; }
+    // Applies the mask language of masked cells (see TEditMask).
+    void SetEditMask(const QString &mask);
+    const TEditMask &Mask() const { return m_mask; }
+
+    // The text as the cell stores it: through the mask when one is set.
+    QString CellText() const;
+    // Sets the text from a cell text, through the mask when one is set. The
+    // change goes back into the cell like a typed one.
+    void SetCellText(const QString &text);
+    int MaxLength() const { return m_maxLength; }
+    // 0: no limit; -1: typed characters are refused. A mask's length wins.
+    void SetMaxLength(int length);
+
+    // The text rectangle in editor pixels; moving or resizing the editor resets
+    // it to (2, 2, Width - 2, Height).
+    void SetTextRect(const TRect &r);
+    TRect TextRect() const { return m_textRect; }
+
+    // Sets the text from a cell text without it counting as an edit.
+    void LoadText(const QString &text);
+    bool Loading() const { return m_loading; }
+
+    // Moves and sizes the editor over r (viewport pixels) and resets the text rectangle.
+    void MoveTo(const TRect &r);
+
+protected:
+    virtual void KeyDown(int &key, Qt::KeyboardModifiers shift);
+    virtual void KeyUp(int &key, Qt::KeyboardModifiers shift);
+    virtual void WMSetFocus();
+    virtual void WMKillFocus();
+    // Called after the editor has painted itself.
+    virtual void PaintOver() { }
+    virtual void MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+    virtual void MouseMove(Qt::KeyboardModifiers shift, int x, int y);
+    virtual void MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+    virtual void Click() { }
+
+    void keyPressEvent(QKeyEvent *e) override;
+    void keyReleaseEvent(QKeyEvent *e) override;
+    void focusInEvent(QFocusEvent *e) override;
+    void focusOutEvent(QFocusEvent *e) override;
+    void paintEvent(QPaintEvent *e) override;
+    void mousePressEvent(QMouseEvent *e) override;
+    void mouseDoubleClickEvent(QMouseEvent *e) override;
+    void mouseMoveEvent(QMouseEvent *e) override;
+    void mouseReleaseEvent(QMouseEvent *e) override;
+    void contextMenuEvent(QContextMenuEvent *e) override;
+    void resizeEvent(QResizeEvent *e) override;
+
+    // The ordinary handling of a key press, for hooks that pass a key on.
+    void DefaultKeyPress(QKeyEvent *e);
+    // The key event being handled, while KeyDown or KeyUp runs.
+    QKeyEvent *CurrentKeyEvent() const { return m_currentKey; }
+
+private:
+    bool forwardToGrid(QKeyEvent *e) const;
+    void keyUp(QKeyEvent *e);
+
+    TStringGrid *m_grid;
+    QString m_editMask;
+    TEditMask m_mask;
+    QKeyEvent *m_currentKey = nullptr;
+    int m_maxLength = 0;
+    TRect m_textRect;
+    bool m_loading = false;
+    bool m_clickPending = false;
+    KeyRepeatFilter m_keyRepeat;
+};

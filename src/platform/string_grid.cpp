@@ -1,0 +1,1096 @@
+// SPDX-FileCopyrightText: 2026 The create-table developers
+// SPDX-License-Identifier: MIT
+#include "string_grid.h"
+
+#include "inplace_edit.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScopedValueRollback>
+#include <QScrollBar>
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+namespace {
+constexpr int kLine = 1; // grid line width
+constexpr int kSizingSlack = 2;
+
+// Positions are summed in 64 bits and held at kFar, far beyond any screen, so
+// that no width or height a caller sets can overflow them: everything that
+// far is simply out of view.
+constexpr int kFar = 1 << 30;
+
+// A column's share of a position: its width, never negative, and its line.
+int span(int width)
+{
+    return std::clamp(width, 0, kFar) + kLine;
+}
+
+int farSum(qint64 a, qint64 b)
+{
+    return static_cast<int>(std::clamp<qint64>(a + b, -kFar, kFar));
+}
+} // namespace
+
+TStringGrid::TStringGrid(QWidget *parent)
+    : QAbstractScrollArea(parent)
+{
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_InputMethodEnabled);
+    viewport()->setMouseTracking(true);
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_model.OnShapeChanged = [this] { shapeChanged(); };
+    m_model.OnCellChanged = [this](int c, int r) {
+        InvalidateCell(c, r);
+        // A cell written from outside while the editor shows it: the editor
+        // must show the new text, or its next change would write the old back.
+        if (m_editor && !m_writingBack && c == m_editorCol && r == m_editorRow
+            && m_editor->CellText() != Cells(c, r))
+            m_editor->LoadText(Cells(c, r));
+        emit cellChanged(c, r);
+    };
+    m_canvas.OnDrawn = [this](const TRect &r) {
+        if (!m_painting)
+            viewport()->update(QRect(r.Left, r.Top, r.Width(), r.Height()));
+    };
+    m_keyRepeat.OnRelease = [this](QKeyEvent *e) { keyUp(e); };
+    connect(qApp, &QApplication::focusChanged, this, &TStringGrid::onFocusChanged);
+    qApp->installEventFilter(this);
+    updateScrollBars();
+}
+
+TStringGrid::~TStringGrid()
+{
+    disconnect(qApp, &QApplication::focusChanged, this, &TStringGrid::onFocusChanged);
+}
+
+QSize TStringGrid::sizeHint() const
+{
+    return QSize(320, 200);
+}
+
+void TStringGrid::SetFixedCols(int count)
+{
+    m_fixedCols = std::clamp(count, 0, std::max(0, ColCount() - 1));
+    // As a new grid starts: on the first body column, scrolled to it, with the
+    // selection anchored there, not wherever the old fixed count left them.
+    m_anchorCol = m_leftCol = m_fixedCols;
+    moveCurrent(m_fixedCols, m_row, true);
+    shapeChanged();
+}
+
+void TStringGrid::SetFixedRows(int count)
+{
+    m_fixedRows = std::clamp(count, 0, std::max(0, RowCount() - 1));
+    m_anchorRow = m_topRow = m_fixedRows;
+    moveCurrent(m_col, m_fixedRows, true);
+    shapeChanged();
+}
+
+void TStringGrid::SetDefaultRowHeight(int height)
+{
+    m_defaultRowHeight = std::clamp(height, 0, kFar);
+    shapeChanged();
+}
+
+void TStringGrid::SetOptions(TGridOptions options)
+{
+    if (options == m_options)
+        return;
+    m_options = options;
+    if (m_options & goAlwaysShowEditor)
+        m_editorMode = true;
+    if (!(m_options & goEditing) || (m_options & goRowSelect))
+        HideEditor();
+    else
+        UpdateEdit();
+    Invalidate();
+}
+
+void TStringGrid::SetDefaultDrawing(bool on)
+{
+    m_defaultDrawing = on;
+    Invalidate();
+}
+
+void TStringGrid::shapeChanged()
+{
+    // Keep the fixed counts, the current cell and the scroll position inside
+    // the new shape.
+    m_fixedCols = std::clamp(m_fixedCols, 0, std::max(0, ColCount() - 1));
+    m_fixedRows = std::clamp(m_fixedRows, 0, std::max(0, RowCount() - 1));
+    const int col = std::clamp(m_col, m_fixedCols, ColCount() - 1);
+    const int row = std::clamp(m_row, m_fixedRows, RowCount() - 1);
+    m_anchorCol = std::clamp(m_anchorCol, m_fixedCols, ColCount() - 1);
+    m_anchorRow = std::clamp(m_anchorRow, m_fixedRows, RowCount() - 1);
+    m_leftCol = std::clamp(m_leftCol, m_fixedCols, maxLeftCol());
+    m_topRow = std::clamp(m_topRow, m_fixedRows, maxTopRow());
+    updateScrollBars();
+    Invalidate();
+    if (col != m_col || row != m_row) {
+        moveCurrent(col, row, true);
+    } else if (m_editor && !m_editor->isHidden()) {
+        // The cell under the editor may have moved or changed its text.
+        RefreshEditor();
+    } else {
+        // A hidden editor's cell may have moved: it is loaded anew when shown.
+        m_editorCol = -1;
+        m_editorRow = -1;
+    }
+}
+
+TGridRect TStringGrid::Selection() const
+{
+    if (m_options & goRowSelect)
+        return TGridRect{m_fixedCols, std::min(m_anchorRow, m_row), ColCount() - 1,
+                         std::max(m_anchorRow, m_row)};
+    return TGridRect{std::min(m_anchorCol, m_col), std::min(m_anchorRow, m_row),
+                     std::max(m_anchorCol, m_col), std::max(m_anchorRow, m_row)};
+}
+
+// ---- geometry -------------------------------------------------------------
+
+int TStringGrid::bodyRowsInView() const
+{
+    const qint64 h = static_cast<qint64>(m_defaultRowHeight) + kLine;
+    const qint64 avail = viewport()->height() - m_fixedRows * h;
+    return static_cast<int>(std::clamp<qint64>(avail / h, 1, kFar));
+}
+
+int TStringGrid::maxTopRow() const
+{
+    return std::max(m_fixedRows, RowCount() - bodyRowsInView());
+}
+
+int TStringGrid::maxLeftCol() const
+{
+    const qint64 avail = viewport()->width() - static_cast<qint64>(fixedColsWidth());
+    qint64 used = 0;
+    int c = ColCount() - 1;
+    while (c >= m_fixedCols && used + span(ColWidths(c)) <= avail) {
+        used += span(ColWidths(c));
+        --c;
+    }
+    return std::clamp(c + 1, m_fixedCols, std::max(m_fixedCols, ColCount() - 1));
+}
+
+int TStringGrid::colLeft(int col) const
+{
+    int x = 0;
+    const int limit = viewport()->width();
+    if (col < m_fixedCols) {
+        for (int i = 0; i < col && x < limit; ++i)
+            x = farSum(x, span(ColWidths(i)));
+        return x;
+    }
+    if (col < m_leftCol)
+        return -1;
+    x = fixedColsWidth();
+    for (int i = m_leftCol; i < col && x < limit; ++i)
+        x = farSum(x, span(ColWidths(i)));
+    return x; // at or beyond the view's width when the column is out of view
+}
+
+int TStringGrid::rowTop(int row) const
+{
+    const qint64 h = static_cast<qint64>(m_defaultRowHeight) + kLine;
+    if (row < m_fixedRows)
+        return farSum(row * h, 0);
+    if (row < m_topRow)
+        return -1;
+    return farSum(m_fixedRows * h, (row - m_topRow) * h);
+}
+
+TRect TStringGrid::CellRect(int col, int row) const
+{
+    if (col < 0 || row < 0 || col >= ColCount() || row >= RowCount())
+        return TRect{};
+    const int x = colLeft(col);
+    const int y = rowTop(row);
+    if (x < 0 || y < 0 || x >= viewport()->width() || y >= viewport()->height())
+        return TRect{};
+    return TRect { x, y, farSum(x, span(ColWidths(col)) - kLine), farSum(y, m_defaultRowHeight) };
+}
+
+int TStringGrid::fixedColsWidth() const
+{
+    int x = 0;
+    for (int i = 0; i < m_fixedCols && x < kFar; ++i)
+        x = farSum(x, span(ColWidths(i)));
+    return x;
+}
+
+int TStringGrid::colAt(int x) const
+{
+    if (x < 0)
+        return -1;
+    int left = 0;
+    for (int i = 0; i < m_fixedCols; ++i) {
+        left = farSum(left, span(ColWidths(i)));
+        if (x < left)
+            return i;
+    }
+    for (int i = m_leftCol; i < ColCount(); ++i) {
+        left = farSum(left, span(ColWidths(i)));
+        if (x < left)
+            return i;
+        if (left > viewport()->width())
+            break;
+    }
+    return -1;
+}
+
+int TStringGrid::rowAt(int y) const
+{
+    if (y < 0)
+        return -1;
+    const int h = farSum(m_defaultRowHeight, kLine);
+    const int slot = y / h;
+    if (slot < m_fixedRows)
+        return slot;
+    const qint64 row = static_cast<qint64>(m_topRow) + (slot - m_fixedRows);
+    return row < RowCount() ? static_cast<int>(row) : -1;
+}
+
+void TStringGrid::MouseToCell(int x, int y, int &col, int &row) const
+{
+    col = colAt(x);
+    row = rowAt(y);
+    if (col < 0 || row < 0) {
+        col = -1;
+        row = -1;
+    }
+}
+
+int TStringGrid::sizingColAt(int x, int y) const
+{
+    const int fixedHeight
+        = farSum(static_cast<qint64>(m_fixedRows) * (m_defaultRowHeight + qint64 { kLine }), 0);
+    if (y < 0 || y >= fixedHeight)
+        return -1;
+    int best = -1;
+    int bestDist = kSizingSlack + 1;
+    auto consider = [&](int c) {
+        const int left = colLeft(c);
+        if (left < 0)
+            return;
+        const int line = farSum(left, span(ColWidths(c)) - kLine);
+        const int d = std::abs(x - line);
+        if (d < bestDist) {
+            bestDist = d;
+            best = c;
+        }
+    };
+    for (int c = 0; c < m_fixedCols; ++c)
+        consider(c);
+    for (int c = m_leftCol; c < ColCount(); ++c) {
+        const int left = colLeft(c);
+        if (left < 0 || left > viewport()->width())
+            break;
+        consider(c);
+    }
+    return best;
+}
+
+// ---- scrolling ------------------------------------------------------------
+
+void TStringGrid::updateScrollBars()
+{
+    m_syncingScroll = true;
+    verticalScrollBar()->setRange(0, maxTopRow() - m_fixedRows);
+    verticalScrollBar()->setPageStep(bodyRowsInView());
+    verticalScrollBar()->setSingleStep(1);
+    verticalScrollBar()->setValue(m_topRow - m_fixedRows);
+    horizontalScrollBar()->setRange(0, maxLeftCol() - m_fixedCols);
+    horizontalScrollBar()->setPageStep(1);
+    horizontalScrollBar()->setSingleStep(1);
+    horizontalScrollBar()->setValue(m_leftCol - m_fixedCols);
+    m_syncingScroll = false;
+}
+
+void TStringGrid::scrollContentsBy(int, int)
+{
+    if (m_syncingScroll)
+        return;
+    SetTopLeft(m_fixedCols + horizontalScrollBar()->value(), m_fixedRows + verticalScrollBar()->value());
+}
+
+void TStringGrid::SetTopLeft(int leftCol, int topRow)
+{
+    leftCol = std::clamp(leftCol, m_fixedCols, maxLeftCol());
+    topRow = std::clamp(topRow, m_fixedRows, maxTopRow());
+    if (leftCol == m_leftCol && topRow == m_topRow)
+        return;
+    m_leftCol = leftCol;
+    m_topRow = topRow;
+    updateScrollBars();
+    Invalidate();
+    TopLeftChanged();
+}
+
+void TStringGrid::scrollInView(int col, int row)
+{
+    int top = m_topRow;
+    if (row >= m_fixedRows) {
+        if (row < top)
+            top = row;
+        else if (row >= top + bodyRowsInView())
+            top = row - bodyRowsInView() + 1;
+    }
+    int left = m_leftCol;
+    if (col >= m_fixedCols) {
+        if (col < left) {
+            left = col;
+        } else {
+            auto rightEdge = [&](int l) {
+                int x = fixedColsWidth();
+                for (int i = l; i <= col && x <= viewport()->width(); ++i)
+                    x = farSum(x, span(ColWidths(i)));
+                return x;
+            };
+            while (left < col && rightEdge(left) > viewport()->width())
+                ++left;
+        }
+    }
+    SetTopLeft(left, top);
+}
+
+// ---- painting -------------------------------------------------------------
+
+void TStringGrid::ensureImage()
+{
+    // At the screen's scale, so that text is drawn at its full resolution and
+    // not blown up from a 1x image; the canvas keeps the pixel rules in logical
+    // pixels whatever the scale.
+    const qreal scale = viewport()->devicePixelRatioF();
+    const QSize size = viewport()->size().expandedTo(QSize(1, 1));
+    const QSize device(static_cast<int>(std::ceil(size.width() * scale)),
+        static_cast<int>(std::ceil(size.height() * scale)));
+    if (m_image.size() != device || m_image.devicePixelRatio() != scale) {
+        m_image = QImage(device, QImage::Format_RGB32);
+        m_image.setDevicePixelRatio(scale);
+        m_image.fill(ColorToRGB(clWindow));
+        m_dirty = QRegion(QRect(QPoint(0, 0), size));
+    }
+    m_canvas.SetImage(&m_image);
+}
+
+void TStringGrid::Invalidate()
+{
+    m_dirty = QRegion(QRect(QPoint(0, 0), viewport()->size()));
+    viewport()->update();
+}
+
+void TStringGrid::Refresh()
+{
+    Invalidate();
+    if (viewport()->isVisible())
+        viewport()->repaint();
+}
+
+void TStringGrid::InvalidateCell(int col, int row)
+{
+    TRect r = CellRect(col, row);
+    if (IsRectEmpty(r))
+        return;
+    const QRect q(r.Left, r.Top, r.Width() + kLine, r.Height() + kLine);
+    m_dirty += q;
+    viewport()->update(q);
+}
+
+bool TStringGrid::EditorShowing() const
+{
+    return m_editor && m_editor->isVisible();
+}
+
+void TStringGrid::paintEvent(QPaintEvent *e)
+{
+    ensureImage();
+    if (!m_dirty.isEmpty()) {
+        m_painting = true;
+        Paint();
+        m_painting = false;
+        m_dirty = QRegion();
+    }
+    QPainter p(viewport());
+    const QRectF r(e->rect());
+    const qreal scale = m_image.devicePixelRatio();
+    p.drawImage(r, m_image, QRectF(r.topLeft() * scale, r.size() * scale));
+}
+
+void TStringGrid::Paint()
+{
+    const QRect clip = m_dirty.boundingRect().intersected(QRect(QPoint(0, 0), viewport()->size()));
+    if (clip.isEmpty())
+        return;
+    m_canvas.Brush.Color = clWindow;
+    m_canvas.FillRect(TRect { clip.left(), clip.top(), clip.right() + 1, clip.bottom() + 1 });
+    const int vw = viewport()->width();
+    const int vh = viewport()->height();
+    const TGridRect sel = Selection();
+    const bool editing = (m_options & goEditing) && m_editorMode && EditorShowing();
+    const bool focused = HasFocusWithin();
+
+    auto paintCell = [&](int c, int r, const TRect &rect) {
+        const QRect q(rect.Left, rect.Top, rect.Width() + kLine, rect.Height() + kLine);
+        if (!q.intersects(clip))
+            return;
+        const bool fixed = c < m_fixedCols || r < m_fixedRows;
+        const bool current = c == m_col && r == m_row;
+        TGridDrawState state = 0;
+        if (fixed)
+            state |= gdFixed;
+        if (!fixed && sel.Contains(c, r))
+            state |= gdSelected;
+        if (current)
+            state |= gdFocused;
+        if (current && editing)
+            return;
+        m_canvas.Font = font();
+        if (m_defaultDrawing) {
+            if ((state & gdSelected) && (!(state & gdFocused) || (m_options & goDrawFocusSelected))) {
+                m_canvas.Brush.Color = clHighlight;
+                m_canvas.FontColor = clHighlightText;
+            } else {
+                m_canvas.Brush.Color = fixed ? clBtnFace : clWindow;
+                m_canvas.FontColor = clWindowText;
+            }
+            m_canvas.FillRect(rect);
+        }
+        DrawCell(c, r, rect, state);
+        if (m_defaultDrawing && current && focused && !(m_options & goRowSelect))
+            m_canvas.DrawFocusRect(rect);
+    };
+
+    auto forRows = [&](auto &&fn) {
+        for (int r = 0; r < m_fixedRows && rowTop(r) < vh; ++r)
+            fn(r);
+        for (int r = m_topRow; r < RowCount(); ++r) {
+            if (rowTop(r) >= vh)
+                break;
+            fn(r);
+        }
+    };
+    forRows([&](int r) {
+        const int y = rowTop(r);
+        auto cell = [&](int c) {
+            const int x = colLeft(c);
+            paintCell(c, r,
+                TRect {
+                    x, y, farSum(x, span(ColWidths(c)) - kLine), farSum(y, m_defaultRowHeight) });
+            return x;
+        };
+        for (int c = 0; c < m_fixedCols; ++c) {
+            if (cell(c) >= vw)
+                break;
+        }
+        for (int c = m_leftCol; c < ColCount(); ++c) {
+            if (cell(c) >= vw)
+                break;
+        }
+    });
+    drawGridLines(clip);
+}
+
+void TStringGrid::drawGridLines(const QRect &clip)
+{
+    const int vw = viewport()->width();
+    const int vh = viewport()->height();
+    // Through the canvas, so that lines meet the cells' edges exactly at any scale.
+    struct ClippedFill {
+        TCanvas &canvas;
+        QRect clip;
+        void fillRect(const QRect &r, TColor color)
+        {
+            const QRect c = r & clip;
+            if (c.isEmpty())
+                return;
+            canvas.Brush.Color = color;
+            canvas.FillRect(TRect { c.left(), c.top(), c.right() + 1, c.bottom() + 1 });
+        }
+    } p { m_canvas, clip };
+    const TColor line = clBtnShadow;
+    const TColor fixedBack = clBtnFace;
+    const TColor bodyBack = clWindow;
+    const int h = farSum(m_defaultRowHeight, kLine);
+    const int fixedHeight = farSum(static_cast<qint64>(m_fixedRows) * h, 0);
+    int gridBottom = fixedHeight;
+    for (int r = m_topRow; r < RowCount() && gridBottom < vh; ++r)
+        gridBottom = farSum(gridBottom, h);
+    int gridRight = 0;
+    std::vector<std::pair<int, bool>> vlines; // x, fixed column
+    for (int c = 0; c < m_fixedCols && gridRight < vw; ++c) {
+        gridRight = farSum(gridRight, span(ColWidths(c)));
+        vlines.emplace_back(gridRight - kLine, true);
+    }
+    for (int c = m_leftCol; c < ColCount() && gridRight < vw; ++c) {
+        gridRight = farSum(gridRight, span(ColWidths(c)));
+        vlines.emplace_back(gridRight - kLine, false);
+    }
+    const int fixedWidth = fixedColsWidth();
+    // A line pixel belongs to the fixed area when it lies in a fixed row or a
+    // fixed column; each area has its own line option.
+    const bool fv = m_options & goFixedVertLine, bv = m_options & goVertLine;
+    const bool fh = m_options & goFixedHorzLine, bh = m_options & goHorzLine;
+    for (auto [x, fixedCol] : vlines) {
+        p.fillRect(QRect(x, 0, 1, std::min(fixedHeight, gridBottom)), fv ? line : fixedBack);
+        if (gridBottom > fixedHeight)
+            p.fillRect(QRect(x, fixedHeight, 1, gridBottom - fixedHeight),
+                       fixedCol ? (fv ? line : fixedBack) : (bv ? line : bodyBack));
+    }
+    auto hline = [&](int y, bool fixedRow) {
+        p.fillRect(QRect(0, y, std::min(fixedWidth, gridRight), 1), fh ? line : fixedBack);
+        if (gridRight > fixedWidth)
+            p.fillRect(QRect(fixedWidth, y, gridRight - fixedWidth, 1),
+                       fixedRow ? (fh ? line : fixedBack) : (bh ? line : bodyBack));
+    };
+    for (int r = 0, y = 0; r < m_fixedRows && y < vh; ++r, y = farSum(y, h))
+        hline(farSum(y, h - kLine), true);
+    for (int r = m_topRow, y = fixedHeight; r < RowCount() && y < vh; ++r, y = farSum(y, h))
+        hline(farSum(y, h - kLine), false);
+}
+
+void TStringGrid::DrawCell(int ACol, int ARow, TRect ARect, TGridDrawState)
+{
+    if (!m_defaultDrawing)
+        return;
+    m_canvas.SetTextAlign(TTextAlign::Left);
+    m_canvas.ExtTextOut(
+        ARect.Left + 2, ARect.Top + 2, ExtTextOutOption::Clipped, ARect, Cells(ACol, ARow));
+}
+
+void TStringGrid::resizeEvent(QResizeEvent *e)
+{
+    QAbstractScrollArea::resizeEvent(e);
+    m_leftCol = std::clamp(m_leftCol, m_fixedCols, maxLeftCol());
+    m_topRow = std::clamp(m_topRow, m_fixedRows, maxTopRow());
+    updateScrollBars();
+    Invalidate();
+    if (EditorShowing())
+        UpdateEdit();
+}
+
+// ---- current cell and editor ----------------------------------------------
+
+void TStringGrid::FocusCell(int col, int row, bool moveAnchor)
+{
+    moveCurrent(col, row, moveAnchor);
+}
+
+void TStringGrid::moveCurrent(int col, int row, bool moveAnchor)
+{
+    col = std::clamp(col, m_fixedCols, ColCount() - 1);
+    row = std::clamp(row, m_fixedRows, RowCount() - 1);
+    const bool cellChanged = col != m_col || row != m_row;
+    const bool anchorChanged = moveAnchor && (m_anchorCol != col || m_anchorRow != row);
+    if (cellChanged && m_editor && m_editor->hasFocus())
+        HideEdit(); // the editor's loss of focus ends the edit of the old cell
+    const bool selectionShown = Selection().Left != Selection().Right || Selection().Top != Selection().Bottom;
+    m_col = col;
+    m_row = row;
+    if (moveAnchor) {
+        m_anchorCol = col;
+        m_anchorRow = row;
+    }
+    if (cellChanged || anchorChanged || selectionShown)
+        Invalidate();
+    scrollInView(col, row);
+    UpdateEdit();
+}
+
+bool TStringGrid::BaseCanEditShow() const
+{
+    return (m_options & goEditing) && !(m_options & goRowSelect) && m_editorMode
+        && ((m_options & goAlwaysShowEditor) || HasFocusWithin());
+}
+
+bool TStringGrid::CanEditShow()
+{
+    return BaseCanEditShow();
+}
+
+TInplaceEdit *TStringGrid::CreateEditor()
+{
+    return new TInplaceEdit(this);
+}
+
+QString TStringGrid::GetEditMask(int ACol, int ARow)
+{
+    return OnGetEditMask ? OnGetEditMask(this, ACol, ARow) : QString();
+}
+
+int TStringGrid::GetEditLimit()
+{
+    return 0;
+}
+
+QString TStringGrid::GetEditText(int ACol, int ARow)
+{
+    return Cells(ACol, ARow);
+}
+
+void TStringGrid::SetEditText(int ACol, int ARow, const QString &value)
+{
+    SetCells(ACol, ARow, value);
+}
+
+void TStringGrid::EditorTextChanged(const QString &text)
+{
+    if (m_editorCol >= 0 && m_editorRow >= 0) {
+        m_writingBack = true;
+        SetEditText(m_editorCol, m_editorRow, text);
+        m_writingBack = false;
+    }
+}
+
+void TStringGrid::UpdateEdit()
+{
+    if (!CanEditShow()) {
+        HideEdit();
+        return;
+    }
+    if (!m_editor) {
+        m_editor = CreateEditor();
+        m_editor->setFont(font());
+        // Asked again now that the editor exists, so it can take its settings.
+        if (!CanEditShow()) {
+            HideEdit();
+            return;
+        }
+    }
+    const TRect r = CellRect(m_col, m_row);
+    if (IsRectEmpty(r)) {
+        HideEdit();
+        return;
+    }
+    if (m_editorCol != m_col || m_editorRow != m_row) {
+        m_editorCol = -1;
+        m_editorRow = -1;
+        m_editor->LoadText(QString());
+        m_editor->SetEditMask(GetEditMask(m_col, m_row));
+        m_editor->LoadText(GetEditText(m_col, m_row));
+        m_editor->SetMaxLength(GetEditLimit());
+        m_editor->selectAll();
+        m_editorCol = m_col;
+        m_editorRow = m_row;
+    }
+    m_editor->MoveTo(r);
+    const bool wasVisible = m_editor->isVisible();
+    m_editor->show();
+    if (!wasVisible)
+        InvalidateCell(m_col, m_row);
+    if (HasFocusWithin() && !m_editor->hasFocus() && window()->isActiveWindow())
+        m_editor->setFocus(Qt::OtherFocusReason);
+    else if (hasFocus())
+        m_editor->setFocus(Qt::OtherFocusReason);
+}
+
+void TStringGrid::HideEdit()
+{
+    hideEdit(true);
+}
+
+void TStringGrid::hideEdit(bool endEdit)
+{
+    if (!m_editor || m_editor->isHidden())
+        return;
+    // Hiding a focused child would hand the focus to the next control; the
+    // grid keeps it instead, and the editor sees its loss of focus first.
+    m_hiding = true;
+    if (m_editor->hasFocus())
+        setFocus(Qt::OtherFocusReason);
+    m_editor->hide();
+    m_hiding = false;
+    if (endEdit) {
+        m_editorCol = -1;
+        m_editorRow = -1;
+    }
+    InvalidateCell(m_col, m_row);
+}
+
+void TStringGrid::SetEditorMode(bool on)
+{
+    if (on)
+        ShowEditor();
+    else
+        HideEditor();
+}
+
+void TStringGrid::ShowEditor()
+{
+    m_editorMode = true;
+    UpdateEdit();
+}
+
+void TStringGrid::HideEditor()
+{
+    m_editorMode = false;
+    HideEdit();
+}
+
+void TStringGrid::HideEditorOutOfView()
+{
+    m_editorMode = false;
+    // The editor keeps its cell, text, caret and selection: when the cell
+    // comes back into view it goes on where it was, as if it had never gone.
+    hideEdit(false);
+}
+
+void TStringGrid::RefreshEditor()
+{
+    if (!m_editor || m_editor->isHidden())
+        return;
+    m_editorCol = -1;
+    m_editorRow = -1;
+    UpdateEdit();
+}
+
+void TStringGrid::showEvent(QShowEvent *e)
+{
+    QAbstractScrollArea::showEvent(e);
+    // Settings made while the window was hidden (cell kinds, widths, options in
+    // any order) reach an editor created before them.
+    if (!e->spontaneous())
+        RefreshEditor();
+}
+
+void TStringGrid::TopLeftChanged()
+{
+    if (m_editorMode && EditorShowing()) {
+        const TRect r = CellRect(m_col, m_row);
+        if (IsRectEmpty(r))
+            m_editor->setGeometry(0, 0, 0, 0);
+        else
+            m_editor->MoveTo(r);
+    }
+    if (OnTopLeftChanged)
+        OnTopLeftChanged(this);
+}
+
+void TStringGrid::DoExit()
+{
+    if (OnExit)
+        OnExit(this);
+    if (!(m_options & goAlwaysShowEditor))
+        HideEditor();
+}
+
+void TStringGrid::CancelMode(QObject *) { }
+
+bool TStringGrid::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
+        auto *me = static_cast<QMouseEvent *>(event);
+        auto *w = qobject_cast<QWidget *>(watched);
+        if (w && w->isWindow() == false && me->button() == Qt::LeftButton && w->window() == window()
+            && HasFocusWithin())
+            CancelMode(w);
+    }
+    return QAbstractScrollArea::eventFilter(watched, event);
+}
+
+bool TStringGrid::HasFocusWithin() const
+{
+    for (QWidget *w = QApplication::focusWidget(); w; w = w->parentWidget()) {
+        if (w == this)
+            return true;
+    }
+    return false;
+}
+
+void TStringGrid::onFocusChanged(QWidget *old, QWidget *now)
+{
+    auto within = [this](QWidget *w) {
+        for (; w; w = w->parentWidget()) {
+            if (w == this)
+                return true;
+        }
+        return false;
+    };
+    const bool was = within(old);
+    const bool is = within(now);
+    if (was != is)
+        InvalidateCell(m_col, m_row);
+    // Switching to another program, or a dialog opening over the window, takes
+    // the focus from the window but does not make another control of it active:
+    // only a move to another control of the same window is an exit. The window
+    // keeps the editor as its focus widget and gives it back the keyboard when
+    // it is active again.
+    if (was && !is && now && now->window() == window())
+        DoExit();
+}
+
+void TStringGrid::focusInEvent(QFocusEvent *e)
+{
+    QAbstractScrollArea::focusInEvent(e);
+    // A click takes the focus before the press is handled; the press decides
+    // where the editor goes, so it is not put back on the old cell here.
+    if (!m_hiding && e->reason() != Qt::MouseFocusReason)
+        UpdateEdit();
+}
+
+// ---- mouse ----------------------------------------------------------------
+
+void TStringGrid::mousePressEvent(QMouseEvent *e)
+{
+    const QPoint p = e->position().toPoint();
+    if (e->button() == Qt::LeftButton) {
+        m_lButtonDown = true;
+        WMLButtonDown(p.x(), p.y(), e->modifiers());
+    } else if (!HasFocusWithin()) {
+        setFocus(Qt::MouseFocusReason);
+    }
+}
+
+void TStringGrid::mouseDoubleClickEvent(QMouseEvent *e)
+{
+    // A double click is a message of its own: it takes the grid's ordinary
+    // press handling but not the hook for a single press.
+    if (e->button() != Qt::LeftButton)
+        return;
+    m_lButtonDown = true;
+    const QPoint p = e->position().toPoint();
+    baseMouseDown(p.x(), p.y(), e->modifiers(), true);
+}
+
+void TStringGrid::mouseReleaseEvent(QMouseEvent *e)
+{
+    if (e->button() != Qt::LeftButton)
+        return;
+    m_lButtonDown = false;
+    const QPoint p = e->position().toPoint();
+    WMLButtonUp(p.x(), p.y(), e->modifiers());
+}
+
+void TStringGrid::mouseMoveEvent(QMouseEvent *e)
+{
+    const QPoint p = e->position().toPoint();
+    if (m_sizingCol >= 0) {
+        SetColWidths(m_sizingCol, std::max(0, p.x() - m_sizingOrigin));
+        return;
+    }
+    if (m_selecting && (e->buttons() & Qt::LeftButton)) {
+        int c, r;
+        MouseToCell(p.x(), p.y(), c, r);
+        if (c >= m_fixedCols && r >= m_fixedRows && (c != m_col || r != m_row))
+            moveCurrent(c, r, false);
+        return;
+    }
+    const bool sizing = (m_options & goColSizing) && sizingColAt(p.x(), p.y()) >= 0;
+    viewport()->setCursor(sizing ? Qt::SplitHCursor : Qt::ArrowCursor);
+}
+
+void TStringGrid::WMLButtonDown(int x, int y, Qt::KeyboardModifiers shift)
+{
+    baseMouseDown(x, y, shift, false);
+}
+
+void TStringGrid::WMLButtonUp(int x, int y, Qt::KeyboardModifiers shift)
+{
+    baseMouseUp(x, y, shift);
+}
+
+void TStringGrid::Perform(TGridMessage msg, int x, int y)
+{
+    const int sx = static_cast<std::int16_t>(static_cast<std::uint16_t>(x));
+    const int sy = static_cast<std::int16_t>(static_cast<std::uint16_t>(y));
+    if (msg == TGridMessage::LButtonDown) {
+        m_lButtonDown = true;
+        WMLButtonDown(sx, sy, Qt::NoModifier);
+    } else {
+        m_lButtonDown = false;
+        WMLButtonUp(sx, sy, Qt::NoModifier);
+    }
+}
+
+void TStringGrid::baseMouseDown(int x, int y, Qt::KeyboardModifiers shift, bool doubleClick)
+{
+    if (!HasFocusWithin())
+        setFocus(Qt::MouseFocusReason);
+    if (m_options & goColSizing) {
+        const int c = sizingColAt(x, y);
+        if (c >= 0) {
+            m_sizingCol = c;
+            m_sizingOrigin = colLeft(c);
+            if (OnMouseDown)
+                OnMouseDown(this, Qt::LeftButton, shift, x, y);
+            return;
+        }
+    }
+    int c, r;
+    MouseToCell(x, y, c, r);
+    if (c >= m_fixedCols && r >= m_fixedRows) {
+        const bool again = c == m_col && r == m_row;
+        const bool extend = (shift & Qt::ShiftModifier) && (m_options & goRangeSelect);
+        moveCurrent(c, r, !extend);
+        m_selecting = (m_options & goRangeSelect) != 0;
+        if ((again || doubleClick) && (m_options & goEditing))
+            ShowEditor();
+    }
+    if (OnMouseDown)
+        OnMouseDown(this, Qt::LeftButton, shift, x, y);
+}
+
+void TStringGrid::baseMouseUp(int x, int y, Qt::KeyboardModifiers shift)
+{
+    m_selecting = false;
+    m_sizingCol = -1;
+    if (OnMouseUp)
+        OnMouseUp(this, Qt::LeftButton, shift, x, y);
+}
+
+void TStringGrid::contextMenuEvent(QContextMenuEvent *e)
+{
+    Popup(e->globalPos());
+    e->accept();
+}
+
+void TStringGrid::Popup(const QPoint &globalPos)
+{
+    CancelMode(nullptr);
+    if (m_popupMenu)
+        m_popupMenu->popup(globalPos);
+}
+
+// ---- keyboard -------------------------------------------------------------
+
+void TStringGrid::keyPressEvent(QKeyEvent *e)
+{
+    m_keyRepeat.Press(e);
+    dispatchKey(e);
+}
+
+void TStringGrid::EditorKeyToGrid(QKeyEvent *e)
+{
+    dispatchKey(e);
+}
+
+void TStringGrid::dispatchKey(QKeyEvent *e)
+{
+    // One key press is a key-down and, unless that consumed it, a character.
+    int key = e->key();
+    KeyDown(key, e->modifiers());
+    if (key == 0)
+        return;
+    QString text = e->text();
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)
+        text = QStringLiteral("\r");
+    else if (text.isEmpty() || !text.at(0).isPrint() || (e->modifiers() & Qt::ControlModifier))
+        return;
+    KeyPress(text);
+}
+
+void TStringGrid::keyReleaseEvent(QKeyEvent *e)
+{
+    if (m_keyRepeat.Release(e))
+        keyUp(e);
+}
+
+void TStringGrid::keyUp(QKeyEvent *e)
+{
+    int key = e->key();
+    KeyUp(key, e->modifiers());
+}
+
+void TStringGrid::KeyDown(int &key, Qt::KeyboardModifiers shift)
+{
+    const bool extend = (shift & Qt::ShiftModifier) && (m_options & goRangeSelect);
+    const bool ctrl = shift & Qt::ControlModifier;
+    int c = m_col;
+    int r = m_row;
+    switch (key) {
+    case Qt::Key_Up:
+        --r;
+        break;
+    case Qt::Key_Down:
+        ++r;
+        break;
+    case Qt::Key_Left:
+        --c;
+        break;
+    case Qt::Key_Right:
+        ++c;
+        break;
+    case Qt::Key_PageUp:
+        r -= bodyRowsInView();
+        break;
+    case Qt::Key_PageDown:
+        r += bodyRowsInView();
+        break;
+    case Qt::Key_Home:
+        c = m_fixedCols;
+        if (ctrl)
+            r = m_fixedRows;
+        break;
+    case Qt::Key_End:
+        c = ColCount() - 1;
+        if (ctrl)
+            r = RowCount() - 1;
+        break;
+    case Qt::Key_F2:
+        if (m_options & goEditing) {
+            ShowEditor();
+            key = 0;
+        }
+        return;
+    default:
+        return;
+    }
+    moveCurrent(c, r, !extend);
+    key = 0;
+}
+
+void TStringGrid::KeyPress(QString &text)
+{
+    if (!(m_options & goEditing) || text.isEmpty())
+        return;
+    if (text == QLatin1String("\r")) {
+        if (!(m_options & goAlwaysShowEditor))
+            SetEditorMode(!m_editorMode);
+        text.clear();
+        return;
+    }
+    // A key for a current cell scrolled out of view still belongs to it.
+    scrollInView(m_col, m_row);
+    ShowEditor();
+    if (EditorShowing()) {
+        m_editor->setFocus(Qt::OtherFocusReason);
+        m_editor->insert(text);
+        text.clear();
+    }
+}
+
+void TStringGrid::KeyUp(int &, Qt::KeyboardModifiers) { }
+
+void TStringGrid::inputMethodEvent(QInputMethodEvent *e)
+{
+    // An input context may send events with nothing in them as the focus moves
+    // (Wayland's does): acting on one by moving the focus makes it send another,
+    // without end. Nor may handing an event on bring the same one back here.
+    if ((e->commitString().isEmpty() && e->preeditString().isEmpty()) || m_inInputMethod) {
+        QAbstractScrollArea::inputMethodEvent(e);
+        return;
+    }
+    const QScopedValueRollback<bool> guard(m_inInputMethod, true);
+    // A composition begun while the editor is hidden belongs to the cell: show
+    // the editor (scrolling its cell back into view) and hand it the whole
+    // event, so no character is lost.
+    if (m_options & goEditing) {
+        scrollInView(m_col, m_row);
+        ShowEditor();
+    }
+    if (EditorShowing()) {
+        m_editor->setFocus(Qt::OtherFocusReason);
+        QCoreApplication::sendEvent(m_editor, e);
+        return;
+    }
+    QAbstractScrollArea::inputMethodEvent(e);
+}

@@ -1,0 +1,83 @@
+// SPDX-FileCopyrightText: 2026 The create-table developers
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QByteArrayView>
+#include <QString>
+#include <functional>
+#include <span>
+#include <vector>
+
+// Rows of fields as read from or written to CSV and TSV text.
+using TextRows = std::vector<std::vector<QString>>;
+
+// How the fields of delimited text are separated and quoted. With quoting, a
+// field that begins with a double quote runs to the matching closing quote, a
+// doubled quote inside it stands for one quote, and separators and line breaks
+// inside it belong to the field (RFC 4180). Without quoting, quotes are text.
+struct DelimitedFormat {
+    char separator = ',';
+    bool quoting = true;
+};
+
+// Why text could not be read: the physical line (1-based; LF, CR LF and a lone
+// CR each end one) and what is wrong there.
+struct DelimitedTextError {
+    int line = 0;
+    QString message;
+};
+
+// Checks that bytes are UTF-8 text and decodes them; a leading UTF-8 byte
+// order mark is dropped. Refused, with the line named (1-based; LF, CR LF and
+// a lone CR each end one): bytes that are not UTF-8 (also overlong forms,
+// surrogates and values beyond U+10FFFF), a UTF-16 byte order mark, and NUL
+// bytes, which no text holds.
+bool DecodeUtf8Text(QByteArrayView bytes, QString &text, DelimitedTextError &error);
+
+// DecodeUtf8Text's check without the decoded copy: text is then the bytes
+// without their byte order mark, for ForEachDelimitedRecord.
+bool CheckUtf8Text(QByteArrayView bytes, QByteArrayView &text, DelimitedTextError &error);
+
+// Where the fields' characters live. Shared fields point into the parsed text
+// (no copy, no allocation) and so are valid only while that text lives
+// unchanged; for a large table read once, that saves most of the memory.
+enum class FieldStorage { Copied, Shared };
+
+// Reads delimited text into rows. A record ends at LF, CR LF or a lone CR
+// outside quotes; the last record needs no line end, so a text ending in a
+// line break has no empty record after it. Rows keep as many fields as they
+// have (ragged rows stay ragged); an empty text gives no rows.
+//
+// Refused, with the line named: a quoted field that is never closed (the line
+// where it opens is named), and text between a closing quote and the next
+// separator or line end. A quote inside a field that does not begin with one
+// is text.
+bool ParseDelimited(const QString &text, const DelimitedFormat &format, TextRows &rows,
+    DelimitedTextError &error, FieldStorage storage = FieldStorage::Copied);
+
+// ParseDelimited one record at a time, for readers that keep the fields
+// elsewhere: onRow gets each record's fields and may take them; the vector is
+// emptied afterwards. On an error, the records before it have been given.
+bool ForEachDelimitedRow(const QString &text, const DelimitedFormat &format, FieldStorage storage,
+    const std::function<void(std::vector<QString> &fields)> &onRow, DelimitedTextError &error);
+
+// ForEachDelimitedRow on the UTF-8 text CheckUtf8Text accepted, with no
+// decoded copy: each field is a view of UTF-8 bytes that is valid only during
+// onRow (a field without doubled quotes points into the text; one with them,
+// into the reader's buffer for the record).
+bool ForEachDelimitedRecord(QByteArrayView text, const DelimitedFormat &format,
+    const std::function<void(std::span<const QByteArrayView> fields)> &onRow,
+    DelimitedTextError &error);
+
+// DecodeUtf8Text, then ParseDelimited with copied fields.
+bool ParseDelimitedUtf8(
+    QByteArrayView bytes, const DelimitedFormat &format, TextRows &rows, DelimitedTextError &error);
+
+// The separator that text was most likely written with: a tab when its first
+// line (after a byte order mark) holds one, otherwise a comma.
+char DetectSeparator(QByteArrayView text);
+
+// Writes rows as delimited text, each row ended by LF, as spreadsheets put it
+// on the clipboard. A field is quoted (its quotes doubled) when it holds the
+// separator, a quote, CR or LF, so that ParseDelimitedUtf8 gives it back whole.
+QString FormatDelimited(const TextRows &rows, char separator);

@@ -1,0 +1,79 @@
+// SPDX-FileCopyrightText: 2026 The create-table developers
+// SPDX-License-Identifier: MIT
+#include "grid_commands.h"
+
+#include "grid_model.h"
+
+void InsertColumn(GridModel &cells, TCellKindList &kinds, int col)
+{
+    cells.SetColCount(cells.ColCount() + 1);
+    const int count = cells.ColCount();
+    cells.InsertColumnCells(col);
+    for (int b = count - 1; b >= col; --b) {
+        if (b > 0)
+            kinds.GetCellKind(b)->SetCellAlign(kinds.GetCellKind(b - 1)->CellAlign);
+    }
+}
+
+void DeleteColumn(GridModel &cells, TCellKindList &kinds, int col, std::vector<QString> *removed)
+{
+    const int count = cells.ColCount();
+    if (count < 2) {
+        if (removed)
+            *removed = cells.ColumnCells(0);
+        for (int j = 0; j < cells.RowCount(); ++j)
+            cells.SetCell(0, j, QString());
+        return;
+    }
+    if (removed)
+        *removed = cells.TakeColumnCells(col);
+    else
+        cells.RemoveColumnCells(col);
+    for (int a = col; a <= count - 1; ++a)
+        kinds.GetCellKind(a)->SetCellAlign(kinds.GetCellKind(a + 1)->CellAlign);
+    cells.SetColCount(count - 1);
+}
+
+void InsertRow(GridModel &cells, int row)
+{
+    cells.SetRowCount(cells.RowCount() + 1);
+    if (row >= 1) {
+        cells.InsertRowCells(row);
+        return;
+    }
+    // Row 0 only on a grid without a heading row: the row below the first is
+    // left in place (the heading row of a normal grid never moves), so this
+    // takes the cell-by-cell way.
+    const int count = cells.RowCount();
+    for (int i = 0; i < cells.ColCount(); ++i) {
+        for (int b = count - 1; b >= row; --b) {
+            if (b > 1)
+                cells.SetCell(i, b, cells.Cell(i, b - 1));
+        }
+        cells.SetCell(i, row, QString());
+    }
+}
+
+void DeleteRow(GridModel &cells, int row)
+{
+    const int count = cells.RowCount();
+    if (count < 3) {
+        for (int i = 0; i < cells.ColCount(); ++i)
+            cells.SetCell(i, 1, QString());
+        return;
+    }
+    cells.RemoveRowCells(row);
+    cells.SetRowCount(count - 1);
+}
+
+bool SetColumnHeading(GridModel &cells, int col, const QString &heading)
+{
+    if (heading == cells.Cell(col, 0))
+        return false;
+    return cells.SetCell(col, 0, heading);
+}
+
+void AlignColumn(TCellKindList &kinds, int col, TCellAlignment align)
+{
+    kinds.GetCellKind(col)->SetCellAlign(align);
+}

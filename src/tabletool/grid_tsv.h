@@ -1,0 +1,43 @@
+// SPDX-FileCopyrightText: 2026 The create-table developers
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "delimited_text.h"
+
+#include <QString>
+
+class GridModel;
+
+// Cell ranges exchanged with spreadsheets as tab-separated text, the form they
+// put on the clipboard.
+
+// The cells from (left, top) to (right, bottom), both corners included, as
+// TSV: one line per row, each ended by LF; a cell holding a tab, a line break
+// or a quote is quoted. Positions outside the grid read as empty cells.
+QString GridRangeToTsv(const GridModel &cells, int left, int top, int right, int bottom);
+
+// The cells a paste wrote; empty when the text held none.
+struct PastedRange {
+    int left = 0;
+    int top = 0;
+    int right = -1;
+    int bottom = -1;
+    bool isEmpty() const { return right < left || bottom < top; }
+};
+
+// Writes TSV text into the grid with its first field at (col, row), each line
+// on the next row down, growing the column and row counts as far as the text
+// reaches. The text's rectangle replaces the cells under it (a short line
+// empties the rest of its row in the rectangle); nothing else moves. Quoted fields are read as
+// spreadsheets write them; text whose quotes do not pair up is taken as it stands, quotes and all,
+// rather than refused. NUL characters, which no cell can hold, are dropped. A negative col or row
+// counts as 0.
+PastedRange PasteTsv(GridModel &cells, int col, int row, const QString &tsv);
+
+// PasteTsv in its two halves, for a paste that must know its rectangle before
+// it writes (to keep what it covers): the text read as PasteTsv reads it, the
+// rectangle those rows would cover (empty when they hold nothing or would reach
+// beyond the largest count), and the writing.
+TextRows ParseTsv(const QString &tsv);
+PastedRange TsvPasteRange(int col, int row, const TextRows &rows);
+PastedRange PasteTsvRows(GridModel &cells, int col, int row, const TextRows &rows);
