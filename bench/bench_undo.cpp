@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The create-table developers
+// SPDX-License-Identifier: MIT
 // Undoing a command on a 100,000 x 10 table beside the command itself, both
 // measured in the same run: the plain column or row delete as the window did
 // it before it had a history (the baseline), the same delete done as a step

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The create-table developers
+# SPDX-License-Identifier: MIT
 # The grid's full repaint at a display scale of 2 beside scale 1, in one run:
 # the scale is fixed when a Qt program starts, so the benchmark runs as two
 # processes, taken in turns, and the fastest CPU time of each is compared.

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The create-table developers
+# SPDX-License-Identifier: MIT
 # Runs a command under a private Wayland compositor (weston) and stops the
 # compositor afterwards. The compositor gets a runtime directory and a socket
 # of its own, so it neither meets nor disturbs a desktop session, and the

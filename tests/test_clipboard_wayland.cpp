@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The create-table developers
+// SPDX-License-Identifier: MIT
 // The clipboard on a real Wayland compositor (weston, started by
 // scripts/with-weston.sh --seat), read by another program (wl-paste): the
 // markup of rtf-table --clipboard and of the window's button must be what other

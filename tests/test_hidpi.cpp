@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The create-table developers
+// SPDX-License-Identifier: MIT
 // Drawing at a display scale above 1. The canvas's pixel rules hold in logical
 // pixels: a face drawn on a 2x image is the 1x face with every pixel a 2 by 2
 // block. The grid draws into an image at its screen's scale (this test runs

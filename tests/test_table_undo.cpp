@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The create-table developers
+// SPDX-License-Identifier: MIT
 #include "cell_kind.h"
 #include "grid_commands.h"
 #include "grid_model.h"

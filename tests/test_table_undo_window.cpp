@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The create-table developers
+// SPDX-License-Identifier: MIT
 // Undo and redo in the table window, by the keys a user presses: every menu
 // command, typing and a paste undone and redone, and the in-place editor's own
 // undo coming first while it holds a change.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The create-table developers
+// SPDX-License-Identifier: MIT
 // Runs the built program on a real X server: deletes a column through the
 // real popup menu, presses Ctrl+Z, and reads the markup from the system
 // clipboard with xclip, from another process, before and after.

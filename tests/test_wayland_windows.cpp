@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The create-table developers
+// SPDX-License-Identifier: MIT
 // Both windows on a real Wayland compositor (weston, started by the test's
 // runner), with Qt's Wayland input-method context as a desktop session has
 // it: they start, take typed and committed text, and close; the drop-down
