@@ -63,7 +63,23 @@ bool waitUntil(const std::function<bool()> &condition, int ms = 10000)
     return true;
 }
 
-// Live processes whose command line is exactly argv (zombies not counted).
+// Whether a process talks to this test's compositor: one left by an earlier
+// test talks to that test's, and ends with it, in its own time.
+bool onThisCompositor(const QString &pid)
+{
+    QFile environ(QStringLiteral("/proc/%1/environ").arg(pid));
+    if (!environ.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray display = "WAYLAND_DISPLAY=" + qgetenv("WAYLAND_DISPLAY");
+    for (const QByteArray &entry : environ.readAll().split('\0')) {
+        if (entry == display)
+            return true;
+    }
+    return false;
+}
+
+// Live processes on this test's compositor whose command line is exactly argv
+// (zombies not counted).
 QStringList processes(const QList<QByteArray> &argv)
 {
     const QByteArray wanted = argv.join('\0') + '\0';
@@ -72,7 +88,7 @@ QStringList processes(const QList<QByteArray> &argv)
         if (pid.toInt() <= 0)
             continue;
         QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(pid));
-        if (!cmdline.open(QIODevice::ReadOnly) || cmdline.readAll() != wanted)
+        if (!cmdline.open(QIODevice::ReadOnly) || cmdline.readAll() != wanted || !onThisCompositor(pid))
             continue;
         QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
         if (stat.open(QIODevice::ReadOnly) && !stat.readAll().contains(") Z "))

@@ -50,8 +50,23 @@ QByteArray clipboard()
         .out;
 }
 
-// Live helper processes of this build: found by their program file, so that
-// no other program's processes count.
+// Whether a process serves this test's X display: a helper left by an earlier
+// test serves that test's server and ends with it, in its own time.
+bool onThisDisplay(const QString &pid)
+{
+    QFile environ(QStringLiteral("/proc/%1/environ").arg(pid));
+    if (!environ.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray display = "DISPLAY=" + qgetenv("DISPLAY");
+    for (const QByteArray &entry : environ.readAll().split('\0')) {
+        if (entry == display)
+            return true;
+    }
+    return false;
+}
+
+// Live helper processes of this build on this test's display: found by their
+// program file, so that no other program's processes count.
 QStringList helpers()
 {
     const QString helper = QFileInfo(QFileInfo(QStringLiteral(RTF_TABLE_BIN)).absolutePath()
@@ -60,7 +75,8 @@ QStringList helpers()
     QStringList found;
     for (const QString &pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
         if (pid.toInt() <= 0
-            || QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).canonicalFilePath() != helper)
+            || QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).canonicalFilePath() != helper
+            || !onThisDisplay(pid))
             continue;
         QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
         if (!stat.open(QIODevice::ReadOnly))
