@@ -105,7 +105,10 @@ TEST(RtfTableClipboardX11, MarkupStaysOnTheClipboardUntilAnotherProgramTakesIt)
 {
     ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("xclip")).isEmpty())
         << "xclip missing";
-    ASSERT_TRUE(helpers().isEmpty()) << "a helper of an earlier run still serves";
+    // A helper an earlier test left ends once that test's server is gone, in
+    // its own time (slowly under the sanitizers); the display may be reused.
+    ASSERT_TRUE(waitUntil([] { return helpers().isEmpty(); }, 15000))
+        << "a helper of an earlier run still serves";
 
     const ProgramRun first
         = run(QStringLiteral(RTF_TABLE_BIN), { QStringLiteral("--clipboard") }, "A,B\nx,日本\n");

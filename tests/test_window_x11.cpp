@@ -37,7 +37,7 @@ class WindowX11 : public testing::Test {
 protected:
     void SetUp() override
     {
-        for (const char *tool : { "xdotool", "xclip", "xprop" })
+        for (const char *tool : { "xdotool", "xclip", "xprop", "xmodmap" })
             ASSERT_FALSE(QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty())
                 << tool << " missing";
         ASSERT_TRUE(config.isValid());
@@ -65,6 +65,19 @@ protected:
                                .trimmed();
         ASSERT_FALSE(id.isEmpty());
         window = id.split(QLatin1Char('\n')).first();
+        // A desktop has keys (or an input method) for the characters its user
+        // types. Without them xdotool maps a spare key for each character just
+        // before pressing it, and the program may read that press under the
+        // old map and drop it. Giving the characters keys while the program is
+        // connected (the server keeps them while it is) makes the typing below
+        // what a user's keyboard sends.
+        QProcess xmodmap;
+        xmodmap.start(QStringLiteral("xmodmap"),
+            { QStringLiteral("-e"), QStringLiteral("keycode any = U65E5"), QStringLiteral("-e"),
+                QStringLiteral("keycode any = U672C"), QStringLiteral("-e"),
+                QStringLiteral("keycode any = UFF71") });
+        ASSERT_TRUE(xmodmap.waitForFinished(10000) && xmodmap.exitCode() == 0)
+            << xmodmap.readAllStandardError().toStdString();
         QThread::msleep(300);
     }
 
