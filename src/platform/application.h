@@ -32,4 +32,4 @@ public:
 
 // The rectangle moved, as little as it takes, so that it lies within screen;
 // one larger than the screen keeps its top-left corner on it.
-QRect FitOnScreen(const QRect &window, const QRect &screen);
+COMBOGRID_EXPORT QRect FitOnScreen(const QRect &window, const QRect &screen);
