@@ -13,6 +13,8 @@ packages=(
   weston qt6-wayland wl-clipboard
   fonts-ipafont-gothic xdotool
   desktop-file-utils appstream
+  # the formatter the style check pins
+  clang-format-14
   # Qt's own Japanese texts for the standard buttons; the engine that draws
   # the window's SVG icon
   qt6-translations-l10n libqt6svg6

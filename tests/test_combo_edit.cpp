@@ -8,11 +8,10 @@
 #include <QApplication>
 #include <QInputMethodEvent>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QVBoxLayout>
-
 #include <gtest/gtest.h>
-
 #include <memory>
 
 namespace {
@@ -376,6 +375,56 @@ TEST_F(ComboEditTest, InputMethodCompositionOnHiddenEditorKeepsItsFirstCharacter
     commit.setCommitString(QStringLiteral("日本"));
     QApplication::sendEvent(editor(), &commit);
     EXPECT_EQ(grid->Cells(kLimited, 2), QStringLiteral("日本"));
+}
+
+// Programs that connect to the Qt signals see each of them right after the
+// described event it mirrors, with the same cell, however the event arose.
+TEST_F(ComboEditTest, QtSignalsFollowTheEventsTheyMirror)
+{
+    QStringList order;
+    const auto onEnd = grid->OnEditEnd;
+    const auto onClick = grid->OnGridBtnClick;
+    grid->OnEditEnd = [&](QObject *sender) {
+        onEnd(sender);
+        order << QStringLiteral("end");
+    };
+    grid->OnGridBtnClick = [&](QObject *sender, int c, int r) {
+        onClick(sender, c, r);
+        order << QStringLiteral("click %1,%2").arg(c).arg(r);
+    };
+    QObject context;
+    QObject::connect(
+        grid, &TComboGrid::editEnded, &context, [&] { order << QStringLiteral("editEnded"); });
+    QObject::connect(grid, &TComboGrid::gridButtonClicked, &context,
+        [&](int c, int r) { order << QStringLiteral("gridButtonClicked %1,%2").arg(c).arg(r); });
+    const auto restore = qScopeGuard([&] {
+        grid->OnEditEnd = onEnd;
+        grid->OnGridBtnClick = onClick;
+    });
+
+    clickCell(kMasked, 1);
+    clickCell(kLimited, 3); // the editor leaves a cell while it has the focus
+    other->setFocus(); // the focus goes to another control
+    clickCell(kButton, 2);
+    openList();
+    QTest::keyClick(editor(), Qt::Key_Down); // a new selection in the list
+
+    ASSERT_FALSE(order.isEmpty());
+    ASSERT_EQ(order.size() % 2, 0) << order.join(QLatin1Char('|')).toStdString();
+    int ends = 0, clicks = 0;
+    for (qsizetype i = 0; i < order.size(); i += 2) {
+        if (order[i] == QStringLiteral("end")) {
+            EXPECT_EQ(order[i + 1], QStringLiteral("editEnded"));
+            ++ends;
+        } else {
+            EXPECT_EQ(order[i + 1], QStringLiteral("gridButtonClicked ") + order[i].mid(6));
+            ++clicks;
+        }
+    }
+    EXPECT_GE(ends, 2);
+    EXPECT_TRUE(order.contains(QStringLiteral("gridButtonClicked %1,2").arg(kButton)));
+    EXPECT_TRUE(order.contains(QStringLiteral("gridButtonClicked %1,1").arg(kCombo)))
+        << order.join(QLatin1Char('|')).toStdString();
 }
 
 } // namespace
