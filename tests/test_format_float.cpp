@@ -2,9 +2,9 @@
 // SPDX-License-Identifier: MIT
 #include "format_float.h"
 
-#include <gtest/gtest.h>
-
+#include <cctype>
 #include <cmath>
+#include <gtest/gtest.h>
 #include <limits>
 
 namespace {

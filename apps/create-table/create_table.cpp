@@ -2,19 +2,16 @@
 // SPDX-License-Identifier: MIT
 #include "create_table.h"
 
-#include "align_layout.h"
 #include "application.h"
 #include "cell_exchange_keys.h"
 #include "combo_grid.h"
 #include "combo_grid_form.h"
 #include "dialogs.h"
 #include "form_file.h"
-#include "form_limits.h"
-#include "grid_commands.h"
+#include "form_loader.h"
 #include "grid_tsv.h"
 #include "inplace_edit.h"
 #include "rtf_table_markup.h"
-#include "rtf_export.h"
 #include "table_undo.h"
 #include "table_undo_keys.h"
 
@@ -27,360 +24,47 @@
 #include <QSettings>
 #include <QShortcut>
 
-#include <algorithm>
-
 namespace {
-
 const QString kFormResource = QStringLiteral(":/forms/create_table.form");
-
-struct TabEntry {
-    QWidget *widget;
-    int order;
-    std::vector<TabEntry> children;
-};
-
-void flattenTabs(std::vector<TabEntry> &entries, std::vector<QWidget *> &out)
-{
-    std::stable_sort(entries.begin(), entries.end(),
-                     [](const TabEntry &a, const TabEntry &b) { return a.order < b.order; });
-    for (TabEntry &e : entries) {
-        out.push_back(e.widget);
-        flattenTabs(e.children, out);
-    }
-}
-
 } // namespace
-
-// Turns the description into components. Every property is applied in the
-// order written; anything the window does not know is an error, so that a
-// mistyped name in the description is found at start-up, not ignored. Sizes
-// and positions are held to the bounds of form_limits.h.
-class TCREATE_TABLE::Loader {
-public:
-    Loader(TCREATE_TABLE &form, const QString &file)
-        : m_form(form)
-        , m_file(file)
-    {
-    }
-
-    void load(const FormObject &root)
-    {
-        if (root.className != QLatin1String("TCREATE_TABLE"))
-            fail(root.line, QStringLiteral("the window's class must be TCREATE_TABLE, not %1").arg(root.className));
-        auto *layout = new TAlignLayout(&m_form);
-        applyForm(root);
-        std::vector<TabEntry> tabs;
-        for (const FormObject &child : root.children)
-            makeChild(child, &m_form, layout, tabs);
-        for (const auto &[line, grid, menuName] : m_popupRefs) {
-            auto it = m_menus.find(menuName);
-            if (it == m_menus.end())
-                fail(line, QStringLiteral("no popup menu named %1").arg(menuName));
-            grid->SetPopupMenu(it->second);
-        }
-        std::vector<QWidget *> order;
-        flattenTabs(tabs, order);
-        for (size_t i = 1; i < order.size(); ++i)
-            QWidget::setTabOrder(order[i - 1], order[i]);
-        const char *missing = nullptr;
-        if (!m_form.CBG1)
-            missing = "CBG1";
-        else if (!m_form.Button1 || !m_form.Button2)
-            missing = "Button1 and Button2";
-        else if (!m_form.PopupMenu1)
-            missing = "PopupMenu1";
-        if (missing)
-            fail(root.line, QStringLiteral("the description has no %1").arg(QLatin1String(missing)));
-    }
-
-private:
-    [[noreturn]] void fail(int line, const QString &message) const { throw EFormError(m_file, line, message); }
-
-    int integer(const FormProperty &p) const
-    {
-        if (p.value.type != FormValue::Integer)
-            fail(p.line, QStringLiteral("%1 needs an integer").arg(p.name));
-        return static_cast<int>(p.value.integer);
-    }
-    int bounded(const FormProperty &p, int min, int max) const
-    {
-        return FormInteger(p, m_file, min, max);
-    }
-    int position(const FormProperty &p) const
-    {
-        return bounded(p, -kMaxFormExtent, kMaxFormExtent);
-    }
-    int extent(const FormProperty &p) const { return bounded(p, 0, kMaxFormExtent); }
-    QString string(const FormProperty &p) const
-    {
-        if (p.value.type != FormValue::String)
-            fail(p.line, QStringLiteral("%1 needs a quoted text").arg(p.name));
-        return p.value.text;
-    }
-    QString ident(const FormProperty &p) const
-    {
-        if (p.value.type != FormValue::Ident)
-            fail(p.line, QStringLiteral("%1 needs a name").arg(p.name));
-        return p.value.text;
-    }
-
-    TAlign align(const FormProperty &p) const
-    {
-        static const std::map<QString, TAlign> names{{QStringLiteral("alNone"), alNone},
-                                                     {QStringLiteral("alTop"), alTop},
-                                                     {QStringLiteral("alBottom"), alBottom},
-                                                     {QStringLiteral("alLeft"), alLeft},
-                                                     {QStringLiteral("alRight"), alRight},
-                                                     {QStringLiteral("alClient"), alClient}};
-        auto it = names.find(ident(p));
-        if (it == names.end())
-            fail(p.line, QStringLiteral("unknown alignment %1").arg(p.value.text));
-        return it->second;
-    }
-
-    std::function<void()> handler(const FormProperty &p) const
-    {
-        const QString name = ident(p);
-        auto all = m_form.handlers();
-        auto it = all.find(name);
-        if (it == all.end())
-            fail(p.line, QStringLiteral("the window has no handler %1").arg(name));
-        return it->second;
-    }
-
-    // Left, Top, Width, Height; true when p was one of them.
-    bool geometry(QWidget *w, const FormProperty &p) const
-    {
-        QRect g = w->geometry();
-        if (p.name == QLatin1String("Left"))
-            g.moveLeft(position(p));
-        else if (p.name == QLatin1String("Top"))
-            g.moveTop(position(p));
-        else if (p.name == QLatin1String("Width"))
-            g.setWidth(extent(p));
-        else if (p.name == QLatin1String("Height"))
-            g.setHeight(extent(p));
-        else
-            return false;
-        w->setGeometry(g);
-        return true;
-    }
-
-    void applyForm(const FormObject &o)
-    {
-        QFont font = m_form.font();
-        int left = 0, top = 0, clientWidth = -1, clientHeight = -1;
-        for (const FormProperty &p : o.properties) {
-            const QString &n = p.name;
-            if (n == QLatin1String("Left"))
-                left = position(p);
-            else if (n == QLatin1String("Top"))
-                top = position(p);
-            else if (n == QLatin1String("Width") || n == QLatin1String("Height"))
-                extent(p); // the outer size follows from the client size
-            else if (n == QLatin1String("PixelsPerInch") || n == QLatin1String("Font.Charset")
-                || n == QLatin1String("Font.Style"))
-                ; // fixed here
-            else if (n == QLatin1String("ClientWidth"))
-                clientWidth = extent(p);
-            else if (n == QLatin1String("ClientHeight"))
-                clientHeight = extent(p);
-            else if (n == QLatin1String("Caption"))
-                m_form.setWindowTitle(string(p));
-            else if (n == QLatin1String("Color") || n == QLatin1String("Font.Color"))
-                ident(p); // system colours: the palette already gives them
-            else if (n == QLatin1String("Font.Height"))
-                font.setPixelSize(std::abs(bounded(p, -kMaxFormFontHeight, kMaxFormFontHeight)));
-            else if (n == QLatin1String("Font.Name"))
-                font.setFamily(string(p));
-            else
-                fail(p.line, QStringLiteral("the window has no property %1").arg(n));
-        }
-        m_form.setFont(font);
-        m_form.move(left, top);
-        if (clientWidth > 0 && clientHeight > 0)
-            m_form.resize(clientWidth, clientHeight);
-    }
-
-    void makeChild(const FormObject &o, QWidget *parent, TAlignLayout *layout, std::vector<TabEntry> &tabs)
-    {
-        if (o.className == QLatin1String("TComboGrid"))
-            makeGrid(o, parent, layout, tabs);
-        else if (o.className == QLatin1String("TPanel"))
-            makePanel(o, parent, layout, tabs);
-        else if (o.className == QLatin1String("TButton"))
-            makeButton(o, parent, tabs);
-        else if (o.className == QLatin1String("TPopupMenu"))
-            makeMenu(o, parent);
-        else
-            fail(o.line, QStringLiteral("unknown component class %1").arg(o.className));
-    }
-
-    template<typename T>
-    void field(const FormObject &o, T *object)
-    {
-        object->setObjectName(o.name);
-        bool known = false;
-        auto set = [&](auto &slot) {
-            if constexpr (std::is_assignable_v<decltype(slot), T *>) {
-                slot = object;
-                known = true;
-            }
-        };
-        if (o.name == QLatin1String("CBG1"))
-            set(m_form.CBG1);
-        else if (o.name == QLatin1String("Panel1"))
-            set(m_form.Panel1);
-        else if (o.name == QLatin1String("Panel2"))
-            set(m_form.Panel2);
-        else if (o.name == QLatin1String("Button1"))
-            set(m_form.Button1);
-        else if (o.name == QLatin1String("Button2"))
-            set(m_form.Button2);
-        else if (o.name == QLatin1String("PopupMenu1"))
-            set(m_form.PopupMenu1);
-        else
-            known = true; // a component the handlers do not reach by name
-        if (!known)
-            fail(o.line, QStringLiteral("%1 is not a %2 in this window").arg(o.name, o.className));
-    }
-
-    void makeGrid(const FormObject &o, QWidget *parent, TAlignLayout *layout, std::vector<TabEntry> &tabs)
-    {
-        auto *grid = new TComboGrid(parent);
-        field(o, grid);
-        TAlign a = alNone;
-        int tab = 0;
-        for (const FormProperty &p : o.properties) {
-            const QString &n = p.name;
-            if (geometry(grid, p))
-                continue;
-            if (n == QLatin1String("Align"))
-                a = align(p);
-            else if (n == QLatin1String("TabOrder"))
-                tab = integer(p);
-            else if (n == QLatin1String("PopupMenu"))
-                m_popupRefs.emplace_back(p.line, grid, ident(p));
-            else if (!ApplyComboGridProperty(*grid, p, m_file))
-                fail(p.line, QStringLiteral("TComboGrid has no property %1").arg(n));
-        }
-        layout->AddWidget(grid, a);
-        tabs.push_back(TabEntry{grid, tab, {}});
-    }
-
-    void makePanel(const FormObject &o, QWidget *parent, TAlignLayout *layout, std::vector<TabEntry> &tabs)
-    {
-        auto *panel = new QFrame(parent);
-        field(o, panel);
-        panel->setFrameShape(QFrame::NoFrame);
-        auto *inner = new TAlignLayout(panel);
-        TAlign a = alNone;
-        int tab = 0;
-        for (const FormProperty &p : o.properties) {
-            if (geometry(panel, p))
-                continue;
-            if (p.name == QLatin1String("Align"))
-                a = align(p);
-            else if (p.name == QLatin1String("TabOrder"))
-                tab = integer(p);
-            else if (p.name == QLatin1String("BevelOuter")) {
-                if (ident(p) != QLatin1String("bvNone"))
-                    fail(p.line, QStringLiteral("only BevelOuter = bvNone is supported"));
-            } else
-                fail(p.line, QStringLiteral("TPanel has no property %1").arg(p.name));
-        }
-        layout->AddWidget(panel, a);
-        TabEntry entry{panel, tab, {}};
-        for (const FormObject &child : o.children)
-            makeChild(child, panel, inner, entry.children);
-        tabs.push_back(std::move(entry));
-    }
-
-    void makeButton(const FormObject &o, QWidget *parent, std::vector<TabEntry> &tabs)
-    {
-        auto *button = new QPushButton(parent);
-        field(o, button);
-        button->setAutoDefault(false);
-        int tab = 0;
-        for (const FormProperty &p : o.properties) {
-            if (geometry(button, p))
-                continue;
-            if (p.name == QLatin1String("Caption"))
-                button->setText(string(p));
-            else if (p.name == QLatin1String("TabOrder"))
-                tab = integer(p);
-            else if (p.name == QLatin1String("ModalResult"))
-                integer(p); // no effect on a window that is not shown modally
-            else if (p.name == QLatin1String("OnClick"))
-                QObject::connect(button, &QPushButton::clicked, &m_form, handler(p));
-            else
-                fail(p.line, QStringLiteral("TButton has no property %1").arg(p.name));
-        }
-        if (!o.children.empty())
-            fail(o.children.front().line, QStringLiteral("a button holds no components"));
-        tabs.push_back(TabEntry{button, tab, {}});
-    }
-
-    void makeMenu(const FormObject &o, QWidget *parent)
-    {
-        auto *menu = new QMenu(parent);
-        field(o, menu);
-        if (!o.properties.isEmpty())
-            fail(o.properties.front().line, QStringLiteral("TPopupMenu has no property %1").arg(o.properties.front().name));
-        for (const FormObject &item : o.children) {
-            if (item.className != QLatin1String("TMenuItem"))
-                fail(item.line, QStringLiteral("a popup menu holds only TMenuItem, not %1").arg(item.className));
-            auto *action = new QAction(menu);
-            action->setObjectName(item.name);
-            for (const FormProperty &p : item.properties) {
-                if (p.name == QLatin1String("Caption")) {
-                    const QString caption = string(p);
-                    if (caption == QLatin1String("-"))
-                        action->setSeparator(true);
-                    else
-                        action->setText(caption);
-                } else if (p.name == QLatin1String("OnClick")) {
-                    QObject::connect(action, &QAction::triggered, &m_form, handler(p));
-                } else {
-                    fail(p.line, QStringLiteral("TMenuItem has no property %1").arg(p.name));
-                }
-            }
-            menu->addAction(action);
-            menuItem(item, action);
-        }
-        m_menus[o.name] = menu;
-    }
-
-    void menuItem(const FormObject &o, QAction *action)
-    {
-        static const std::map<QString, QAction *TCREATE_TABLE::*> items{
-            {QStringLiteral("N11"), &TCREATE_TABLE::N11}, {QStringLiteral("N10"), &TCREATE_TABLE::N10},
-            {QStringLiteral("N1"), &TCREATE_TABLE::N1},   {QStringLiteral("N2"), &TCREATE_TABLE::N2},
-            {QStringLiteral("N3"), &TCREATE_TABLE::N3},   {QStringLiteral("N4"), &TCREATE_TABLE::N4},
-            {QStringLiteral("N5"), &TCREATE_TABLE::N5},   {QStringLiteral("N6"), &TCREATE_TABLE::N6},
-            {QStringLiteral("N8"), &TCREATE_TABLE::N8},   {QStringLiteral("N9"), &TCREATE_TABLE::N9},
-            {QStringLiteral("N7"), &TCREATE_TABLE::N7}};
-        auto it = items.find(o.name);
-        if (it != items.end())
-            m_form.*(it->second) = action;
-    }
-
-    TCREATE_TABLE &m_form;
-    QString m_file;
-    std::vector<std::tuple<int, TComboGrid *, QString>> m_popupRefs;
-    std::map<QString, QMenu *> m_menus;
-};
 
 TCREATE_TABLE::TCREATE_TABLE(const FormObject &description, QWidget *parent)
     : QWidget(parent)
 {
-    Loader(*this, description.file).load(description);
+    TFormLoader loader(*this, QStringLiteral("TCREATE_TABLE"), handlers());
+    loader.AddClass(ComboGridFormClass());
+    loader.Load(description);
+    bindComponents(description);
     createCellExchangeShortcuts();
     createMarkupModeChecks();
     createUndo();
 }
 
 TCREATE_TABLE::~TCREATE_TABLE() = default;
+
+void TCREATE_TABLE::bindComponents(const FormObject &description)
+{
+    CBG1 = findChild<TComboGrid *>(QStringLiteral("CBG1"));
+    Panel1 = findChild<QFrame *>(QStringLiteral("Panel1"));
+    Panel2 = findChild<QFrame *>(QStringLiteral("Panel2"));
+    Button1 = findChild<QPushButton *>(QStringLiteral("Button1"));
+    Button2 = findChild<QPushButton *>(QStringLiteral("Button2"));
+    PopupMenu1 = findChild<QMenu *>(QStringLiteral("PopupMenu1"));
+    for (auto [field, name] : { std::pair { &N11, "N11" }, { &N10, "N10" }, { &N1, "N1" },
+             { &N2, "N2" }, { &N3, "N3" }, { &N4, "N4" }, { &N5, "N5" }, { &N6, "N6" },
+             { &N8, "N8" }, { &N9, "N9" }, { &N7, "N7" } })
+        *field = findChild<QAction *>(QLatin1String(name));
+    const char *missing = nullptr;
+    if (!CBG1)
+        missing = "CBG1";
+    else if (!Button1 || !Button2)
+        missing = "Button1 and Button2";
+    else if (!PopupMenu1)
+        missing = "PopupMenu1";
+    if (missing)
+        throw EFormError(description.file, description.line,
+            QStringLiteral("the description has no %1").arg(QLatin1String(missing)));
+}
 
 FormObject TCREATE_TABLE::StoredDescription()
 {

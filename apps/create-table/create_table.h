@@ -77,8 +77,9 @@ public:
     static constexpr qint64 kMaxClipboardMarkup = qint64(1) << 28;
 
 private:
-    class Loader;
     std::map<QString, std::function<void()>> handlers();
+    // The components the handlers use, by their names in the description.
+    void bindComponents(const FormObject &description);
 
     // Ctrl+C and Ctrl+V exchange cell ranges with spreadsheets as TSV: the
     // selected cells are copied; a paste lands at the current cell and grows

@@ -23,8 +23,8 @@
 #include <QApplication>
 #include <QFile>
 #include <QStringList>
-
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -167,18 +167,15 @@ private:
             m_col = v;
         else if (field == QLatin1String("row"))
             m_row = v;
-        else if (field == QLatin1String("Kind")) {
-            const int b = v & 0xFF;
-            meaning = (b == v ? QString() : QStringLiteral("low byte %1, ").arg(b)) + kindName(b);
-        } else if (field == QLatin1String("FixedAlign") || field == QLatin1String("CellAlign"))
-            meaning = alignment(v & 0xFF);
+        else if (field == QLatin1String("Kind"))
+            meaning = (s.Kept == v ? QString() : QStringLiteral("low byte %1, ").arg(s.Kept))
+                + kindName(s.Kept);
+        else if (field == QLatin1String("FixedAlign") || field == QLatin1String("CellAlign"))
+            meaning = alignment(s.Kept);
         else if (field == QLatin1String("Items object"))
             label = QStringLiteral("  Items[%1] object").arg(s.Index);
-        else if (field == QLatin1String("Indent")) {
-            const int b = static_cast<std::int8_t>(static_cast<std::uint8_t>(v));
-            if (b != v)
-                meaning = QStringLiteral("reads as %1").arg(b);
-        }
+        else if (field == QLatin1String("Indent") && s.Kept != v)
+            meaning = QStringLiteral("reads as %1").arg(s.Kept);
         line(s, label,
             QString::number(v) + (meaning.isEmpty() ? QString() : QStringLiteral("  ") + meaning));
     }

@@ -46,7 +46,7 @@ TCellKind *TCellKindList::At(int index) const
 {
     if (index < 0 || index >= Count())
         return nullptr;
-    return m_kinds[static_cast<size_t>(index)];
+    return m_kinds[static_cast<size_t>(index)].get();
 }
 
 TCellKind *TCellKindList::GetCellKind(int col)
@@ -54,25 +54,18 @@ TCellKind *TCellKindList::GetCellKind(int col)
     if (col < 0)
         throw std::out_of_range("GetCellKind: negative column");
     if (static_cast<size_t>(col) >= m_kinds.size())
-        m_kinds.resize(static_cast<size_t>(col) + 1, nullptr);
-    TCellKind *&entry = m_kinds[static_cast<size_t>(col)];
+        m_kinds.resize(static_cast<size_t>(col) + 1);
+    std::unique_ptr<TCellKind> &entry = m_kinds[static_cast<size_t>(col)];
     if (!entry) {
-        entry = new TCellKind;
+        entry = std::make_unique<TCellKind>();
         entry->Grid = m_grid;
     }
-    return entry;
+    return entry.get();
 }
 
-void TCellKindList::Clear()
+void TCellKindList::Append(std::unique_ptr<TCellKind> kind)
 {
-    for (TCellKind *k : m_kinds)
-        delete k;
-    m_kinds.clear();
-}
-
-void TCellKindList::Append(TCellKind *kind)
-{
-    m_kinds.push_back(kind);
+    m_kinds.push_back(std::move(kind));
 }
 
 TCellAlignment TCellKindList::CellAlignOf(int col) const

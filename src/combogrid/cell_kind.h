@@ -6,6 +6,8 @@
 
 #include <ComboGrid/combogridcore_export.h>
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 // Alignment of a column's cells, one byte; a member is present when its bit is set.
 enum TCellAlignmentMember : std::uint8_t {
@@ -61,7 +63,7 @@ public:
     void SetCellAlign(TCellAlignment value);
 
     // Button and check columns are drawn as faces; the test is on the byte.
-    bool IsButtonOrCheck() const { return static_cast<std::uint8_t>(Kind - 2) < 2; }
+    bool IsButtonOrCheck() const { return Kind == ckButton || Kind == ckCheck; }
 };
 
 // The registry of descriptors by column index. Entries may be null; descriptors
@@ -71,7 +73,6 @@ public:
     explicit TCellKindList(TCellKindGrid *grid = nullptr) : m_grid(grid) { }
     TCellKindList(const TCellKindList &) = delete;
     TCellKindList &operator=(const TCellKindList &) = delete;
-    ~TCellKindList() { Clear(); }
 
     int Count() const { return static_cast<int>(m_kinds.size()); }
     // The entry at index, or null when there is none.
@@ -79,14 +80,14 @@ public:
     // Never null: creates the default descriptor (knowing the grid) when absent.
     TCellKind *GetCellKind(int col);
     // Frees every descriptor and empties the list.
-    void Clear();
-    // Takes ownership; the descriptor becomes the one of the next column index.
-    void Append(TCellKind *kind);
+    void Clear() { m_kinds.clear(); }
+    // The descriptor becomes the one of the next column index.
+    void Append(std::unique_ptr<TCellKind> kind);
 
     // The descriptor's CellAlign without creating one: the default when absent.
     TCellAlignment CellAlignOf(int col) const;
 
 private:
     TCellKindGrid *m_grid;
-    std::vector<TCellKind *> m_kinds; // owned; raw to allow null entries
+    std::vector<std::unique_ptr<TCellKind>> m_kinds; // null where none was made yet
 };

@@ -2,10 +2,11 @@
 // SPDX-License-Identifier: MIT
 #include "combo_grid.h"
 
+#include "combo_inplace_edit.h"
 #include "faces.h"
 #include "format_float.h"
-#include "combo_inplace_edit.h"
 
+#include <cstdint>
 #include <exception>
 
 TComboGrid::TComboGrid(QWidget *parent)

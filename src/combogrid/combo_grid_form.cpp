@@ -110,3 +110,13 @@ bool ApplyComboGridProperty(TComboGrid &grid, const FormProperty &p, const QStri
     }
     return true;
 }
+
+TFormClass ComboGridFormClass()
+{
+    return TFormClass { QStringLiteral("TComboGrid"),
+        [](QWidget *parent) { return new TComboGrid(parent); },
+        [](QWidget &w, const FormProperty &p, const TFormLoader &loader) {
+            return ApplyComboGridProperty(static_cast<TComboGrid &>(w), p, loader.File());
+        },
+        [](QWidget &w, QMenu *menu) { static_cast<TComboGrid &>(w).SetPopupMenu(menu); }, false };
+}

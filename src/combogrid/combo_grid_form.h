@@ -2,11 +2,11 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "form_loader.h"
+
 #include <ComboGrid/combogrid_export.h>
 
 class TComboGrid;
-struct FormProperty;
-class QString;
 
 // Applies one stored property of a grid from a window description: the grid
 // settings (ColCount, RowCount, FixedCols, FixedRows, DefaultRowHeight,
@@ -19,3 +19,7 @@ class QString;
 // columns), or a list that does not read.
 COMBOGRID_EXPORT bool ApplyComboGridProperty(
     TComboGrid &grid, const FormProperty &property, const QString &file);
+
+// TComboGrid as a component class of the description loader: its properties
+// as above, and PopupMenu.
+COMBOGRID_EXPORT TFormClass ComboGridFormClass();

@@ -2,9 +2,10 @@
 // SPDX-License-Identifier: MIT
 // TComboGrid's stream properties, kept apart from its drawing and editing.
 #include "combo_grid.h"
-
 #include "filer.h"
 #include "grid_stream.h"
+
+#include <QScopeGuard>
 
 void TComboGrid::DefineProperties(TFiler &Filer)
 {
@@ -31,14 +32,10 @@ void TComboGrid::ReadCellKind(TReader &Reader)
     // Alignments may have changed under cells already drawn, and the kind of
     // the column under a shown editor, also when the list stops at a fault
     // after some records.
-    struct Repaint {
-        TComboGrid *grid;
-        ~Repaint()
-        {
-            grid->Invalidate();
-            grid->RefreshEditor();
-        }
-    } repaint{this};
+    const auto repaint = qScopeGuard([this] {
+        Invalidate();
+        RefreshEditor();
+    });
     ::ReadCellKind(Reader, m_cellKinds);
 }
 

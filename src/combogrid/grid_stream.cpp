@@ -4,6 +4,7 @@
 
 #include "form_limits.h"
 
+#include <cstdint>
 #include <memory>
 
 void WriteCellData(TWriter &Writer, const GridModel &Grid)
@@ -58,10 +59,17 @@ public:
 
     std::int32_t integer(const char *field, int index = -1)
     {
+        return kept<std::int32_t>(field, index);
+    }
+    // An integer the descriptor keeps as a T, converted modulo its range
+    // without a range test; the trace gives both.
+    template <typename T> T kept(const char *field, int index = -1)
+    {
         const qsizetype at = m_reader.Position();
         const std::int32_t v = m_reader.ReadInteger();
-        step(TListStep::Integer, at, field, index, v);
-        return v;
+        const T k = static_cast<T>(v);
+        step(TListStep::Integer, at, field, index, v, QString(), k);
+        return k;
     }
     QString string(const char *field, int index = -1)
     {
@@ -120,10 +128,10 @@ public:
 
 private:
     void step(TListStep::TType type, qsizetype at, const char *field, int index, std::int32_t v = 0,
-        const QString &text = QString())
+        const QString &text = QString(), std::int32_t kept = 0)
     {
         if (m_trace)
-            m_trace(TListStep { type, at, m_reader.Position(), field, index, v, text });
+            m_trace(TListStep { type, at, m_reader.Position(), field, index, v, text, kept });
     }
 
     TReader &m_reader;
@@ -178,9 +186,9 @@ void ReadCellKind(TReader &Reader, TCellKindList &Kinds, const TListTrace &Trace
         auto K = std::make_unique<TCellKind>();
         // Bytes are stored as read, without a range test: an unknown kind
         // counts as none of the four wherever the kind is tested.
-        K->Kind = static_cast<std::uint8_t>(list.integer("Kind"));
-        K->SetFixedAlign(static_cast<TCellAlignment>(list.integer("FixedAlign")));
-        K->SetCellAlign(static_cast<TCellAlignment>(list.integer("CellAlign")));
+        K->Kind = list.kept<std::uint8_t>("Kind");
+        K->SetFixedAlign(list.kept<TCellAlignment>("FixedAlign"));
+        K->SetCellAlign(list.kept<TCellAlignment>("CellAlign"));
         // No reservation for the count: it is not trusted, while every entry
         // read is backed by at least two bytes of input.
         const std::int32_t n = list.integer("Items count");
@@ -190,11 +198,10 @@ void ReadCellKind(TReader &Reader, TCellKindList &Kinds, const TListTrace &Trace
                 K->Items.SetObject(index, list.integer("Items object", j));
         }
         K->DropDownWidth = list.size("DropDownWidth", kMaxFormColWidth);
-        K->Indent = static_cast<std::int8_t>(static_cast<std::uint8_t>(list.integer("Indent")));
+        K->Indent = list.kept<std::int8_t>("Indent");
         K->EditLimit = list.integer("EditLimit");
         K->Editable = list.boolean("Editable");
-        Kinds.Append(K.get());
-        K.release(); // the list owns it now that Append has not thrown
+        Kinds.Append(std::move(K));
         ++records;
     }
     list.end(records);

@@ -7,6 +7,7 @@
 #include "grid_model.h"
 
 #include <ComboGrid/combogridcore_export.h>
+#include <cstdint>
 #include <functional>
 
 // A grid's cell texts and column descriptors as the two lists a stored window
@@ -41,6 +42,10 @@ struct COMBOGRIDCORE_EXPORT TListStep {
     int Index;
     std::int32_t Value; // an integer's; a Boolean gives its tag here
     QString Text;
+    // What the descriptor keeps of an integer: Value itself but for the fields
+    // kept in a byte (Kind, FixedAlign, CellAlign: its low byte; Indent: a
+    // signed byte).
+    std::int32_t Kept = 0;
 };
 using TListTrace = std::function<void(const TListStep &)>;
 

@@ -3,8 +3,8 @@
 #include "form_stream.h"
 
 #include <QStringDecoder>
-
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 

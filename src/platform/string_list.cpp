@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: MIT
 #include "string_list.h"
 
+#include <cstdint>
 #include <string>
 
 const TStringList::Entry &TStringList::at(int index) const

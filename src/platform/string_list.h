@@ -24,7 +24,6 @@ public:
 
     const QString &operator[](int index) const { return at(index).text; }
     const QString &Strings(int index) const { return at(index).text; }
-    void SetString(int index, const QString &s) { at(index).text = s; }
     std::int32_t Objects(int index) const { return at(index).object; }
     void SetObject(int index, std::int32_t object) { at(index).object = object; }
 

@@ -28,12 +28,6 @@ enum TSystemColor : TColor {
     clHighlightText,
 };
 
-constexpr TColor RGBColor(int r, int g, int b)
-{
-    return (static_cast<TColor>(r & 0xFF) << 16) | (static_cast<TColor>(g & 0xFF) << 8)
-        | static_cast<TColor>(b & 0xFF);
-}
-
 // The colour to put on the screen now. Without a running GUI application the
 // light default palette of the widgets is used.
 COMBOGRID_EXPORT QRgb ColorToRGB(TColor color);
