@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The create-table developers
 // SPDX-License-Identifier: MIT
 #include "grid_model.h"
+#include "grid_text.h"
 #include "grid_tsv.h"
 #include "qt_printers.h"
 
@@ -9,23 +10,6 @@
 #include <string>
 
 namespace {
-
-// The grid as "|"-joined rows joined by "/", "." for an empty cell.
-std::string contents(const GridModel &g)
-{
-    std::string out;
-    for (int r = 0; r < g.RowCount(); ++r) {
-        if (r > 0)
-            out += '/';
-        for (int c = 0; c < g.ColCount(); ++c) {
-            if (c > 0)
-                out += '|';
-            const QString &t = g.Cell(c, r);
-            out += t.isEmpty() ? std::string(".") : t.toStdString();
-        }
-    }
-    return out;
-}
 
 // A grid of cols x rows whose non-empty cells are "cr" (column, row digits).
 GridModel numbered(int cols, int rows)
@@ -73,7 +57,7 @@ TEST_P(GridTsvPaste, LandsAndGrows)
     const PasteCase &c = GetParam();
     GridModel g = numbered(c.cols, c.rows);
     const PastedRange r = PasteTsv(g, c.col, c.row, c.tsv);
-    EXPECT_EQ(contents(g), c.expected);
+    EXPECT_EQ(gridText(g).toStdString(), c.expected);
     EXPECT_EQ(std::make_tuple(r.left, r.top, r.right, r.bottom),
         std::make_tuple(c.range.left, c.range.top, c.range.right, c.range.bottom));
 }
