@@ -20,3 +20,14 @@ inline QString gridText(const GridModel &g)
     }
     return rows.join(QLatin1Char('/'));
 }
+
+// A grid whose cells name their place: column and row, "21" for column 2 of
+// row 1 (grids of at most ten columns and rows read unambiguously).
+inline GridModel namedGrid(int cols, int rows)
+{
+    GridModel g(cols, rows);
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < cols; ++c)
+            g.SetCell(c, r, QStringLiteral("%1%2").arg(c).arg(r));
+    return g;
+}

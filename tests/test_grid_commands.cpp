@@ -26,16 +26,6 @@ QString aligns(const TCellKindList &kinds, int count)
     return out.join(QLatin1Char(','));
 }
 
-// A grid whose cells name their place: "cr".
-GridModel named(int cols, int rows)
-{
-    GridModel g(cols, rows);
-    for (int c = 0; c < cols; ++c)
-        for (int r = 0; r < rows; ++r)
-            g.SetCell(c, r, QStringLiteral("%1%2").arg(c).arg(r));
-    return g;
-}
-
 enum class Command { InsertColumn, DeleteColumn, InsertRow, DeleteRow };
 
 void run(Command command, GridModel &g, TCellKindList &k, int at)
@@ -58,7 +48,7 @@ void run(Command command, GridModel &g, TCellKindList &k, int at)
 
 struct CommandCase {
     const char *name;
-    int cols, rows; // a named() grid
+    int cols, rows; // a namedGrid()
     std::vector<std::pair<int, TCellAlignment>> alignsBefore; // descriptor index, set
     Command command;
     int at; // the current column or row
@@ -73,7 +63,7 @@ class GridCommand : public testing::TestWithParam<CommandCase> { };
 TEST_P(GridCommand, ChangesCellsAndAlignments)
 {
     const CommandCase &c = GetParam();
-    GridModel g = named(c.cols, c.rows);
+    GridModel g = namedGrid(c.cols, c.rows);
     TCellKindList k;
     for (const auto &[index, align] : c.alignsBefore)
         k.GetCellKind(index)->SetCellAlign(align);
@@ -121,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, GridCommand,
 
 TEST(Heading, WritesOnlyWhenDifferent)
 {
-    GridModel g = named(2, 2);
+    GridModel g = namedGrid(2, 2);
     int writes = 0;
     g.OnCellChanged = [&](int, int) { ++writes; };
     EXPECT_FALSE(SetColumnHeading(g, 1, QStringLiteral("10")));

@@ -11,19 +11,9 @@
 
 namespace {
 
-// A grid of cols x rows whose non-empty cells are "cr" (column, row digits).
-GridModel numbered(int cols, int rows)
-{
-    GridModel g(cols, rows);
-    for (int r = 0; r < rows; ++r)
-        for (int c = 0; c < cols; ++c)
-            g.SetCell(c, r, QStringLiteral("%1%2").arg(c).arg(r));
-    return g;
-}
-
 TEST(GridTsvCopy, SelectedRangeOnly)
 {
-    GridModel g = numbered(4, 4);
+    GridModel g = namedGrid(4, 4);
     EXPECT_EQ(GridRangeToTsv(g, 1, 1, 2, 2), QStringLiteral("11\t21\n12\t22\n"));
     EXPECT_EQ(GridRangeToTsv(g, 3, 0, 3, 0), QStringLiteral("30\n"));
 }
@@ -43,7 +33,7 @@ TEST(GridTsvCopy, EmptyAndSpecialCells)
 
 struct PasteCase {
     const char *name;
-    int cols, rows; // the grid before, numbered
+    int cols, rows; // the grid before, a namedGrid()
     int col, row; // where the paste lands
     QString tsv;
     std::string expected;
@@ -55,7 +45,7 @@ class GridTsvPaste : public testing::TestWithParam<PasteCase> { };
 TEST_P(GridTsvPaste, LandsAndGrows)
 {
     const PasteCase &c = GetParam();
-    GridModel g = numbered(c.cols, c.rows);
+    GridModel g = namedGrid(c.cols, c.rows);
     const PastedRange r = PasteTsv(g, c.col, c.row, c.tsv);
     EXPECT_EQ(gridText(g).toStdString(), c.expected);
     EXPECT_EQ(std::make_tuple(r.left, r.top, r.right, r.bottom),
