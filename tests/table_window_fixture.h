@@ -6,6 +6,7 @@
 #include "create_table.h"
 #include "dialogs.h"
 #include "form_file.h"
+#include "grid_text.h"
 #include "inplace_edit.h"
 
 #include <QAction>
@@ -93,18 +94,7 @@ protected:
         return QGuiApplication::clipboard()->text();
     }
 
-    // The grid as "|"-joined rows, "." for empty cells.
-    QString contents() const
-    {
-        QStringList rows;
-        for (int r = 0; r < grid->RowCount(); ++r) {
-            QStringList cells;
-            for (int c = 0; c < grid->ColCount(); ++c)
-                cells << (grid->Cells(c, r).isEmpty() ? QStringLiteral(".") : grid->Cells(c, r));
-            rows << cells.join(QLatin1Char('|'));
-        }
-        return rows.join(QLatin1Char('/'));
-    }
+    QString contents() const { return gridText(grid->Model()); }
 
     std::unique_ptr<TCREATE_TABLE> window;
     TComboGrid *grid = nullptr;

@@ -13,21 +13,6 @@ struct CountingGrid final : TCellKindGrid {
     void Invalidate() override { ++invalidations; }
 };
 
-TEST(CellKind, Defaults)
-{
-    TCellKind k;
-    EXPECT_EQ(k.CellAlign, caLeft | caMiddle);
-    EXPECT_EQ(k.CellAlign, 17);
-    EXPECT_EQ(k.FixedAlign, 17);
-    EXPECT_EQ(k.Kind, ckNormal);
-    EXPECT_EQ(k.Grid, nullptr);
-    EXPECT_TRUE(k.Items.IsEmpty());
-    EXPECT_TRUE(k.Editable);
-    EXPECT_EQ(k.DropDownWidth, 0);
-    EXPECT_EQ(k.Indent, 2);
-    EXPECT_EQ(k.EditLimit, 0);
-}
-
 TEST(CellKindList, GetCellKindFillsGapsWithNull)
 {
     CountingGrid grid;

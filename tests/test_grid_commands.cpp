@@ -4,143 +4,114 @@
 #include "grid_commands.h"
 #include "grid_model.h"
 #include "grid_reference.h"
+#include "grid_text.h"
 
 #include "qt_printers.h"
 
 #include <gtest/gtest.h>
 
 #include <random>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
-// A table as rows of "|"-joined texts, "." for an empty cell, so a whole grid
-// compares as one string.
-QString dump(const GridModel &g)
-{
-    QStringList rows;
-    for (int r = 0; r < g.RowCount(); ++r) {
-        QStringList cells;
-        for (int c = 0; c < g.ColCount(); ++c)
-            cells << (g.Cell(c, r).isEmpty() ? QStringLiteral(".") : g.Cell(c, r));
-        rows << cells.join(QLatin1Char('|'));
-    }
-    return rows.join(QLatin1Char('/'));
-}
-
-QString aligns(TCellKindList &kinds, int count)
+// The alignment sets of the first `count` descriptors, creating none.
+QString aligns(const TCellKindList &kinds, int count)
 {
     QStringList out;
     for (int c = 0; c < count; ++c)
-        out << QString::number(kinds.GetCellKind(c)->CellAlign);
+        out << QString::number(kinds.CellAlignOf(c));
     return out.join(QLatin1Char(','));
 }
 
-// A 4 by 4 grid whose cells name their place: "cr".
-GridModel named(int cols = 4, int rows = 4)
+enum class Command { InsertColumn, DeleteColumn, InsertRow, DeleteRow };
+
+void run(Command command, GridModel &g, TCellKindList &k, int at)
 {
-    GridModel g(cols, rows);
-    for (int c = 0; c < cols; ++c)
-        for (int r = 0; r < rows; ++r)
-            g.SetCell(c, r, QStringLiteral("%1%2").arg(c).arg(r));
-    return g;
+    switch (command) {
+    case Command::InsertColumn:
+        InsertColumn(g, k, at);
+        break;
+    case Command::DeleteColumn:
+        DeleteColumn(g, k, at);
+        break;
+    case Command::InsertRow:
+        InsertRow(g, at);
+        break;
+    case Command::DeleteRow:
+        DeleteRow(g, at);
+        break;
+    }
 }
 
-TEST(InsertColumn, InMiddleShiftsRightAndInheritsLeftAlignment)
+struct CommandCase {
+    const char *name;
+    int cols, rows; // a namedGrid()
+    std::vector<std::pair<int, TCellAlignment>> alignsBefore; // descriptor index, set
+    Command command;
+    int at; // the current column or row
+    const char *cells; // gridText() after
+    const char *alignsAfter
+        = nullptr; // aligns() of as many columns as it lists; null: not looked at
+    int kindsAfter = -1; // the descriptors that exist after; -1: not looked at
+};
+
+class GridCommand : public testing::TestWithParam<CommandCase> { };
+
+TEST_P(GridCommand, ChangesCellsAndAlignments)
 {
-    GridModel g = named();
+    const CommandCase &c = GetParam();
+    GridModel g = namedGrid(c.cols, c.rows);
     TCellKindList k;
-    k.GetCellKind(0)->SetCellAlign(caRight);
-    InsertColumn(g, k, 1);
-    EXPECT_EQ(dump(g), "00|.|10|20|30/01|.|11|21|31/02|.|12|22|32/03|.|13|23|33");
-    EXPECT_EQ(aligns(k, 5), "4,4,17,17,17");
+    for (const auto &[index, align] : c.alignsBefore)
+        k.GetCellKind(index)->SetCellAlign(align);
+    run(c.command, g, k, c.at);
+    EXPECT_EQ(gridText(g), QString::fromUtf8(c.cells));
+    if (c.kindsAfter >= 0) {
+        EXPECT_EQ(k.Count(), c.kindsAfter);
+    }
+    if (c.alignsAfter) {
+        const QString expected = QString::fromUtf8(c.alignsAfter);
+        EXPECT_EQ(aligns(k, static_cast<int>(expected.count(QLatin1Char(',')) + 1)), expected);
+    }
 }
 
-TEST(InsertColumn, AtZeroKeepsAlignmentAndCopiesIt)
-{
-    GridModel g = named(2, 2);
-    TCellKindList k;
-    k.GetCellKind(0)->SetCellAlign(caCenter);
-    InsertColumn(g, k, 0);
-    EXPECT_EQ(dump(g), ".|00|10/.|01|11");
-    EXPECT_EQ(aligns(k, 3), "2,2,17");
-}
-
-TEST(InsertColumn, AtLastColumn)
-{
-    GridModel g = named(2, 2);
-    TCellKindList k;
-    InsertColumn(g, k, 1);
-    EXPECT_EQ(dump(g), "00|.|10/01|.|11");
-}
-
-TEST(DeleteColumn, OnlyColumnIsClearedAndKept)
-{
-    GridModel g = named(1, 3);
-    TCellKindList k;
-    DeleteColumn(g, k, 0);
-    EXPECT_EQ(g.ColCount(), 1);
-    EXPECT_EQ(dump(g), "././.");
-}
-
-TEST(DeleteColumn, LastColumnTakesDescriptorBeyond)
-{
-    GridModel g = named();
-    TCellKindList k;
-    k.GetCellKind(3)->SetCellAlign(caRight);
-    DeleteColumn(g, k, 3);
-    EXPECT_EQ(dump(g), "00|10|20/01|11|21/02|12|22/03|13|23");
-    EXPECT_EQ(k.GetCellKind(3)->CellAlign, caLeft | caMiddle);
-    EXPECT_EQ(k.Count(), 5); // index 4 was made with the defaults
-}
-
-TEST(DeleteColumn, DescriptorBeyondThatAlreadyExistsIsUsed)
-{
-    GridModel g = named(2, 2);
-    TCellKindList k;
-    k.GetCellKind(2)->SetCellAlign(caCenter);
-    DeleteColumn(g, k, 0);
-    EXPECT_EQ(dump(g), "10/11");
-    EXPECT_EQ(aligns(k, 2), "17,2");
-}
-
-TEST(InsertRow, KeepsHeadingAndEmptiesTheRow)
-{
-    GridModel g = named(2, 3);
-    InsertRow(g, 1);
-    EXPECT_EQ(dump(g), "00|10/.|./01|11/02|12");
-}
-
-TEST(InsertRow, AtLastRow)
-{
-    GridModel g = named(1, 3);
-    InsertRow(g, 2);
-    EXPECT_EQ(dump(g), "00/01/./02");
-}
-
-TEST(DeleteRow, OnlyBodyRowIsClearedAndKept)
-{
-    GridModel g = named(2, 2);
-    DeleteRow(g, 1);
-    EXPECT_EQ(dump(g), "00|10/.|.");
-}
-
-TEST(DeleteRow, MovesRowsUp)
-{
-    GridModel g = named(1, 4);
-    DeleteRow(g, 2);
-    EXPECT_EQ(dump(g), "00/01/03");
-}
-
-TEST(DeleteRow, HeadingOnlyGridChangesNothing)
-{
-    GridModel g = named(2, 1);
-    DeleteRow(g, 1);
-    EXPECT_EQ(dump(g), "00|10");
-}
+INSTANTIATE_TEST_SUITE_P(Cases, GridCommand,
+    testing::Values(CommandCase { "InsertColumnInMiddleShiftsRightAndInheritsLeftAlignment", 4, 4,
+                        { { 0, caRight } }, Command::InsertColumn, 1,
+                        "00|.|10|20|30/01|.|11|21|31/02|.|12|22|32/03|.|13|23|33", "4,4,17,17,17" },
+        CommandCase { "InsertColumnAtZeroKeepsAlignmentAndCopiesIt", 2, 2, { { 0, caCenter } },
+            Command::InsertColumn, 0, ".|00|10/.|01|11", "2,2,17" },
+        CommandCase {
+            "InsertColumnAtLastColumn", 2, 2, {}, Command::InsertColumn, 1, "00|.|10/01|.|11" },
+        CommandCase {
+            "DeleteOnlyColumnClearsAndKeepsIt", 1, 3, {}, Command::DeleteColumn, 0, "././." },
+        // Index 4 is made with the defaults and moved in.
+        CommandCase { "DeleteLastColumnTakesDescriptorBeyond", 4, 4, { { 3, caRight } },
+            Command::DeleteColumn, 3, "00|10|20/01|11|21/02|12|22/03|13|23", "17,17,17,17", 5 },
+        CommandCase { "DeleteColumnUsesDescriptorBeyondThatExists", 2, 2, { { 2, caCenter } },
+            Command::DeleteColumn, 0, "10/11", "17,2" },
+        CommandCase { "InsertRowKeepsHeadingAndEmptiesTheRow", 2, 3, {}, Command::InsertRow, 1,
+            "00|10/.|./01|11/02|12" },
+        CommandCase { "InsertRowAtLastRow", 1, 3, {}, Command::InsertRow, 2, "00/01/./02" },
+        CommandCase {
+            "DeleteOnlyBodyRowClearsAndKeepsIt", 2, 2, {}, Command::DeleteRow, 1, "00|10/.|." },
+        CommandCase { "DeleteRowMovesRowsUp", 1, 4, {}, Command::DeleteRow, 2, "00/01/03" },
+        CommandCase {
+            "DeleteRowOfHeadingOnlyGridChangesNothing", 2, 1, {}, Command::DeleteRow, 1, "00|10" },
+        // Row 0, on a grid without a heading row: row 1 stays where it is
+        // and is copied down, row 0 is emptied (what it held is gone).
+        CommandCase { "InsertRowAtZeroLeavesRowOneInPlace", 2, 3, {}, Command::InsertRow, 0,
+            ".|./01|11/01|11/02|12" },
+        CommandCase { "InsertRowAtZeroOfTwoRows", 1, 2, {}, Command::InsertRow, 0, "./01/01" },
+        CommandCase { "InsertRowAtZeroOfOneRow", 2, 1, {}, Command::InsertRow, 0, ".|./.|." }),
+    [](const testing::TestParamInfo<CommandCase> &info) { return std::string(info.param.name); });
 
 TEST(Heading, WritesOnlyWhenDifferent)
 {
-    GridModel g = named(2, 2);
+    GridModel g = namedGrid(2, 2);
     int writes = 0;
     g.OnCellChanged = [&](int, int) { ++writes; };
     EXPECT_FALSE(SetColumnHeading(g, 1, QStringLiteral("10")));
@@ -194,6 +165,8 @@ TEST(CommandsMatchCellByCellSteps, RandomSequences)
                 referenceDeleteColumn(b, kb, col);
                 break;
             case 2:
+                // At row 0 the command takes the reference's own steps; the
+                // cases above pin that path to grids written out by hand.
                 InsertRow(a, row);
                 referenceInsertRow(b, row);
                 break;
@@ -202,7 +175,8 @@ TEST(CommandsMatchCellByCellSteps, RandomSequences)
                 referenceDeleteRow(b, row);
                 break;
             }
-            ASSERT_EQ(dump(a), dump(b)) << "trial " << trial << " step " << step << " op " << op;
+            ASSERT_EQ(gridText(a), gridText(b))
+                << "trial " << trial << " step " << step << " op " << op;
             ASSERT_EQ(aligns(ka, a.ColCount() + 1), aligns(kb, b.ColCount() + 1));
         }
     }

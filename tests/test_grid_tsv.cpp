@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The create-table developers
 // SPDX-License-Identifier: MIT
 #include "grid_model.h"
+#include "grid_text.h"
 #include "grid_tsv.h"
 #include "qt_printers.h"
 
@@ -10,36 +11,9 @@
 
 namespace {
 
-// The grid as "|"-joined rows joined by "/", "." for an empty cell.
-std::string contents(const GridModel &g)
-{
-    std::string out;
-    for (int r = 0; r < g.RowCount(); ++r) {
-        if (r > 0)
-            out += '/';
-        for (int c = 0; c < g.ColCount(); ++c) {
-            if (c > 0)
-                out += '|';
-            const QString &t = g.Cell(c, r);
-            out += t.isEmpty() ? std::string(".") : t.toStdString();
-        }
-    }
-    return out;
-}
-
-// A grid of cols x rows whose non-empty cells are "cr" (column, row digits).
-GridModel numbered(int cols, int rows)
-{
-    GridModel g(cols, rows);
-    for (int r = 0; r < rows; ++r)
-        for (int c = 0; c < cols; ++c)
-            g.SetCell(c, r, QStringLiteral("%1%2").arg(c).arg(r));
-    return g;
-}
-
 TEST(GridTsvCopy, SelectedRangeOnly)
 {
-    GridModel g = numbered(4, 4);
+    GridModel g = namedGrid(4, 4);
     EXPECT_EQ(GridRangeToTsv(g, 1, 1, 2, 2), QStringLiteral("11\t21\n12\t22\n"));
     EXPECT_EQ(GridRangeToTsv(g, 3, 0, 3, 0), QStringLiteral("30\n"));
 }
@@ -59,7 +33,7 @@ TEST(GridTsvCopy, EmptyAndSpecialCells)
 
 struct PasteCase {
     const char *name;
-    int cols, rows; // the grid before, numbered
+    int cols, rows; // the grid before, a namedGrid()
     int col, row; // where the paste lands
     QString tsv;
     std::string expected;
@@ -71,9 +45,9 @@ class GridTsvPaste : public testing::TestWithParam<PasteCase> { };
 TEST_P(GridTsvPaste, LandsAndGrows)
 {
     const PasteCase &c = GetParam();
-    GridModel g = numbered(c.cols, c.rows);
+    GridModel g = namedGrid(c.cols, c.rows);
     const PastedRange r = PasteTsv(g, c.col, c.row, c.tsv);
-    EXPECT_EQ(contents(g), c.expected);
+    EXPECT_EQ(gridText(g).toStdString(), c.expected);
     EXPECT_EQ(std::make_tuple(r.left, r.top, r.right, r.bottom),
         std::make_tuple(c.range.left, c.range.top, c.range.right, c.range.bottom));
 }

@@ -108,7 +108,32 @@ INSTANTIATE_TEST_SUITE_P(Cases, RtfTableArgs,
         ArgsCase { "FlagWithValue", { S("--clipboard=yes") }, "error: --clipboard takes no value" },
         ArgsCase {
             "CsvAndTsv", { S("--csv"), S("--tsv") }, "error: --csv and --tsv exclude each other" },
-        ArgsCase { "TwoFiles", { S("a.csv"), S("b.csv") }, "error: more than one input file" }),
+        ArgsCase { "TwoFiles", { S("a.csv"), S("b.csv") }, "error: more than one input file" },
+        // The forms of a command line the parser reads besides those above.
+        ArgsCase { "AlignAsSeparateValue", { S("--align"), S("r"), S("t.csv") },
+            "detect widths= align=4; in=t.csv" },
+        ArgsCase {
+            "EmptyValueIsOneDefaultColumn", { S("--widths=") }, "detect widths=-; align= in=" },
+        ArgsCase { "ValueMayLookLikeAnOption", { S("--widths"), S("--csv") },
+            "error: --widths: \"--csv\" is not a width" },
+        ArgsCase { "LastOfARepeatedOptionCounts", { S("--widths=1,2"), S("--widths"), S("3") },
+            "detect widths=3; align= in=" },
+        ArgsCase { "EveryRepeatIsChecked", { S("--align=q"), S("--align=l") },
+            "error: \"q\" is not an alignment" },
+        ArgsCase {
+            "DashAfterDoubleDash", { S("--csv"), S("--"), S("-") }, "csv widths= align= in=-" },
+        ArgsCase { "FilesAfterDoubleDashCount", { S("a.csv"), S("--"), S("-h") },
+            "error: more than one input file (\"a.csv\" and \"-h\")" },
+        ArgsCase { "HelpWithOtherOptions", { S("--csv"), S("--help"), S("t.csv") },
+            "csv widths= align= in=t.csv help" },
+        ArgsCase { "ValueMissingAfterTheFile", { S("t.csv"), S("--align") },
+            "error: --align needs a value" },
+        ArgsCase { "VersionWithValue", { S("--version=2") }, "error: --version takes no value" },
+        ArgsCase { "ShortHelpWithValue", { S("-h=1") }, "error: -h takes no value" },
+        ArgsCase { "UnknownOptionWithValue", { S("--frob=3") }, "error: unknown option --frob" },
+        ArgsCase { "ShortOptionsRunTogether", { S("-hx") }, "error: unknown option -x" },
+        ArgsCase { "NoQuestionMarkHelp", { S("-?") }, "error: unknown option -?" },
+        ArgsCase { "NoHelpAll", { S("--help-all") }, "error: unknown option --help-all" }),
     [](const testing::TestParamInfo<ArgsCase> &info) { return std::string(info.param.name); });
 
 // ---- markup variants -----------------------------------------------------------
@@ -464,7 +489,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, RtfTableFailure,
             "--align gives 2 columns but the table has 1" },
         FailureCase { "CsvAndTsv", { S("--csv"), S("--tsv") }, "a\n", 2,
             "--csv and --tsv exclude each other" },
-        FailureCase { "TwoInputs", { S("a"), S("b") }, "", 2, "more than one input file" }),
+        FailureCase { "TwoInputs", { S("a"), S("b") }, "", 2, "more than one input file" },
+        FailureCase { "ValueMissing", { S("--widths") }, "a\n", 2,
+            "--widths needs a value\nTry 'rtf-table --help'." },
+        FailureCase { "FlagWithValue", { S("--standard-rows=1") }, "a\n", 2,
+            "--standard-rows takes no value" }),
     [](const testing::TestParamInfo<FailureCase> &info) { return std::string(info.param.name); });
 
 TEST(RtfTableProgramIo, FailedWriteIsReportedNotSuccess)

@@ -4,6 +4,7 @@
 #include "grid_commands.h"
 #include "grid_model.h"
 #include "grid_reference.h"
+#include "grid_text.h"
 #include "grid_tsv.h"
 #include "qt_printers.h"
 #include "rtf_export.h"
@@ -19,18 +20,6 @@ namespace {
 constexpr TCellAlignment kDefaultAlign = caLeft | caMiddle;
 // Descriptor indexes the checks look at; the grids here stay narrower.
 constexpr int kKindsChecked = 16;
-
-QString dump(const GridModel &g)
-{
-    QStringList rows;
-    for (int r = 0; r < g.RowCount(); ++r) {
-        QStringList cells;
-        for (int c = 0; c < g.ColCount(); ++c)
-            cells << (g.Cell(c, r).isEmpty() ? QStringLiteral(".") : g.Cell(c, r));
-        rows << cells.join(QLatin1Char('|'));
-    }
-    return rows.join(QLatin1Char('/'));
-}
 
 std::vector<TCellAlignment> alignsOf(const TCellKindList &kinds)
 {
@@ -109,12 +98,12 @@ TEST_P(EveryStep, UndoGivesTheMarkupBeforeAndRedoTheMarkupAfter)
     fill(c.cols, c.rows);
     cursor = c.cursor;
     const QString before = markup();
-    const QString cellsBefore = dump(cells);
+    const QString cellsBefore = gridText(cells);
     const auto alignsBefore = alignsOf(kinds);
 
     c.run(*this, *undo);
     const QString after = markup();
-    const QString cellsAfter = dump(cells);
+    const QString cellsAfter = gridText(cells);
     const auto alignsAfter = alignsOf(kinds);
     const QPoint cursorAfter = cursor;
     ASSERT_NE(after, before) << "the case changes nothing";
@@ -123,14 +112,14 @@ TEST_P(EveryStep, UndoGivesTheMarkupBeforeAndRedoTheMarkupAfter)
     cursor = QPoint(0, 0); // wherever the user went since
     undo->Undo();
     EXPECT_EQ(markup().toStdString(), before.toStdString());
-    EXPECT_EQ(dump(cells), cellsBefore);
+    EXPECT_EQ(gridText(cells), cellsBefore);
     EXPECT_EQ(alignsOf(kinds), alignsBefore);
     EXPECT_EQ(cursor, c.cursor);
 
     cursor = QPoint(0, 0);
     undo->Redo();
     EXPECT_EQ(markup().toStdString(), after.toStdString());
-    EXPECT_EQ(dump(cells), cellsAfter);
+    EXPECT_EQ(gridText(cells), cellsAfter);
     EXPECT_EQ(alignsOf(kinds), alignsAfter);
     EXPECT_EQ(cursor, cursorAfter);
 
@@ -407,7 +396,7 @@ TEST_F(TableUndoTest, RandomStepsUndosAndRedosMatchTheReference)
             }
             const std::string where = "trial " + std::to_string(trial) + " step "
                 + std::to_string(step) + " op " + std::to_string(op);
-            ASSERT_EQ(dump(cells), dump(ref.now().cells)) << where;
+            ASSERT_EQ(gridText(cells), gridText(ref.now().cells)) << where;
             ASSERT_EQ(markup().toStdString(), markupOf(ref.now()).toStdString()) << where;
             ASSERT_EQ(alignsOf(kinds), ref.now().aligns) << where;
             if (expectCursor) {

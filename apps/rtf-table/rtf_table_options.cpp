@@ -2,6 +2,9 @@
 // SPDX-License-Identifier: MIT
 #include "rtf_table_options.h"
 
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+
 namespace {
 
 bool parseWidths(const QString &list, std::vector<std::optional<int>> &widths, QString &error)
@@ -53,91 +56,96 @@ bool parseAligns(
     return true;
 }
 
+// QCommandLineParser tells which fault it met only in its message; matched
+// against its own text, translated as it translates it, the message gives
+// the argument at fault, so that ours can say what the option wants.
+std::optional<QString> argumentNamedIn(const QString &message, const char *qtText)
+{
+    const QString pattern = QCommandLineParser::tr(qtText);
+    const qsizetype at = pattern.indexOf(QLatin1String("%1"));
+    if (at < 0)
+        return std::nullopt;
+    const QStringView before = QStringView(pattern).left(at);
+    const QStringView after = QStringView(pattern).mid(at + 2);
+    if (message.size() < before.size() + after.size() || !message.startsWith(before)
+        || !message.endsWith(after))
+        return std::nullopt;
+    return message.mid(before.size(), message.size() - before.size() - after.size());
+}
+
+QString parseError(const QCommandLineParser &parser)
+{
+    // Qt names an unknown option without its dashes; a single letter is a
+    // short option, as the parser reads "-xy" as -x -y.
+    const QStringList unknown = parser.unknownOptionNames();
+    if (!unknown.isEmpty()) {
+        const QString &name = unknown.first();
+        return QStringLiteral("unknown option %1%2")
+            .arg(name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--"), name);
+    }
+    const QString message = parser.errorText();
+    if (const auto option = argumentNamedIn(message, "Missing value after '%1'."))
+        return QStringLiteral("%1 needs a value").arg(*option);
+    if (const auto option = argumentNamedIn(message, "Unexpected value after '%1'."))
+        return QStringLiteral("%1 takes no value").arg(*option);
+    return message;
+}
+
 } // namespace
 
 bool ParseRtfTableArguments(const QStringList &args, RtfTableOptions &options, QString &error)
 {
     options = RtfTableOptions();
-    bool formatGiven = false;
-    bool inputGiven = false;
-    bool optionsEnded = false;
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        const QString &arg = args[i];
-        if (optionsEnded || arg == QLatin1String("-") || !arg.startsWith(QLatin1Char('-'))) {
-            if (inputGiven) {
-                error = QStringLiteral("more than one input file (\"%1\" and \"%2\")")
-                            .arg(options.input, arg);
-                return false;
-            }
-            options.input = arg;
-            inputGiven = true;
-            continue;
-        }
-        if (arg == QLatin1String("--")) {
-            optionsEnded = true;
-            continue;
-        }
-        QString name = arg;
-        std::optional<QString> value;
-        const qsizetype eq = arg.indexOf(QLatin1Char('='));
-        if (arg.startsWith(QLatin1String("--")) && eq > 0) {
-            name = arg.left(eq);
-            value = arg.mid(eq + 1);
-        }
-        auto takeValue = [&]() -> std::optional<QString> {
-            if (value)
-                return value;
-            if (i + 1 < args.size())
-                return args[++i];
-            error = QStringLiteral("%1 needs a value").arg(name);
-            return std::nullopt;
-        };
-        auto flag = [&](bool &target) {
-            if (value) {
-                error = QStringLiteral("%1 takes no value").arg(name);
-                return false;
-            }
-            target = true;
-            return true;
-        };
-        if (name == QLatin1String("--csv") || name == QLatin1String("--tsv")) {
-            const auto f = name == QLatin1String("--csv") ? RtfTableOptions::Format::Csv
-                                                          : RtfTableOptions::Format::Tsv;
-            if (formatGiven && options.format != f) {
-                error = QStringLiteral("--csv and --tsv exclude each other");
-                return false;
-            }
-            if (!flag(formatGiven))
-                return false;
-            options.format = f;
-        } else if (name == QLatin1String("--widths")) {
-            const auto v = takeValue();
-            if (!v || !parseWidths(*v, options.widths, error))
-                return false;
-        } else if (name == QLatin1String("--align")) {
-            const auto v = takeValue();
-            if (!v || !parseAligns(*v, options.aligns, error))
-                return false;
-        } else if (name == QLatin1String("--clipboard")) {
-            if (!flag(options.clipboard))
-                return false;
-        } else if (name == QLatin1String("--unicode-escapes")) {
-            if (!flag(options.modes.unicodeEscapes))
-                return false;
-        } else if (name == QLatin1String("--standard-rows")) {
-            if (!flag(options.modes.standardRows))
-                return false;
-        } else if (name == QLatin1String("--help") || name == QLatin1String("-h")) {
-            if (!flag(options.help))
-                return false;
-        } else if (name == QLatin1String("--version")) {
-            if (!flag(options.version))
-                return false;
-        } else {
-            error = QStringLiteral("unknown option %1").arg(arg);
-            return false;
-        }
+    const QCommandLineOption csv(QStringLiteral("csv"));
+    const QCommandLineOption tsv(QStringLiteral("tsv"));
+    const QCommandLineOption widths(
+        QStringLiteral("widths"), QString(), QStringLiteral("W1,W2,..."));
+    const QCommandLineOption align(QStringLiteral("align"), QString(), QStringLiteral("A1,A2,..."));
+    const QCommandLineOption clipboard(QStringLiteral("clipboard"));
+    const QCommandLineOption unicodeEscapes(QStringLiteral("unicode-escapes"));
+    const QCommandLineOption standardRows(QStringLiteral("standard-rows"));
+    // Not addHelpOption() and addVersionOption(): they add -?, --help-all
+    // and -v, which this program has never had.
+    const QCommandLineOption help(QStringList { QStringLiteral("h"), QStringLiteral("help") });
+    const QCommandLineOption version(QStringLiteral("version"));
+    QCommandLineParser parser;
+    parser.addOptions(
+        { csv, tsv, widths, align, clipboard, unicodeEscapes, standardRows, help, version });
+    // The parser skips the first argument as the program's name.
+    if (!parser.parse(QStringList { QStringLiteral("rtf-table") } + args)) {
+        error = parseError(parser);
+        return false;
     }
+
+    if (parser.isSet(csv) && parser.isSet(tsv)) {
+        error = QStringLiteral("--csv and --tsv exclude each other");
+        return false;
+    }
+    if (parser.isSet(csv))
+        options.format = RtfTableOptions::Format::Csv;
+    else if (parser.isSet(tsv))
+        options.format = RtfTableOptions::Format::Tsv;
+    // Given more than once, the last one counts; each must be valid.
+    for (const QString &value : parser.values(widths))
+        if (!parseWidths(value, options.widths, error))
+            return false;
+    for (const QString &value : parser.values(align))
+        if (!parseAligns(value, options.aligns, error))
+            return false;
+    options.clipboard = parser.isSet(clipboard);
+    options.modes.unicodeEscapes = parser.isSet(unicodeEscapes);
+    options.modes.standardRows = parser.isSet(standardRows);
+    options.help = parser.isSet(help);
+    options.version = parser.isSet(version);
+
+    const QStringList files = parser.positionalArguments();
+    if (files.size() > 1) {
+        error = QStringLiteral("more than one input file (\"%1\" and \"%2\")")
+                    .arg(files[0], files[1]);
+        return false;
+    }
+    if (!files.isEmpty())
+        options.input = files.first();
     return true;
 }
 

@@ -31,8 +31,9 @@ struct RtfTableOptions {
 // that RTF readers parse.
 inline constexpr int kMaxColumnWidth = 100000;
 
-// Reads the arguments after the program name. Options may come in any order
-// before or after the file; "--" ends the options. Returns false with a
+// Reads the arguments after the program name, with QCommandLineParser: a value
+// as "--widths=W" or "--widths W", options in any order before or after the
+// file, "--" ends the options and "-" is standard input. Returns false with a
 // message naming the argument when one is not understood.
 bool ParseRtfTableArguments(const QStringList &args, RtfTableOptions &options, QString &error);
 

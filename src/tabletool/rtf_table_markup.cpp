@@ -68,56 +68,103 @@ qsizetype escapedLength(QStringView text)
     return n;
 }
 
-QString alignWords(const TCellKindList &kinds, int col)
+// The pieces for a table of the columns' widths (cells' count and widths)
+// and the kinds' alignments. A grid has at least one column, whose opening
+// space the row's opening piece holds.
+RtfRowPieces<QString> rowPieces(
+    const GridModel &columns, const TCellKindList &kinds, const RtfMarkupModes &modes)
 {
-    return RtfAlignWords(kinds.CellAlignOf(col));
+    const int colCount = columns.ColCount();
+    const QString bounds = RtfCellBoundaries(columns);
+    const QString rowDef = modes.standardRows ? QStringLiteral("\\trowd") + bounds : QString();
+    const QString cellEnd = QStringLiteral("\\cell");
+    const QString rowEnd = QStringLiteral("\\row");
+    auto bodyBefore
+        = [&kinds](int col) { return RtfAlignWords(kinds.CellAlignOf(col)) + QLatin1Char(' '); };
+    RtfRowPieces<QString> p;
+    p.headingOpen = QStringLiteral("\\par\\pard") + (modes.standardRows ? rowDef : bounds)
+        + QStringLiteral("\\box\\intbl ");
+    p.bodyOpen = rowDef + QStringLiteral("\\intbl") + bodyBefore(0);
+    p.headingAfter.reserve(static_cast<size_t>(colCount));
+    p.bodyAfter.reserve(static_cast<size_t>(colCount));
+    for (int j = 0; j < colCount; ++j) {
+        const bool last = j + 1 == colCount;
+        p.headingAfter.push_back(cellEnd + (last ? rowEnd : QStringLiteral(" ")));
+        p.bodyAfter.push_back(cellEnd + (last ? rowEnd : bodyBefore(j + 1)));
+    }
+    p.tableEnd = QStringLiteral("\\pard");
+    return p;
 }
 
-// The variants, appended piece by piece into a string reserved to the
-// measured length, so the markup is allocated once.
-QString buildVariant(
-    const GridModel &cells, const TCellKindList &kinds, const RtfMarkupModes &modes, qint64 length)
+// The same pieces for markup in UTF-8; they are plain ASCII.
+RtfRowPieces<QByteArray> utf8Pieces(const RtfRowPieces<QString> &p)
 {
-    const int colCount = cells.ColCount();
-    const int rowCount = cells.RowCount();
-    const QString bounds = RtfCellBoundaries(cells);
-    const QString rowDef = modes.standardRows ? QStringLiteral("\\trowd") + bounds : QString();
-    std::vector<QString> aligns;
-    aligns.reserve(static_cast<size_t>(colCount));
-    for (int j = 0; j < colCount; ++j)
-        aligns.push_back(alignWords(kinds, j));
+    auto all = [](const std::vector<QString> &pieces) {
+        std::vector<QByteArray> out;
+        out.reserve(pieces.size());
+        for (const QString &piece : pieces)
+            out.push_back(piece.toLatin1());
+        return out;
+    };
+    return { p.headingOpen.toLatin1(), p.bodyOpen.toLatin1(), all(p.headingAfter), all(p.bodyAfter),
+        p.tableEnd.toLatin1() };
+}
 
+// The one walk over a row that every form of the markup takes: the row's
+// opening piece, then for each column its text (putText(out, j) for the
+// first `given` columns, empty for the rest) and the piece after it.
+template <typename String, typename PutText>
+void appendRow(
+    String &out, const RtfRowPieces<String> &pieces, bool heading, size_t given, PutText &&putText)
+{
+    out += heading ? pieces.headingOpen : pieces.bodyOpen;
+    const std::vector<String> &after = heading ? pieces.headingAfter : pieces.bodyAfter;
+    for (size_t j = 0; j < after.size(); ++j) {
+        if (j < given)
+            putText(out, j);
+        out += after[j];
+    }
+}
+
+// The length from the very pieces the markup is made of, so that the two
+// cannot disagree: one step per column, per row and per stored text.
+qint64 markupLength(
+    const RtfRowPieces<QString> &pieces, const GridModel &cells, const RtfMarkupModes &modes)
+{
+    auto sum = [](const std::vector<QString> &v) {
+        qint64 n = 0;
+        for (const QString &piece : v)
+            n += piece.size();
+        return n;
+    };
+    const qint64 bodyRows = cells.RowCount() - 1;
+    qint64 n = pieces.headingOpen.size() + sum(pieces.headingAfter)
+        + bodyRows * (pieces.bodyOpen.size() + sum(pieces.bodyAfter)) + pieces.tableEnd.size();
+    for (int r = 0; r < cells.RowCount(); ++r)
+        for (const QString &t : cells.RowCells(r))
+            n += modes.unicodeEscapes ? escapedLength(t) : t.size();
+    return n;
+}
+
+// The whole markup, appended piece by piece. The reserved length only saves
+// regrowth: were it short, the string would grow, never be overrun.
+QString buildMarkup(const RtfRowPieces<QString> &pieces, const GridModel &cells,
+    const RtfMarkupModes &modes, qint64 length)
+{
     QString out;
     out.reserve(static_cast<qsizetype>(length));
-    auto append = [&out](auto piece) { out.append(piece); };
-    auto text = [&](const QString &t) {
-        if (modes.unicodeEscapes)
-            escapeInto(t, append);
-        else
-            out += t;
-    };
-    out += QLatin1String("\\par\\pard");
-    out += modes.standardRows ? rowDef : bounds;
-    out += QLatin1String("\\box\\intbl");
-    for (int i = 0; i < colCount; ++i) {
-        out += QLatin1Char(' ');
-        text(cells.Cell(i, 0));
-        out += QLatin1String("\\cell");
+    for (int r = 0; r < cells.RowCount(); ++r) {
+        const std::span<const QString> row = cells.RowCells(r);
+        appendRow(out, pieces, r == 0, row.size(), [&modes, row](QString &o, size_t j) {
+            if (!modes.unicodeEscapes) {
+                o += row[j];
+                return;
+            }
+            auto append = [&o](auto piece) { o.append(piece); };
+            escapeInto(row[j], append);
+        });
     }
-    out += QLatin1String("\\row");
-    for (int r = 1; r < rowCount; ++r) {
-        out += rowDef;
-        out += QLatin1String("\\intbl");
-        for (int j = 0; j < colCount; ++j) {
-            out += aligns[static_cast<size_t>(j)];
-            out += QLatin1Char(' ');
-            text(cells.Cell(j, r));
-            out += QLatin1String("\\cell");
-        }
-        out += QLatin1String("\\row");
-    }
-    out += QLatin1String("\\pard");
-    Q_ASSERT(out.size() == length);
+    out += pieces.tableEnd;
     return out;
 }
 
@@ -126,32 +173,14 @@ QString buildVariant(
 qint64 RtfTableMarkupLength(
     const GridModel &cells, const TCellKindList &kinds, const RtfMarkupModes &modes)
 {
-    const qint64 colCount = cells.ColCount();
-    const qint64 bodyRows = cells.RowCount() > 1 ? cells.RowCount() - 1 : 0;
-    const qint64 bounds = RtfCellBoundaries(cells).size();
-    const qint64 rowDef = modes.standardRows ? 6 + bounds : 0; // \trowd
-    qint64 aligns = 0;
-    for (int j = 0; j < colCount; ++j)
-        aligns += alignWords(kinds, static_cast<int>(j)).size();
-
-    // \par\pard, the boundaries or the first row definition, \box\intbl, then
-    // " " and \cell per heading cell, \row; per body row its definition,
-    // \intbl, per cell its words, " " and \cell, and \row; finally \pard.
-    qint64 n = 9 + (modes.standardRows ? rowDef : bounds) + 10 + colCount * 6 + 4;
-    n += bodyRows * (rowDef + 6 + aligns + colCount * 6 + 4);
-    n += 5;
-    for (int r = 0; r < cells.RowCount(); ++r)
-        for (const QString &t : cells.RowCells(r))
-            n += modes.unicodeEscapes ? escapedLength(t) : t.size();
-    return n;
+    return markupLength(rowPieces(cells, kinds, modes), cells, modes);
 }
 
 QString BuildRtfTableMarkup(
     const GridModel &cells, const TCellKindList &kinds, const RtfMarkupModes &modes)
 {
-    if (modes == RtfMarkupModes {})
-        return BuildRtfTable(cells, kinds);
-    return buildVariant(cells, kinds, modes, RtfTableMarkupLength(cells, kinds, modes));
+    const RtfRowPieces<QString> pieces = rowPieces(cells, kinds, modes);
+    return buildMarkup(pieces, cells, modes, markupLength(pieces, cells, modes));
 }
 
 ETableTooLarge::ETableTooLarge(qint64 length, qint64 limit)
@@ -169,13 +198,12 @@ ETableTooLarge::ETableTooLarge(qint64 length, qint64 limit)
 QString BuildRtfTableMarkupWithin(const GridModel &cells, const TCellKindList &kinds,
     const RtfMarkupModes &modes, qint64 maxLength)
 {
-    const qint64 length = RtfTableMarkupLength(cells, kinds, modes);
+    const RtfRowPieces<QString> pieces = rowPieces(cells, kinds, modes);
+    const qint64 length = markupLength(pieces, cells, modes);
     if (length > maxLength)
         throw ETableTooLarge(length, maxLength);
     try {
-        if (modes == RtfMarkupModes {})
-            return BuildRtfTable(cells, kinds);
-        return buildVariant(cells, kinds, modes, length);
+        return buildMarkup(pieces, cells, modes, length);
     } catch (const std::bad_alloc &) {
         throw ETableTooLarge(length, maxLength);
     }
@@ -202,57 +230,30 @@ RtfMarkupWriter::RtfMarkupWriter(
     const GridModel &columns, const TCellKindList &kinds, const RtfMarkupModes &modes, Sink sink)
     : m_modes(modes)
     , m_sink(std::move(sink))
-    , m_colCount(columns.ColCount())
-    , m_bounds(RtfCellBoundaries(columns).toLatin1())
+    , m_pieces(utf8Pieces(rowPieces(columns, kinds, modes)))
 {
-    if (m_modes.standardRows)
-        m_bounds.prepend("\\trowd");
-    m_bodyBefore.reserve(static_cast<size_t>(m_colCount));
-    for (int j = 0; j < m_colCount; ++j)
-        m_bodyBefore.push_back(RtfAlignWords(kinds.CellAlignOf(j)).toLatin1() + ' ');
-}
-
-void RtfMarkupWriter::putCell(QByteArrayView text)
-{
-    // Escaped exactly as the window escapes, so that both give the same markup.
-    if (m_modes.unicodeEscapes)
-        m_out.append(EscapeNonAscii(QString::fromUtf8(text)).toLatin1());
-    else
-        m_out.append(text);
-    m_out += "\\cell";
 }
 
 bool RtfMarkupWriter::Row(std::span<const QByteArrayView> cells)
 {
     if (m_failed)
         return false;
-    const auto given = static_cast<qsizetype>(cells.size());
-    Q_ASSERT(given <= m_colCount);
-    if (m_rows++ == 0) {
-        m_out += "\\par\\pard";
-        m_out += m_bounds;
-        m_out += "\\box\\intbl";
-        for (qsizetype i = 0; i < m_colCount; ++i) {
-            m_out += ' ';
-            putCell(i < given ? cells[static_cast<size_t>(i)] : QByteArrayView());
-        }
-    } else {
-        if (m_modes.standardRows)
-            m_out += m_bounds;
-        m_out += "\\intbl";
-        for (qsizetype j = 0; j < m_colCount; ++j) {
-            m_out += m_bodyBefore[static_cast<size_t>(j)];
-            putCell(j < given ? cells[static_cast<size_t>(j)] : QByteArrayView());
-        }
-    }
-    m_out += "\\row";
+    Q_ASSERT(cells.size() <= m_pieces.bodyAfter.size());
+    appendRow(
+        m_out, m_pieces, m_rows++ == 0, cells.size(), [this, cells](QByteArray &out, size_t j) {
+            // Escaped exactly as the window escapes, so that both give the same markup.
+            if (m_modes.unicodeEscapes)
+                out.append(EscapeNonAscii(QString::fromUtf8(cells[j])).toLatin1());
+            else
+                out.append(cells[j]);
+        });
     return m_out.size() < kPieceSize || handOn();
 }
 
 bool RtfMarkupWriter::Finish()
 {
     if (!m_failed && m_rows > 0)
-        m_out += "\\pard";
+        m_out += m_pieces.tableEnd;
     return handOn() && !m_failed;
 }
 

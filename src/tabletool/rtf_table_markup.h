@@ -29,6 +29,18 @@ struct RtfMarkupModes {
     friend bool operator==(const RtfMarkupModes &, const RtfMarkupModes &) = default;
 };
 
+// The fixed pieces of a table's markup, between which its cell texts go, in
+// the string type of the markup being made (QString, or QByteArray for
+// UTF-8): all a row's markup but its texts is one piece before the first text
+// and one after each.
+template <typename String> struct RtfRowPieces {
+    String headingOpen; // \par\pard, the boundaries or row definition, \box\intbl, " "
+    String bodyOpen; // the row definition if any, \intbl, column 0's words, " "
+    std::vector<String> headingAfter; // per column: \cell, then " " or \row
+    std::vector<String> bodyAfter; // per column: \cell, then the next words and " ", or \row
+    String tableEnd; // \pard
+};
+
 // The markup of a table in UTF-8, made row by row as the rows come and handed
 // on in pieces, so that only one row's markup is ever held: a table's markup
 // grows with its rows times its columns, which a small input can make huge.
@@ -52,14 +64,11 @@ public:
     bool Finish();
 
 private:
-    void putCell(QByteArrayView text);
     bool handOn();
 
     RtfMarkupModes m_modes;
     Sink m_sink;
-    qsizetype m_colCount;
-    QByteArray m_bounds;
-    std::vector<QByteArray> m_bodyBefore; // per column: its alignment words and a space
+    RtfRowPieces<QByteArray> m_pieces;
     QByteArray m_out;
     qsizetype m_rows = 0;
     bool m_failed = false;
