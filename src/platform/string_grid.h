@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <functional>
 
+class GridGeometry;
 class TInplaceEdit;
 
 enum TGridOption : std::uint32_t {
@@ -221,15 +222,8 @@ private:
     void shapeChanged();
     void ensureImage();
     void drawGridLines(const QRect &clip);
-    int colAt(int x) const;
-    int rowAt(int y) const;
-    int colLeft(int col) const;
-    int fixedColsWidth() const;
-    int rowTop(int row) const;
-    int maxTopRow() const;
-    int maxLeftCol() const;
-    int sizingColAt(int x, int y) const;
-    int bodyRowsInView() const;
+    // Where the cells lie in the view as it is now.
+    GridGeometry cellGeometry() const;
     void onFocusChanged(QWidget *old, QWidget *now);
     void dispatchKey(QKeyEvent *e);
     void keyUp(QKeyEvent *e);
