@@ -502,9 +502,7 @@ void TStringGrid::UpdateEdit()
     m_editor->show();
     if (!wasVisible)
         InvalidateCell(m_col, m_row);
-    if (HasFocusWithin() && !m_editor->hasFocus() && window()->isActiveWindow())
-        m_editor->setFocus(Qt::OtherFocusReason);
-    else if (hasFocus())
+    if (hasFocus() || (HasFocusWithin() && !m_editor->hasFocus() && window()->isActiveWindow()))
         m_editor->setFocus(Qt::OtherFocusReason);
 }
 
@@ -614,24 +612,18 @@ bool TStringGrid::eventFilter(QObject *watched, QEvent *event)
 
 bool TStringGrid::HasFocusWithin() const
 {
-    for (QWidget *w = QApplication::focusWidget(); w; w = w->parentWidget()) {
-        if (w == this)
-            return true;
-    }
-    return false;
+    return isSelfOrAncestorOf(QApplication::focusWidget());
+}
+
+bool TStringGrid::isSelfOrAncestorOf(const QWidget *w) const
+{
+    return w && (w == this || isAncestorOf(w));
 }
 
 void TStringGrid::onFocusChanged(QWidget *old, QWidget *now)
 {
-    auto within = [this](QWidget *w) {
-        for (; w; w = w->parentWidget()) {
-            if (w == this)
-                return true;
-        }
-        return false;
-    };
-    const bool was = within(old);
-    const bool is = within(now);
+    const bool was = isSelfOrAncestorOf(old);
+    const bool is = isSelfOrAncestorOf(now);
     if (was != is)
         InvalidateCell(m_col, m_row);
     // Switching to another program, or a dialog opening over the window, takes

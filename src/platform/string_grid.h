@@ -152,7 +152,8 @@ public:
     void EditorTextChanged(const QString &text);
     void EditorKeyToGrid(QKeyEvent *e);
 
-    // The grid and its editor, or a control they own, have the focus.
+    // The grid and its editor, or a control they own in the grid's window,
+    // have the focus.
     bool HasFocusWithin() const;
 
     QSize sizeHint() const override;
@@ -224,6 +225,8 @@ private:
     void drawGridLines(const QRect &clip);
     // Where the cells lie in the view as it is now.
     GridGeometry cellGeometry() const;
+    // Within one window: a window the grid owns (a dialog) is not part of it.
+    bool isSelfOrAncestorOf(const QWidget *w) const;
     void onFocusChanged(QWidget *old, QWidget *now);
     void dispatchKey(QKeyEvent *e);
     void keyUp(QKeyEvent *e);
