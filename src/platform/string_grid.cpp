@@ -48,13 +48,14 @@ TStringGrid::TStringGrid(QWidget *parent)
     };
     m_keyRepeat.OnRelease = [this](QKeyEvent *e) { keyUp(e); };
     connect(qApp, &QApplication::focusChanged, this, &TStringGrid::onFocusChanged);
-    qApp->installEventFilter(this);
     updateScrollBars();
 }
 
 TStringGrid::~TStringGrid()
 {
     disconnect(qApp, &QApplication::focusChanged, this, &TStringGrid::onFocusChanged);
+    if (m_watchedWindow)
+        m_watchedWindow->removeEventFilter(this);
 }
 
 QSize TStringGrid::sizeHint() const
@@ -569,6 +570,9 @@ void TStringGrid::RefreshEditor()
 void TStringGrid::showEvent(QShowEvent *e)
 {
     QAbstractScrollArea::showEvent(e);
+    // Shown anew after every move into another window, and before any press
+    // can reach it there.
+    watchWindow();
     // Settings made while the window was hidden (cell kinds, widths, options in
     // any order) reach an editor created before them.
     if (!e->spontaneous())
@@ -598,13 +602,35 @@ void TStringGrid::DoExit()
 
 void TStringGrid::CancelMode(QObject *) { }
 
+void TStringGrid::watchWindow()
+{
+    QWindow *now = window()->windowHandle();
+    if (now == m_watchedWindow)
+        return;
+    if (m_watchedWindow)
+        m_watchedWindow->removeEventFilter(this);
+    m_watchedWindow = now;
+    if (now)
+        now->installEventFilter(this);
+}
+
 bool TStringGrid::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
-        auto *me = static_cast<QMouseEvent *>(event);
-        auto *w = qobject_cast<QWidget *>(watched);
-        if (w && w->isWindow() == false && me->button() == Qt::LeftButton && w->window() == window()
-            && HasFocusWithin())
+    if (watched == m_watchedWindow
+        && (event->type() == QEvent::MouseButtonPress
+            || event->type() == QEvent::MouseButtonDblClick)
+        && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton
+        && window()->windowHandle() == m_watchedWindow && HasFocusWithin()) {
+        // The control the window hands the press to. An open popup takes every
+        // press; a press on no control, or on the window itself, is nobody's.
+        const QPoint p = static_cast<QMouseEvent *>(event)->position().toPoint();
+        QWidget *w = nullptr;
+        if (!QApplication::activePopupWidget()) {
+            w = QWidget::mouseGrabber();
+            if (!w)
+                w = window()->childAt(p);
+        }
+        if (w && !w->isWindow() && w->window() == window())
             CancelMode(w);
     }
     return QAbstractScrollArea::eventFilter(watched, event);

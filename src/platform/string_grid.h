@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QRegion>
+#include <QWindow>
 #include <cstdint>
 #include <functional>
 
@@ -210,8 +211,9 @@ protected:
     void showEvent(QShowEvent *e) override;
     void contextMenuEvent(QContextMenuEvent *e) override;
     void inputMethodEvent(QInputMethodEvent *e) override;
-    // Watches left presses anywhere in the grid's window, to tell the grid
-    // (when it is the active control) that something else was pressed.
+    // Watches left presses anywhere in the grid's window (on its window
+    // system window, which every press into it passes), to tell the grid (when
+    // it is the active control) that something else was pressed.
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -228,6 +230,8 @@ private:
     // Within one window: a window the grid owns (a dialog) is not part of it.
     bool isSelfOrAncestorOf(const QWidget *w) const;
     void onFocusChanged(QWidget *old, QWidget *now);
+    // Moves the press watcher to the window the grid is in now.
+    void watchWindow();
     void dispatchKey(QKeyEvent *e);
     void keyUp(QKeyEvent *e);
     void hideEdit(bool endEdit);
@@ -249,6 +253,7 @@ private:
     int m_editorCol = -1;
     int m_editorRow = -1;
     QPointer<QMenu> m_popupMenu;
+    QPointer<QWindow> m_watchedWindow;
     bool m_lButtonDown = false;
     bool m_selecting = false;
     int m_sizingCol = -1;
