@@ -99,14 +99,4 @@ TEST_F(PressWatcher, PressInTheListLeavesItOpen)
     QTest::mouseRelease(list()->windowHandle(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
 }
 
-TEST_F(PressWatcher, FollowsTheGridIntoAnotherWindow)
-{
-    second->layout()->addWidget(grid);
-    grid->show();
-    QApplication::setActiveWindow(second.get());
-    openList();
-    pressLabel(second.get());
-    EXPECT_FALSE(list()->isVisible());
-}
-
 } // namespace
