@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: MIT
 #include "string_grid.h"
 
+#include "grid_geometry.h"
 #include "inplace_edit.h"
 
 #include <QApplication>
@@ -18,24 +19,8 @@
 #include <cstdint>
 
 namespace {
-constexpr int kLine = 1; // grid line width
-constexpr int kSizingSlack = 2;
-
-// Positions are summed in 64 bits and held at kFar, far beyond any screen, so
-// that no width or height a caller sets can overflow them: everything that
-// far is simply out of view.
-constexpr int kFar = 1 << 30;
-
-// A column's share of a position: its width, never negative, and its line.
-int span(int width)
-{
-    return std::clamp(width, 0, kFar) + kLine;
-}
-
-int farSum(qint64 a, qint64 b)
-{
-    return static_cast<int>(std::clamp<qint64>(a + b, -kFar, kFar));
-}
+constexpr int kLine = GridGeometry::kLine;
+constexpr int kFar = GridGeometry::kFar;
 } // namespace
 
 TStringGrid::TStringGrid(QWidget *parent)
@@ -63,13 +48,14 @@ TStringGrid::TStringGrid(QWidget *parent)
     };
     m_keyRepeat.OnRelease = [this](QKeyEvent *e) { keyUp(e); };
     connect(qApp, &QApplication::focusChanged, this, &TStringGrid::onFocusChanged);
-    qApp->installEventFilter(this);
     updateScrollBars();
 }
 
 TStringGrid::~TStringGrid()
 {
     disconnect(qApp, &QApplication::focusChanged, this, &TStringGrid::onFocusChanged);
+    if (m_watchedWindow)
+        m_watchedWindow->removeEventFilter(this);
 }
 
 QSize TStringGrid::sizeHint() const
@@ -131,8 +117,9 @@ void TStringGrid::shapeChanged()
     const int row = std::clamp(m_row, m_fixedRows, RowCount() - 1);
     m_anchorCol = std::clamp(m_anchorCol, m_fixedCols, ColCount() - 1);
     m_anchorRow = std::clamp(m_anchorRow, m_fixedRows, RowCount() - 1);
-    m_leftCol = std::clamp(m_leftCol, m_fixedCols, maxLeftCol());
-    m_topRow = std::clamp(m_topRow, m_fixedRows, maxTopRow());
+    const GridGeometry g = cellGeometry();
+    m_leftCol = std::clamp(m_leftCol, m_fixedCols, g.MaxLeftCol());
+    m_topRow = std::clamp(m_topRow, m_fixedRows, g.MaxTopRow());
     updateScrollBars();
     Invalidate();
     if (col != m_col || row != m_row) {
@@ -158,146 +145,27 @@ TGridRect TStringGrid::Selection() const
 
 // ---- geometry -------------------------------------------------------------
 
-int TStringGrid::bodyRowsInView() const
+GridGeometry TStringGrid::cellGeometry() const
 {
-    const qint64 h = static_cast<qint64>(m_defaultRowHeight) + kLine;
-    const qint64 avail = viewport()->height() - m_fixedRows * h;
-    return static_cast<int>(std::clamp<qint64>(avail / h, 1, kFar));
-}
-
-int TStringGrid::maxTopRow() const
-{
-    return std::max(m_fixedRows, RowCount() - bodyRowsInView());
-}
-
-int TStringGrid::maxLeftCol() const
-{
-    const qint64 avail = viewport()->width() - static_cast<qint64>(fixedColsWidth());
-    qint64 used = 0;
-    int c = ColCount() - 1;
-    while (c >= m_fixedCols && used + span(ColWidths(c)) <= avail) {
-        used += span(ColWidths(c));
-        --c;
-    }
-    return std::clamp(c + 1, m_fixedCols, std::max(m_fixedCols, ColCount() - 1));
-}
-
-int TStringGrid::colLeft(int col) const
-{
-    int x = 0;
-    const int limit = viewport()->width();
-    if (col < m_fixedCols) {
-        for (int i = 0; i < col && x < limit; ++i)
-            x = farSum(x, span(ColWidths(i)));
-        return x;
-    }
-    if (col < m_leftCol)
-        return -1;
-    x = fixedColsWidth();
-    for (int i = m_leftCol; i < col && x < limit; ++i)
-        x = farSum(x, span(ColWidths(i)));
-    return x; // at or beyond the view's width when the column is out of view
-}
-
-int TStringGrid::rowTop(int row) const
-{
-    const qint64 h = static_cast<qint64>(m_defaultRowHeight) + kLine;
-    if (row < m_fixedRows)
-        return farSum(row * h, 0);
-    if (row < m_topRow)
-        return -1;
-    return farSum(m_fixedRows * h, (row - m_topRow) * h);
+    return GridGeometry(m_model,
+        GridLayout { m_fixedCols, m_fixedRows, m_defaultRowHeight, m_leftCol, m_topRow,
+            viewport()->width(), viewport()->height() });
 }
 
 TRect TStringGrid::CellRect(int col, int row) const
 {
-    if (col < 0 || row < 0 || col >= ColCount() || row >= RowCount())
-        return TRect{};
-    const int x = colLeft(col);
-    const int y = rowTop(row);
-    if (x < 0 || y < 0 || x >= viewport()->width() || y >= viewport()->height())
-        return TRect{};
-    return TRect { x, y, farSum(x, span(ColWidths(col)) - kLine), farSum(y, m_defaultRowHeight) };
-}
-
-int TStringGrid::fixedColsWidth() const
-{
-    int x = 0;
-    for (int i = 0; i < m_fixedCols && x < kFar; ++i)
-        x = farSum(x, span(ColWidths(i)));
-    return x;
-}
-
-int TStringGrid::colAt(int x) const
-{
-    if (x < 0)
-        return -1;
-    int left = 0;
-    for (int i = 0; i < m_fixedCols; ++i) {
-        left = farSum(left, span(ColWidths(i)));
-        if (x < left)
-            return i;
-    }
-    for (int i = m_leftCol; i < ColCount(); ++i) {
-        left = farSum(left, span(ColWidths(i)));
-        if (x < left)
-            return i;
-        if (left > viewport()->width())
-            break;
-    }
-    return -1;
-}
-
-int TStringGrid::rowAt(int y) const
-{
-    if (y < 0)
-        return -1;
-    const int h = farSum(m_defaultRowHeight, kLine);
-    const int slot = y / h;
-    if (slot < m_fixedRows)
-        return slot;
-    const qint64 row = static_cast<qint64>(m_topRow) + (slot - m_fixedRows);
-    return row < RowCount() ? static_cast<int>(row) : -1;
+    return cellGeometry().CellRect(col, row);
 }
 
 void TStringGrid::MouseToCell(int x, int y, int &col, int &row) const
 {
-    col = colAt(x);
-    row = rowAt(y);
+    const GridGeometry g = cellGeometry();
+    col = g.ColAt(x);
+    row = g.RowAt(y);
     if (col < 0 || row < 0) {
         col = -1;
         row = -1;
     }
-}
-
-int TStringGrid::sizingColAt(int x, int y) const
-{
-    const int fixedHeight
-        = farSum(static_cast<qint64>(m_fixedRows) * (m_defaultRowHeight + qint64 { kLine }), 0);
-    if (y < 0 || y >= fixedHeight)
-        return -1;
-    int best = -1;
-    int bestDist = kSizingSlack + 1;
-    auto consider = [&](int c) {
-        const int left = colLeft(c);
-        if (left < 0)
-            return;
-        const int line = farSum(left, span(ColWidths(c)) - kLine);
-        const int d = std::abs(x - line);
-        if (d < bestDist) {
-            bestDist = d;
-            best = c;
-        }
-    };
-    for (int c = 0; c < m_fixedCols; ++c)
-        consider(c);
-    for (int c = m_leftCol; c < ColCount(); ++c) {
-        const int left = colLeft(c);
-        if (left < 0 || left > viewport()->width())
-            break;
-        consider(c);
-    }
-    return best;
 }
 
 // ---- scrolling ------------------------------------------------------------
@@ -305,11 +173,11 @@ int TStringGrid::sizingColAt(int x, int y) const
 void TStringGrid::updateScrollBars()
 {
     m_syncingScroll = true;
-    verticalScrollBar()->setRange(0, maxTopRow() - m_fixedRows);
-    verticalScrollBar()->setPageStep(bodyRowsInView());
+    verticalScrollBar()->setRange(0, cellGeometry().MaxTopRow() - m_fixedRows);
+    verticalScrollBar()->setPageStep(cellGeometry().BodyRowsInView());
     verticalScrollBar()->setSingleStep(1);
     verticalScrollBar()->setValue(m_topRow - m_fixedRows);
-    horizontalScrollBar()->setRange(0, maxLeftCol() - m_fixedCols);
+    horizontalScrollBar()->setRange(0, cellGeometry().MaxLeftCol() - m_fixedCols);
     horizontalScrollBar()->setPageStep(1);
     horizontalScrollBar()->setSingleStep(1);
     horizontalScrollBar()->setValue(m_leftCol - m_fixedCols);
@@ -325,8 +193,9 @@ void TStringGrid::scrollContentsBy(int, int)
 
 void TStringGrid::SetTopLeft(int leftCol, int topRow)
 {
-    leftCol = std::clamp(leftCol, m_fixedCols, maxLeftCol());
-    topRow = std::clamp(topRow, m_fixedRows, maxTopRow());
+    const GridGeometry g = cellGeometry();
+    leftCol = std::clamp(leftCol, m_fixedCols, g.MaxLeftCol());
+    topRow = std::clamp(topRow, m_fixedRows, g.MaxTopRow());
     if (leftCol == m_leftCol && topRow == m_topRow)
         return;
     m_leftCol = leftCol;
@@ -338,29 +207,8 @@ void TStringGrid::SetTopLeft(int leftCol, int topRow)
 
 void TStringGrid::scrollInView(int col, int row)
 {
-    int top = m_topRow;
-    if (row >= m_fixedRows) {
-        if (row < top)
-            top = row;
-        else if (row >= top + bodyRowsInView())
-            top = row - bodyRowsInView() + 1;
-    }
-    int left = m_leftCol;
-    if (col >= m_fixedCols) {
-        if (col < left) {
-            left = col;
-        } else {
-            auto rightEdge = [&](int l) {
-                int x = fixedColsWidth();
-                for (int i = l; i <= col && x <= viewport()->width(); ++i)
-                    x = farSum(x, span(ColWidths(i)));
-                return x;
-            };
-            while (left < col && rightEdge(left) > viewport()->width())
-                ++left;
-        }
-    }
-    SetTopLeft(left, top);
+    const GridGeometry g = cellGeometry();
+    SetTopLeft(g.LeftColShowing(col), g.TopRowShowing(row));
 }
 
 // ---- painting -------------------------------------------------------------
@@ -433,8 +281,6 @@ void TStringGrid::Paint()
         return;
     m_canvas.Brush.Color = clWindow;
     m_canvas.FillRect(TRect { clip.left(), clip.top(), clip.right() + 1, clip.bottom() + 1 });
-    const int vw = viewport()->width();
-    const int vh = viewport()->height();
     const TGridRect sel = Selection();
     const bool editing = (m_options & goEditing) && m_editorMode && EditorShowing();
     const bool focused = HasFocusWithin();
@@ -470,40 +316,17 @@ void TStringGrid::Paint()
             m_canvas.DrawFocusRect(rect);
     };
 
-    auto forRows = [&](auto &&fn) {
-        for (int r = 0; r < m_fixedRows && rowTop(r) < vh; ++r)
-            fn(r);
-        for (int r = m_topRow; r < RowCount(); ++r) {
-            if (rowTop(r) >= vh)
-                break;
-            fn(r);
-        }
-    };
-    forRows([&](int r) {
-        const int y = rowTop(r);
-        auto cell = [&](int c) {
-            const int x = colLeft(c);
-            paintCell(c, r,
-                TRect {
-                    x, y, farSum(x, span(ColWidths(c)) - kLine), farSum(y, m_defaultRowHeight) });
-            return x;
-        };
-        for (int c = 0; c < m_fixedCols; ++c) {
-            if (cell(c) >= vw)
-                break;
-        }
-        for (int c = m_leftCol; c < ColCount(); ++c) {
-            if (cell(c) >= vw)
-                break;
-        }
-    });
+    const GridGeometry g = cellGeometry();
+    const std::vector<GridGeometry::Band> cols = g.ColsInView();
+    for (const GridGeometry::Band &r : g.RowsInView()) {
+        for (const GridGeometry::Band &c : cols)
+            paintCell(c.Index, r.Index, TRect { c.Start, r.Start, c.End, r.End });
+    }
     drawGridLines(clip);
 }
 
 void TStringGrid::drawGridLines(const QRect &clip)
 {
-    const int vw = viewport()->width();
-    const int vh = viewport()->height();
     // Through the canvas, so that lines meet the cells' edges exactly at any scale.
     struct ClippedFill {
         TCanvas &canvas;
@@ -520,31 +343,25 @@ void TStringGrid::drawGridLines(const QRect &clip)
     const TColor line = clBtnShadow;
     const TColor fixedBack = clBtnFace;
     const TColor bodyBack = clWindow;
-    const int h = farSum(m_defaultRowHeight, kLine);
-    const int fixedHeight = farSum(static_cast<qint64>(m_fixedRows) * h, 0);
-    int gridBottom = fixedHeight;
-    for (int r = m_topRow; r < RowCount() && gridBottom < vh; ++r)
-        gridBottom = farSum(gridBottom, h);
-    int gridRight = 0;
-    std::vector<std::pair<int, bool>> vlines; // x, fixed column
-    for (int c = 0; c < m_fixedCols && gridRight < vw; ++c) {
-        gridRight = farSum(gridRight, span(ColWidths(c)));
-        vlines.emplace_back(gridRight - kLine, true);
-    }
-    for (int c = m_leftCol; c < ColCount() && gridRight < vw; ++c) {
-        gridRight = farSum(gridRight, span(ColWidths(c)));
-        vlines.emplace_back(gridRight - kLine, false);
-    }
-    const int fixedWidth = fixedColsWidth();
+    const GridGeometry g = cellGeometry();
+    const std::vector<GridGeometry::Band> cols = g.ColsInView();
+    const std::vector<GridGeometry::Band> rows = g.RowsInView();
+    // The lines follow the cells: each cell's right and bottom edge is its line.
+    const int fixedHeight = g.FixedRowsHeight();
+    const int gridBottom
+        = rows.empty() || rows.back().Index < m_fixedRows ? fixedHeight : rows.back().End + kLine;
+    const int gridRight = cols.empty() ? 0 : cols.back().End + kLine;
+    const int fixedWidth = g.FixedColsWidth();
     // A line pixel belongs to the fixed area when it lies in a fixed row or a
     // fixed column; each area has its own line option.
     const bool fv = m_options & goFixedVertLine, bv = m_options & goVertLine;
     const bool fh = m_options & goFixedHorzLine, bh = m_options & goHorzLine;
-    for (auto [x, fixedCol] : vlines) {
-        p.fillRect(QRect(x, 0, 1, std::min(fixedHeight, gridBottom)), fv ? line : fixedBack);
+    for (const GridGeometry::Band &c : cols) {
+        const bool fixedCol = c.Index < m_fixedCols;
+        p.fillRect(QRect(c.End, 0, 1, std::min(fixedHeight, gridBottom)), fv ? line : fixedBack);
         if (gridBottom > fixedHeight)
-            p.fillRect(QRect(x, fixedHeight, 1, gridBottom - fixedHeight),
-                       fixedCol ? (fv ? line : fixedBack) : (bv ? line : bodyBack));
+            p.fillRect(QRect(c.End, fixedHeight, 1, gridBottom - fixedHeight),
+                fixedCol ? (fv ? line : fixedBack) : (bv ? line : bodyBack));
     }
     auto hline = [&](int y, bool fixedRow) {
         p.fillRect(QRect(0, y, std::min(fixedWidth, gridRight), 1), fh ? line : fixedBack);
@@ -552,10 +369,8 @@ void TStringGrid::drawGridLines(const QRect &clip)
             p.fillRect(QRect(fixedWidth, y, gridRight - fixedWidth, 1),
                        fixedRow ? (fh ? line : fixedBack) : (bh ? line : bodyBack));
     };
-    for (int r = 0, y = 0; r < m_fixedRows && y < vh; ++r, y = farSum(y, h))
-        hline(farSum(y, h - kLine), true);
-    for (int r = m_topRow, y = fixedHeight; r < RowCount() && y < vh; ++r, y = farSum(y, h))
-        hline(farSum(y, h - kLine), false);
+    for (const GridGeometry::Band &r : rows)
+        hline(r.End, r.Index < m_fixedRows);
 }
 
 void TStringGrid::DrawCell(int ACol, int ARow, TRect ARect, TGridDrawState)
@@ -570,8 +385,9 @@ void TStringGrid::DrawCell(int ACol, int ARow, TRect ARect, TGridDrawState)
 void TStringGrid::resizeEvent(QResizeEvent *e)
 {
     QAbstractScrollArea::resizeEvent(e);
-    m_leftCol = std::clamp(m_leftCol, m_fixedCols, maxLeftCol());
-    m_topRow = std::clamp(m_topRow, m_fixedRows, maxTopRow());
+    const GridGeometry g = cellGeometry();
+    m_leftCol = std::clamp(m_leftCol, m_fixedCols, g.MaxLeftCol());
+    m_topRow = std::clamp(m_topRow, m_fixedRows, g.MaxTopRow());
     updateScrollBars();
     Invalidate();
     if (EditorShowing())
@@ -687,9 +503,7 @@ void TStringGrid::UpdateEdit()
     m_editor->show();
     if (!wasVisible)
         InvalidateCell(m_col, m_row);
-    if (HasFocusWithin() && !m_editor->hasFocus() && window()->isActiveWindow())
-        m_editor->setFocus(Qt::OtherFocusReason);
-    else if (hasFocus())
+    if (hasFocus() || (HasFocusWithin() && !m_editor->hasFocus() && window()->isActiveWindow()))
         m_editor->setFocus(Qt::OtherFocusReason);
 }
 
@@ -756,6 +570,9 @@ void TStringGrid::RefreshEditor()
 void TStringGrid::showEvent(QShowEvent *e)
 {
     QAbstractScrollArea::showEvent(e);
+    // Shown anew after every move into another window, and before any press
+    // can reach it there.
+    watchWindow();
     // Settings made while the window was hidden (cell kinds, widths, options in
     // any order) reach an editor created before them.
     if (!e->spontaneous())
@@ -785,13 +602,35 @@ void TStringGrid::DoExit()
 
 void TStringGrid::CancelMode(QObject *) { }
 
+void TStringGrid::watchWindow()
+{
+    QWindow *now = window()->windowHandle();
+    if (now == m_watchedWindow)
+        return;
+    if (m_watchedWindow)
+        m_watchedWindow->removeEventFilter(this);
+    m_watchedWindow = now;
+    if (now)
+        now->installEventFilter(this);
+}
+
 bool TStringGrid::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
-        auto *me = static_cast<QMouseEvent *>(event);
-        auto *w = qobject_cast<QWidget *>(watched);
-        if (w && w->isWindow() == false && me->button() == Qt::LeftButton && w->window() == window()
-            && HasFocusWithin())
+    if (watched == m_watchedWindow
+        && (event->type() == QEvent::MouseButtonPress
+            || event->type() == QEvent::MouseButtonDblClick)
+        && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton
+        && window()->windowHandle() == m_watchedWindow && HasFocusWithin()) {
+        // The control the window hands the press to. An open popup takes every
+        // press; a press on no control, or on the window itself, is nobody's.
+        const QPoint p = static_cast<QMouseEvent *>(event)->position().toPoint();
+        QWidget *w = nullptr;
+        if (!QApplication::activePopupWidget()) {
+            w = QWidget::mouseGrabber();
+            if (!w)
+                w = window()->childAt(p);
+        }
+        if (w && !w->isWindow() && w->window() == window())
             CancelMode(w);
     }
     return QAbstractScrollArea::eventFilter(watched, event);
@@ -799,24 +638,18 @@ bool TStringGrid::eventFilter(QObject *watched, QEvent *event)
 
 bool TStringGrid::HasFocusWithin() const
 {
-    for (QWidget *w = QApplication::focusWidget(); w; w = w->parentWidget()) {
-        if (w == this)
-            return true;
-    }
-    return false;
+    return isSelfOrAncestorOf(QApplication::focusWidget());
+}
+
+bool TStringGrid::isSelfOrAncestorOf(const QWidget *w) const
+{
+    return w && (w == this || isAncestorOf(w));
 }
 
 void TStringGrid::onFocusChanged(QWidget *old, QWidget *now)
 {
-    auto within = [this](QWidget *w) {
-        for (; w; w = w->parentWidget()) {
-            if (w == this)
-                return true;
-        }
-        return false;
-    };
-    const bool was = within(old);
-    const bool is = within(now);
+    const bool was = isSelfOrAncestorOf(old);
+    const bool is = isSelfOrAncestorOf(now);
     if (was != is)
         InvalidateCell(m_col, m_row);
     // Switching to another program, or a dialog opening over the window, takes
@@ -884,7 +717,7 @@ void TStringGrid::mouseMoveEvent(QMouseEvent *e)
             moveCurrent(c, r, false);
         return;
     }
-    const bool sizing = (m_options & goColSizing) && sizingColAt(p.x(), p.y()) >= 0;
+    const bool sizing = (m_options & goColSizing) && cellGeometry().SizingColAt(p.x(), p.y()) >= 0;
     viewport()->setCursor(sizing ? Qt::SplitHCursor : Qt::ArrowCursor);
 }
 
@@ -916,10 +749,11 @@ void TStringGrid::baseMouseDown(int x, int y, Qt::KeyboardModifiers shift, bool 
     if (!HasFocusWithin())
         setFocus(Qt::MouseFocusReason);
     if (m_options & goColSizing) {
-        const int c = sizingColAt(x, y);
+        const GridGeometry g = cellGeometry();
+        const int c = g.SizingColAt(x, y);
         if (c >= 0) {
             m_sizingCol = c;
-            m_sizingOrigin = colLeft(c);
+            m_sizingOrigin = g.ColLeft(c);
             if (OnMouseDown)
                 OnMouseDown(this, Qt::LeftButton, shift, x, y);
             return;
@@ -1020,10 +854,10 @@ void TStringGrid::KeyDown(int &key, Qt::KeyboardModifiers shift)
         ++c;
         break;
     case Qt::Key_PageUp:
-        r -= bodyRowsInView();
+        r -= cellGeometry().BodyRowsInView();
         break;
     case Qt::Key_PageDown:
-        r += bodyRowsInView();
+        r += cellGeometry().BodyRowsInView();
         break;
     case Qt::Key_Home:
         c = m_fixedCols;

@@ -13,9 +13,11 @@
 #include <QMenu>
 #include <QPointer>
 #include <QRegion>
+#include <QWindow>
 #include <cstdint>
 #include <functional>
 
+class GridGeometry;
 class TInplaceEdit;
 
 enum TGridOption : std::uint32_t {
@@ -151,7 +153,8 @@ public:
     void EditorTextChanged(const QString &text);
     void EditorKeyToGrid(QKeyEvent *e);
 
-    // The grid and its editor, or a control they own, have the focus.
+    // The grid and its editor, or a control they own in the grid's window,
+    // have the focus.
     bool HasFocusWithin() const;
 
     QSize sizeHint() const override;
@@ -208,8 +211,9 @@ protected:
     void showEvent(QShowEvent *e) override;
     void contextMenuEvent(QContextMenuEvent *e) override;
     void inputMethodEvent(QInputMethodEvent *e) override;
-    // Watches left presses anywhere in the grid's window, to tell the grid
-    // (when it is the active control) that something else was pressed.
+    // Watches left presses anywhere in the grid's window (on its window
+    // system window, which every press into it passes), to tell the grid (when
+    // it is the active control) that something else was pressed.
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -221,16 +225,13 @@ private:
     void shapeChanged();
     void ensureImage();
     void drawGridLines(const QRect &clip);
-    int colAt(int x) const;
-    int rowAt(int y) const;
-    int colLeft(int col) const;
-    int fixedColsWidth() const;
-    int rowTop(int row) const;
-    int maxTopRow() const;
-    int maxLeftCol() const;
-    int sizingColAt(int x, int y) const;
-    int bodyRowsInView() const;
+    // Where the cells lie in the view as it is now.
+    GridGeometry cellGeometry() const;
+    // Within one window: a window the grid owns (a dialog) is not part of it.
+    bool isSelfOrAncestorOf(const QWidget *w) const;
     void onFocusChanged(QWidget *old, QWidget *now);
+    // Moves the press watcher to the window the grid is in now.
+    void watchWindow();
     void dispatchKey(QKeyEvent *e);
     void keyUp(QKeyEvent *e);
     void hideEdit(bool endEdit);
@@ -252,6 +253,7 @@ private:
     int m_editorCol = -1;
     int m_editorRow = -1;
     QPointer<QMenu> m_popupMenu;
+    QPointer<QWindow> m_watchedWindow;
     bool m_lButtonDown = false;
     bool m_selecting = false;
     int m_sizingCol = -1;
