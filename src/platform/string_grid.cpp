@@ -604,6 +604,8 @@ void TStringGrid::moveCurrent(int col, int row, bool moveAnchor)
         Invalidate();
     scrollInView(col, row);
     UpdateEdit();
+    if (cellChanged)
+        emit currentCellChanged(col, row);
 }
 
 bool TStringGrid::BaseCanEditShow() const
