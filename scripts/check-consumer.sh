@@ -3,7 +3,8 @@
 # SPDX-License-Identifier: MIT
 # Installs a build into a temporary prefix and builds the consumer example
 # (examples/consumer) against that prefix alone, with a check that clicks a
-# button cell; both run offscreen. Usage: check-consumer.sh BUILD_DIR
+# button cell and a Designer form using the grid, which also loads the
+# installed Designer plugin; all run offscreen. Usage: check-consumer.sh BUILD_DIR
 set -euo pipefail
 build=${1:?usage: check-consumer.sh BUILD_DIR}
 src=$(cd "$(dirname "$0")/.." && pwd)
@@ -32,3 +33,11 @@ else
   echo "FAILED: example window ended at once"; exit 1
 fi
 "$work/build/consumer_click"
+
+# The Designer plugin where Designer looks under the prefix: Qt's plugins
+# directory relative to Qt's own prefix, then designer/.
+qt_prefix=$(qtpaths6 --query QT_INSTALL_PREFIX)
+qt_plugins=$(qtpaths6 --query QT_INSTALL_PLUGINS)
+plugin="$work/prefix/${qt_plugins#"$qt_prefix"/}/designer/libcombogrid_designer.so"
+if [ ! -f "$plugin" ]; then echo "FAILED: no Designer plugin at $plugin"; exit 1; fi
+"$work/build/consumer_form" "$plugin"

@@ -18,6 +18,9 @@ packages=(
   # Qt's own Japanese texts for the standard buttons; the engine that draws
   # the window's SVG icon
   qt6-translations-l10n libqt6svg6
+  # the Qt Designer plugin's interface; Qt's switch for accessibility, which
+  # the accessibility test turns on without a screen reader
+  qt6-tools-dev qt6-base-private-dev
   # tests: the markup read back by real RTF readers; a window's X properties
   libreoffice-writer-nogui pandoc x11-utils
 )

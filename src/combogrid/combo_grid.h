@@ -73,6 +73,15 @@ public:
     // Raises OnEditEnd when it is assigned, then editEnded.
     void EditEnd();
 
+    // The setters uic calls for the properties a Designer form sets.
+    void setColCount(int count) { SetColCount(count); }
+    void setRowCount(int count) { SetRowCount(count); }
+    void setFixedCols(int count) { SetFixedCols(count); }
+    void setFixedRows(int count) { SetFixedRows(count); }
+    void setDefaultColWidth(int width) { SetDefaultColWidth(width); }
+    void setDefaultRowHeight(int height) { SetDefaultRowHeight(height); }
+    void setOptions(uint options) { SetOptions(options); }
+
     QVariantList cellKindValues() const;
     void setCellKindValues(const QVariantList &kinds);
     // Steps a check cell's text to its next state and draws the released face

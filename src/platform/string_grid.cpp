@@ -420,6 +420,8 @@ void TStringGrid::moveCurrent(int col, int row, bool moveAnchor)
         Invalidate();
     scrollInView(col, row);
     UpdateEdit();
+    if (cellChanged)
+        emit currentCellChanged(col, row);
 }
 
 bool TStringGrid::BaseCanEditShow() const

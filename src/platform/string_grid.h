@@ -162,6 +162,8 @@ public:
 signals:
     // A cell's text changed, by the editor, a program or a stored list.
     void cellChanged(int col, int row);
+    // The current cell moved to (col, row).
+    void currentCellChanged(int col, int row);
 
 protected:
     virtual void Paint();

@@ -1,0 +1,508 @@
+// SPDX-FileCopyrightText: 2026 The create-table developers
+// SPDX-License-Identifier: MIT
+#include "combo_grid_accessible.h"
+
+#include "combo_grid.h"
+#include "faces.h"
+#include "format_float.h"
+
+#include <QApplication>
+#include <QWidget>
+#include <QWindow>
+#include <exception>
+#include <limits>
+
+namespace {
+
+quint64 cellKey(int col, int row)
+{
+    return (quint64(quint32(row)) << 32) | quint32(col);
+}
+
+// The text a plain cell shows: with the column's number format when it has
+// one and the text reads as a number, as the grid draws it.
+QString shownText(const TCellKind &kind, const QString &text)
+{
+    if (kind.Kind == ckNormal && kind.Items.Count() > 1 && !kind.Items[1].isEmpty()
+        && !text.isEmpty()) {
+        try {
+            return TextUpToNul(FormatFloat(kind.Items[1], StrToFloat(text)));
+        } catch (const std::exception &) {
+            // Not a number, or a format that cannot show it: the text as typed.
+        }
+    }
+    return TextUpToNul(text);
+}
+
+void installFactory()
+{
+    QAccessible::installFactory(&TComboGridAccessible::Factory);
+}
+
+} // namespace
+
+// Any program linking the library gets the interface, without a call of its own.
+Q_CONSTRUCTOR_FUNCTION(installFactory)
+
+// ---- the table -------------------------------------------------------------
+
+QAccessibleInterface *TComboGridAccessible::Factory(const QString &className, QObject *object)
+{
+    if (className != QLatin1String("TComboGrid"))
+        return nullptr;
+    auto *grid = qobject_cast<TComboGrid *>(object);
+    return grid ? new TComboGridAccessible(grid) : nullptr;
+}
+
+TComboGridAccessible::TComboGridAccessible(TComboGrid *grid)
+    : QAccessibleWidget(grid, QAccessible::Table)
+{
+    m_connections << QObject::connect(
+        grid, &TStringGrid::currentCellChanged, grid, [this](int, int) {
+            if (Grid()->HasFocusWithin())
+                announceCurrentCell();
+        });
+    m_connections << QObject::connect(grid, &TStringGrid::cellChanged, grid,
+        [this](int col, int row) { announceCellChange(col, row); });
+    // The grid itself taking the focus (not its editor, which speaks for
+    // itself): the cell that has it within the grid.
+    m_connections << QObject::connect(
+        qApp, &QApplication::focusChanged, grid, [this](QWidget *, QWidget *now) {
+            if (now == Grid())
+                announceCurrentCell();
+        });
+}
+
+TComboGridAccessible::~TComboGridAccessible()
+{
+    for (const auto &c : std::as_const(m_connections))
+        QObject::disconnect(c);
+    for (QAccessible::Id id : std::as_const(m_cells))
+        QAccessible::deleteAccessibleInterface(id);
+}
+
+TComboGrid *TComboGridAccessible::Grid() const
+{
+    return static_cast<TComboGrid *>(widget());
+}
+
+void TComboGridAccessible::announceCurrentCell() const
+{
+    if (!QAccessible::isActive())
+        return;
+    if (QAccessibleInterface *cell = cellAt(Grid()->Row(), Grid()->Col())) {
+        QAccessibleEvent event(cell, QAccessible::Focus);
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
+void TComboGridAccessible::announceCellChange(int col, int row) const
+{
+    if (!QAccessible::isActive())
+        return;
+    TComboGrid *grid = Grid();
+    // Only cells an assistive technology can know of: ones it asked for, or
+    // ones on screen. A paste of thousands of cells makes no interface for
+    // each.
+    if (!m_cells.contains(cellKey(col, row)) && IsRectEmpty(grid->CellRect(col, row)))
+        return;
+    QAccessibleInterface *cell = cellAt(row, col);
+    if (!cell)
+        return;
+    if (cell->role() == QAccessible::CheckBox) {
+        QAccessible::State changed;
+        changed.checked = true;
+        changed.checkStateMixed = true;
+        QAccessibleStateChangeEvent event(cell, changed);
+        QAccessible::updateAccessibility(&event);
+    }
+    QAccessibleEvent nameChanged(cell, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&nameChanged);
+    if (cell->role() != QAccessible::PushButton) {
+        QAccessibleValueChangeEvent valueChanged(cell, grid->Cells(col, row));
+        QAccessible::updateAccessibility(&valueChanged);
+    }
+}
+
+QAccessibleInterface *TComboGridAccessible::focusChild() const
+{
+    if (!Grid()->HasFocusWithin())
+        return nullptr;
+    return cellAt(Grid()->Row(), Grid()->Col());
+}
+
+QAccessibleInterface *TComboGridAccessible::childAt(int x, int y) const
+{
+    TComboGrid *grid = Grid();
+    const QPoint p = grid->viewport()->mapFromGlobal(QPoint(x, y));
+    int col, row;
+    grid->MouseToCell(p.x(), p.y(), col, row);
+    return cellAt(row, col);
+}
+
+int TComboGridAccessible::columnCount() const
+{
+    return Grid()->ColCount();
+}
+
+int TComboGridAccessible::rowCount() const
+{
+    return Grid()->RowCount();
+}
+
+int TComboGridAccessible::childCount() const
+{
+    // A grid may have more cells than an int counts; the cells beyond are
+    // reached through cellAt.
+    const qint64 n = qint64(columnCount()) * rowCount();
+    return int(std::min<qint64>(n, std::numeric_limits<int>::max()));
+}
+
+QAccessibleInterface *TComboGridAccessible::child(int index) const
+{
+    if (index < 0 || index >= childCount())
+        return nullptr;
+    return cellAt(index / columnCount(), index % columnCount());
+}
+
+int TComboGridAccessible::indexOfChild(const QAccessibleInterface *child) const
+{
+    auto *cell = dynamic_cast<const TComboGridCellAccessible *>(child);
+    if (!cell || cell->Grid() != Grid() || !cell->isValid())
+        return -1;
+    const qint64 index = qint64(cell->rowIndex()) * columnCount() + cell->columnIndex();
+    return index < childCount() ? int(index) : -1;
+}
+
+void *TComboGridAccessible::interface_cast(QAccessible::InterfaceType t)
+{
+    if (t == QAccessible::TableInterface)
+        return static_cast<QAccessibleTableInterface *>(this);
+    return QAccessibleWidget::interface_cast(t);
+}
+
+QAccessibleInterface *TComboGridAccessible::cellAt(int row, int column) const
+{
+    if (row < 0 || column < 0 || row >= rowCount() || column >= columnCount())
+        return nullptr;
+    const quint64 key = cellKey(column, row);
+    if (const auto it = m_cells.constFind(key); it != m_cells.constEnd())
+        return QAccessible::accessibleInterface(*it);
+    auto *cell = new TComboGridCellAccessible(Grid(), column, row);
+    m_cells.insert(key, QAccessible::registerAccessibleInterface(cell));
+    return cell;
+}
+
+int TComboGridAccessible::selectedCellCount() const
+{
+    const TGridRect s = Grid()->Selection();
+    const qint64 n = qint64(s.Right - s.Left + 1) * (s.Bottom - s.Top + 1);
+    return int(std::min<qint64>(n, std::numeric_limits<int>::max()));
+}
+
+QList<QAccessibleInterface *> TComboGridAccessible::selectedCells() const
+{
+    const TGridRect s = Grid()->Selection();
+    QList<QAccessibleInterface *> cells;
+    for (int r = s.Top; r <= s.Bottom; ++r) {
+        for (int c = s.Left; c <= s.Right; ++c) {
+            if (QAccessibleInterface *cell = cellAt(r, c))
+                cells.append(cell);
+        }
+    }
+    return cells;
+}
+
+QString TComboGridAccessible::columnDescription(int column) const
+{
+    QStringList texts;
+    for (int r = 0; r < Grid()->FixedRows(); ++r)
+        texts.append(TextUpToNul(Grid()->Cells(column, r)));
+    return texts.join(QLatin1Char(' ')).trimmed();
+}
+
+QString TComboGridAccessible::rowDescription(int row) const
+{
+    QStringList texts;
+    for (int c = 0; c < Grid()->FixedCols(); ++c)
+        texts.append(TextUpToNul(Grid()->Cells(c, row)));
+    return texts.join(QLatin1Char(' ')).trimmed();
+}
+
+// A column (or row) counts as selected when the selection covers all of its
+// body cells, as it does for a whole-row selection.
+QList<int> TComboGridAccessible::selectedColumns() const
+{
+    const TGridRect s = Grid()->Selection();
+    QList<int> cols;
+    if (s.Top <= Grid()->FixedRows() && s.Bottom >= Grid()->RowCount() - 1) {
+        for (int c = s.Left; c <= s.Right; ++c)
+            cols.append(c);
+    }
+    return cols;
+}
+
+QList<int> TComboGridAccessible::selectedRows() const
+{
+    const TGridRect s = Grid()->Selection();
+    QList<int> rows;
+    if (s.Left <= Grid()->FixedCols() && s.Right >= Grid()->ColCount() - 1) {
+        for (int r = s.Top; r <= s.Bottom; ++r)
+            rows.append(r);
+    }
+    return rows;
+}
+
+bool TComboGridAccessible::isColumnSelected(int column) const
+{
+    return selectedColumns().contains(column);
+}
+
+bool TComboGridAccessible::isRowSelected(int row) const
+{
+    return selectedRows().contains(row);
+}
+
+// ---- one cell ----------------------------------------------------------------
+
+TComboGridCellAccessible::TComboGridCellAccessible(TComboGrid *grid, int col, int row)
+    : m_grid(grid)
+    , m_col(col)
+    , m_row(row)
+{
+}
+
+bool TComboGridCellAccessible::isValid() const
+{
+    return m_grid && m_col < m_grid->ColCount() && m_row < m_grid->RowCount();
+}
+
+QWindow *TComboGridCellAccessible::window() const
+{
+    return m_grid ? m_grid->window()->windowHandle() : nullptr;
+}
+
+QAccessibleInterface *TComboGridCellAccessible::parent() const
+{
+    return m_grid ? QAccessible::queryAccessibleInterface(m_grid.data()) : nullptr;
+}
+
+TComboGridCellAccessible::Face TComboGridCellAccessible::face() const
+{
+    if (m_row < m_grid->FixedRows())
+        return Face::Heading;
+    const TCellKind &kind = *m_grid->GetCellKind(m_col);
+    // A fixed button or check column shows its faces below the headings.
+    if (kind.Kind == ckButton)
+        return Face::Button;
+    if (kind.Kind == ckCheck)
+        return Face::Check;
+    if (m_col < m_grid->FixedCols())
+        return Face::Heading;
+    return kind.Kind == ckCombo ? Face::Combo : Face::Text;
+}
+
+bool TComboGridCellAccessible::editable() const
+{
+    const TCellKind &kind = *m_grid->GetCellKind(m_col);
+    const Face f = face();
+    return (f == Face::Text || f == Face::Combo) && (kind.Kind == ckNormal || kind.Kind == ckCombo)
+        && kind.Editable && (m_grid->Options() & goEditing) && !(m_grid->Options() & goRowSelect);
+}
+
+// As a mouse press decides: a check column may be clicked only where the
+// column and the grid allow editing.
+bool TComboGridCellAccessible::checkPressable() const
+{
+    return face() == Face::Check && m_grid->GetCellKind(m_col)->Editable
+        && (m_grid->Options() & goEditing);
+}
+
+QString TComboGridCellAccessible::text(QAccessible::Text t) const
+{
+    if (!isValid())
+        return QString();
+    const TCellKind &kind = *m_grid->GetCellKind(m_col);
+    const QString &cell = m_grid->Cells(m_col, m_row);
+    switch (t) {
+    case QAccessible::Name:
+        switch (face()) {
+        case Face::Button:
+            return TextUpToNul(KindCellText(kind, cell));
+        case Face::Text:
+            return shownText(kind, cell);
+        default:
+            return TextUpToNul(cell);
+        }
+    case QAccessible::Value:
+        return face() == Face::Button ? QString() : cell;
+    default:
+        return QString();
+    }
+}
+
+void TComboGridCellAccessible::setText(QAccessible::Text t, const QString &text)
+{
+    if (t == QAccessible::Value && isValid() && editable())
+        m_grid->SetCells(m_col, m_row, text);
+}
+
+QRect TComboGridCellAccessible::rect() const
+{
+    if (!isValid())
+        return QRect();
+    const TRect r = m_grid->CellRect(m_col, m_row);
+    if (IsRectEmpty(r))
+        return QRect();
+    const QPoint topLeft = m_grid->viewport()->mapToGlobal(QPoint(r.Left, r.Top));
+    return QRect(topLeft, QSize(r.Width(), r.Height()));
+}
+
+QAccessible::Role TComboGridCellAccessible::role() const
+{
+    if (!isValid())
+        return QAccessible::NoRole;
+    switch (face()) {
+    case Face::Heading:
+        return m_row < m_grid->FixedRows() ? QAccessible::ColumnHeader : QAccessible::RowHeader;
+    case Face::Button:
+        return QAccessible::PushButton;
+    case Face::Check:
+        return QAccessible::CheckBox;
+    case Face::Combo:
+        return QAccessible::ComboBox;
+    case Face::Text:
+        break;
+    }
+    return QAccessible::EditableText;
+}
+
+QAccessible::State TComboGridCellAccessible::state() const
+{
+    QAccessible::State s;
+    if (!isValid()) {
+        s.invalid = true;
+        return s;
+    }
+    if (!m_grid->isEnabled())
+        s.disabled = true;
+    if (!m_grid->isVisible())
+        s.invisible = true;
+    if (IsRectEmpty(m_grid->CellRect(m_col, m_row)))
+        s.offscreen = true;
+    const bool body = m_col >= m_grid->FixedCols() && m_row >= m_grid->FixedRows();
+    if (body) {
+        s.focusable = true;
+        s.selectable = true;
+        s.focused = m_col == m_grid->Col() && m_row == m_grid->Row() && m_grid->HasFocusWithin();
+        s.selected = isSelected();
+    }
+    switch (face()) {
+    case Face::Text:
+    case Face::Combo:
+        s.editable = editable();
+        s.readOnly = !s.editable;
+        break;
+    case Face::Check: {
+        // As the face shows it: a cross, an empty box, or a grey box for a
+        // text that is none of the states.
+        const TStringList &items = m_grid->GetCellKind(m_col)->Items;
+        const int i = items.IndexOf(m_grid->Cells(m_col, m_row));
+        s.checkable = true;
+        s.checked = i >= 0 && items.Objects(i) == 0;
+        s.checkStateMixed = i < 0;
+        s.readOnly = !checkPressable();
+        break;
+    }
+    case Face::Button:
+        s.pressed = m_grid->PressedCol == m_col && m_grid->PressedRow == m_row;
+        break;
+    case Face::Heading:
+        break;
+    }
+    return s;
+}
+
+void *TComboGridCellAccessible::interface_cast(QAccessible::InterfaceType t)
+{
+    if (t == QAccessible::TableCellInterface)
+        return static_cast<QAccessibleTableCellInterface *>(this);
+    if (t == QAccessible::ActionInterface)
+        return static_cast<QAccessibleActionInterface *>(this);
+    return nullptr;
+}
+
+bool TComboGridCellAccessible::isSelected() const
+{
+    return isValid() && m_col >= m_grid->FixedCols() && m_row >= m_grid->FixedRows()
+        && m_grid->Selection().Contains(m_col, m_row);
+}
+
+QList<QAccessibleInterface *> TComboGridCellAccessible::columnHeaderCells() const
+{
+    QList<QAccessibleInterface *> cells;
+    QAccessibleInterface *t = table();
+    QAccessibleTableInterface *ti = t ? t->tableInterface() : nullptr;
+    if (ti && m_row >= m_grid->FixedRows()) {
+        for (int r = 0; r < m_grid->FixedRows(); ++r)
+            cells.append(ti->cellAt(r, m_col));
+    }
+    return cells;
+}
+
+QList<QAccessibleInterface *> TComboGridCellAccessible::rowHeaderCells() const
+{
+    QList<QAccessibleInterface *> cells;
+    QAccessibleInterface *t = table();
+    QAccessibleTableInterface *ti = t ? t->tableInterface() : nullptr;
+    if (ti && m_col >= m_grid->FixedCols()) {
+        for (int c = 0; c < m_grid->FixedCols(); ++c)
+            cells.append(ti->cellAt(m_row, c));
+    }
+    return cells;
+}
+
+QStringList TComboGridCellAccessible::actionNames() const
+{
+    if (!isValid() || !m_grid->isEnabled())
+        return {};
+    if (face() == Face::Button)
+        return { QAccessibleActionInterface::pressAction() };
+    if (checkPressable())
+        return { QAccessibleActionInterface::toggleAction() };
+    return {};
+}
+
+void TComboGridCellAccessible::doAction(const QString &actionName)
+{
+    if (!actionNames().contains(actionName))
+        return;
+    if (actionName == QAccessibleActionInterface::pressAction()) {
+        // As Enter on the cell: the click event, no face drawn.
+        m_grid->GridBtnClick(m_col, m_row);
+        return;
+    }
+    // As Space on the cell: a press and a release at its corner, with the
+    // faces, the step of the value and the click event that brings. The cell
+    // is brought into view first (as current cell where it is a body cell),
+    // for the press to land on it. Nothing while a press is under way.
+    if (m_grid->LButtonDown())
+        return;
+    if (m_col >= m_grid->FixedCols())
+        m_grid->FocusCell(m_col, m_row, true);
+    else
+        m_grid->FocusCell(m_grid->Col(), m_row, true);
+    const TRect r = m_grid->CellRect(m_col, m_row);
+    if (IsRectEmpty(r))
+        return;
+    m_grid->Perform(TGridMessage::LButtonDown, r.Left, r.Top);
+    m_grid->Perform(TGridMessage::LButtonUp, r.Left, r.Top);
+}
+
+QStringList TComboGridCellAccessible::keyBindingsForAction(const QString &actionName) const
+{
+    if (!actionNames().contains(actionName))
+        return {};
+    return { actionName == QAccessibleActionInterface::pressAction() ? QStringLiteral("Return")
+                                                                     : QStringLiteral("Space") };
+}
