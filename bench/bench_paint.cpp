@@ -10,10 +10,8 @@
 #include <QHeaderView>
 #include <QImage>
 #include <QTableWidget>
-
-#include <benchmark/benchmark.h>
-
 #include <algorithm>
+#include <benchmark/benchmark.h>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -35,7 +33,9 @@ enum : int { kButtonCol = 3, kCheckCol = 5, kNumberCol = 7 };
 QString cellText(int c, int r)
 {
     if (c == kCheckCol)
-        return r % 3 == 0 ? QStringLiteral("Yes") : r % 3 == 1 ? QStringLiteral("No") : QStringLiteral("?");
+        return r % 3 == 0 ? QStringLiteral("Yes")
+            : r % 3 == 1  ? QStringLiteral("No")
+                          : QStringLiteral("?");
     if (c == kNumberCol)
         return QString::number(r * 12.345, 'f', 3);
     return QStringLiteral("r%1c%2").arg(r).arg(c);
@@ -219,16 +219,16 @@ int main(int argc, char **argv)
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\nRatios of CPU time (below 1: faster than the baseline)\n");
-    printRatio(reporter, "combo grid vs QTableWidget, 1920x1080 of 100,000 rows", "BM_ComboGridPaint100k",
-               "BM_QTableWidgetRender100k");
+    printRatio(reporter, "combo grid vs QTableWidget, 1920x1080 of 100,000 rows",
+        "BM_ComboGridPaint100k", "BM_QTableWidgetRender100k");
     printRatio(reporter, "100,000 rows vs only the rows in view", "BM_ComboGridPaint100k",
-               "BM_ComboGridPaintFullViewRows");
-    printRatio(reporter, "100,000 rows scrolled half way vs at the top", "BM_ComboGridPaint100kMiddle",
-               "BM_ComboGridPaint100k");
-    printRatio(reporter, "megabyte texts vs short texts in every cell", "BM_ComboGridPaintMegabyteCells",
-               "BM_ComboGridPaint100k");
+        "BM_ComboGridPaintFullViewRows");
+    printRatio(reporter, "100,000 rows scrolled half way vs at the top",
+        "BM_ComboGridPaint100kMiddle", "BM_ComboGridPaint100k");
+    printRatio(reporter, "megabyte texts vs short texts in every cell",
+        "BM_ComboGridPaintMegabyteCells", "BM_ComboGridPaint100k");
     printRatio(reporter, "4 rows vs 100,000 rows (fewer cells in view)", "BM_ComboGridPaint4Rows",
-               "BM_ComboGridPaint100k");
+        "BM_ComboGridPaint100k");
     benchmark::Shutdown();
     return 0;
 }

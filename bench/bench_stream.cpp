@@ -8,7 +8,6 @@
 #include "grid_stream.h"
 
 #include <benchmark/benchmark.h>
-
 #include <cstring>
 #include <memory>
 #include <vector>

@@ -10,9 +10,7 @@
 
 #include <QApplication>
 #include <QTableWidget>
-
 #include <benchmark/benchmark.h>
-
 #include <cstring>
 #include <memory>
 #include <vector>

@@ -15,7 +15,6 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPalette>
-
 #include <algorithm>
 #include <ostream>
 #include <string>
@@ -73,9 +72,17 @@ inline char Letter(QRgb c)
         TColor color;
         char letter;
     } roles[] = {
-        {clBtnFace, 'F'}, {clBtnText, 'T'},    {clBtnHighlight, 'H'}, {clBtnShadow, 'S'},
-        {cl3DDkShadow, 'D'}, {clWindow, 'W'},  {clWindowText, 'X'},   {clWindowFrame, 'K'},
-        {clGrayText, 'G'}, {clHighlight, 'L'}, {clHighlightText, 'l'},
+        { clBtnFace, 'F' },
+        { clBtnText, 'T' },
+        { clBtnHighlight, 'H' },
+        { clBtnShadow, 'S' },
+        { cl3DDkShadow, 'D' },
+        { clWindow, 'W' },
+        { clWindowText, 'X' },
+        { clWindowFrame, 'K' },
+        { clGrayText, 'G' },
+        { clHighlight, 'L' },
+        { clHighlightText, 'l' },
     };
     for (const auto &r : roles) {
         if ((ColorToRGB(r.color) | 0xFF000000u) == (c | 0xFF000000u))
@@ -137,7 +144,7 @@ inline void PrintTo(const Box &b, std::ostream *os)
 
 inline Box InkBox(const QImage &img, QRgb except, int x0, int y0, int x1, int y1)
 {
-    Box b{x1, y1, x0, y0};
+    Box b { x1, y1, x0, y0 };
     for (int y = y0; y < y1; ++y) {
         for (int x = x0; x < x1; ++x) {
             if ((img.pixel(x, y) | 0xFF000000u) == (except | 0xFF000000u))
@@ -149,14 +156,15 @@ inline Box InkBox(const QImage &img, QRgb except, int x0, int y0, int x1, int y1
         }
     }
     if (b.Right <= b.Left)
-        return Box{};
+        return Box {};
     return b;
 }
 
 // Sets a palette for one test and puts the previous one back.
 class PaletteScope {
 public:
-    explicit PaletteScope(const QPalette &p) : m_old(QGuiApplication::palette())
+    explicit PaletteScope(const QPalette &p)
+        : m_old(QGuiApplication::palette())
     {
         QGuiApplication::setPalette(p);
     }

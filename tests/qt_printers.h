@@ -3,7 +3,6 @@
 #pragma once
 
 #include <QString>
-
 #include <ostream>
 
 // Readable failure messages for Qt strings.

@@ -8,6 +8,7 @@
 #include "form_file.h"
 #include "grid_text.h"
 #include "inplace_edit.h"
+#include "qt_printers.h"
 
 #include <QAction>
 #include <QApplication>
@@ -15,11 +16,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
-
-#include "qt_printers.h"
-
 #include <gtest/gtest.h>
-
 #include <memory>
 
 // The table window built from its stored description, shown and active, with
@@ -34,13 +31,14 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
         grid = window->CBG1;
         dialogCalls = 0;
-        SetInputBoxHandler([this](const QString &caption, const QString &prompt, const QString &def) {
-            ++dialogCalls;
-            lastCaption = caption;
-            lastPrompt = prompt;
-            lastDefault = def;
-            return dialogAnswer.has_value() ? *dialogAnswer : def; // nullopt: cancel
-        });
+        SetInputBoxHandler(
+            [this](const QString &caption, const QString &prompt, const QString &def) {
+                ++dialogCalls;
+                lastCaption = caption;
+                lastPrompt = prompt;
+                lastDefault = def;
+                return dialogAnswer.has_value() ? *dialogAnswer : def; // nullopt: cancel
+            });
     }
 
     void TearDown() override
@@ -66,7 +64,8 @@ protected:
         QWidget *target = QApplication::focusWidget();
         ASSERT_NE(target, nullptr);
         for (QChar ch : text)
-            QTest::sendKeyEvent(QTest::KeyAction::Click, target, Qt::Key_unknown, ch, Qt::NoModifier);
+            QTest::sendKeyEvent(
+                QTest::KeyAction::Click, target, Qt::Key_unknown, ch, Qt::NoModifier);
     }
 
     void key(Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier)

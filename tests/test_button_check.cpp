@@ -6,23 +6,21 @@
 
 #include <QApplication>
 #include <QTest>
-
 #include <gtest/gtest.h>
-
 #include <memory>
 
 namespace {
 
 enum Column {
-    kFixedButton,   // a fixed column of buttons
-    kButton,        // caption "OK"
-    kCellButton,    // caption from each cell
-    kCheck,         // A (0), B (1)
-    kLockedCheck,   // not editable
+    kFixedButton, // a fixed column of buttons
+    kButton, // caption "OK"
+    kCellButton, // caption from each cell
+    kCheck, // A (0), B (1)
+    kLockedCheck, // not editable
     kText,
-    kFirstIsOne,    // X (1), Y (0)
-    kNoOne,         // P (0), Q (2)
-    kBareButton,    // no Items at all
+    kFirstIsOne, // X (1), Y (0)
+    kNoOne, // P (0), Q (2)
+    kBareButton, // no Items at all
     kColumns
 };
 
@@ -40,18 +38,22 @@ protected:
         for (int c = 0; c < kColumns; ++c)
             grid->SetColWidths(c, 60);
         grid->SetOptions(goFixedVertLine | goFixedHorzLine | goVertLine | goHorzLine | goEditing);
-        setKind(kFixedButton, ckButton, {{"F", 0}});
-        setKind(kButton, ckButton, {{"OK", 0}});
-        setKind(kCellButton, ckButton, {{"%%USECELLDATA%%", 0}});
-        setKind(kCheck, ckCheck, {{"A", 0}, {"B", 1}});
-        setKind(kLockedCheck, ckCheck, {{"A", 0}, {"B", 1}});
+        setKind(kFixedButton, ckButton, { { "F", 0 } });
+        setKind(kButton, ckButton, { { "OK", 0 } });
+        setKind(kCellButton, ckButton, { { "%%USECELLDATA%%", 0 } });
+        setKind(kCheck, ckCheck, { { "A", 0 }, { "B", 1 } });
+        setKind(kLockedCheck, ckCheck, { { "A", 0 }, { "B", 1 } });
         grid->GetCellKind(kLockedCheck)->Editable = false;
-        setKind(kFirstIsOne, ckCheck, {{"X", 1}, {"Y", 0}});
-        setKind(kNoOne, ckCheck, {{"P", 0}, {"Q", 2}});
+        setKind(kFirstIsOne, ckCheck, { { "X", 1 }, { "Y", 0 } });
+        setKind(kNoOne, ckCheck, { { "P", 0 }, { "Q", 2 } });
         setKind(kBareButton, ckButton, {});
         grid->OnGridBtnClick = [this](QObject *sender, int c, int r) {
             EXPECT_EQ(sender, grid.get());
-            log << QStringLiteral("click %1,%2 pressed=%3,%4").arg(c).arg(r).arg(grid->PressedCol).arg(grid->PressedRow);
+            log << QStringLiteral("click %1,%2 pressed=%3,%4")
+                       .arg(c)
+                       .arg(r)
+                       .arg(grid->PressedCol)
+                       .arg(grid->PressedRow);
         };
         grid->OnMouseDown = [this](QObject *, Qt::MouseButton, Qt::KeyboardModifiers, int, int) {
             log << QStringLiteral("down pressed=%1").arg(grid->PressedCol);
@@ -65,7 +67,8 @@ protected:
         grid->setFocus();
     }
 
-    void setKind(int col, TCellKindType kind, std::initializer_list<std::pair<const char *, int>> items)
+    void setKind(
+        int col, TCellKindType kind, std::initializer_list<std::pair<const char *, int>> items)
     {
         TCellKind *k = grid->GetCellKind(col);
         k->Kind = kind;
@@ -79,7 +82,10 @@ protected:
         return QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
     }
     void press(QPoint p) { QTest::mousePress(grid->viewport(), Qt::LeftButton, Qt::NoModifier, p); }
-    void release(QPoint p) { QTest::mouseRelease(grid->viewport(), Qt::LeftButton, Qt::NoModifier, p); }
+    void release(QPoint p)
+    {
+        QTest::mouseRelease(grid->viewport(), Qt::LeftButton, Qt::NoModifier, p);
+    }
     void click(int col, int row)
     {
         press(centre(col, row));
@@ -95,7 +101,7 @@ protected:
 TEST_F(ButtonCheckTest, ClickOnButtonRaisesEventWithThePressedCell)
 {
     click(kButton, 2);
-    EXPECT_EQ(log, (QStringList{"down pressed=-1", "up pressed=1", "click 1,2 pressed=1,2"}));
+    EXPECT_EQ(log, (QStringList { "down pressed=-1", "up pressed=1", "click 1,2 pressed=1,2" }));
     EXPECT_TRUE(idle());
 }
 
@@ -150,7 +156,7 @@ TEST_F(ButtonCheckTest, FixedColumnButtonClicksWithoutFocusedState)
     EXPECT_EQ(grid->PressedCol, kFixedButton);
     EXPECT_EQ(grid->PressedState, 0);
     release(centre(kFixedButton, 4));
-    EXPECT_EQ(clicks(), QStringList{"click 0,4 pressed=0,4"});
+    EXPECT_EQ(clicks(), QStringList { "click 0,4 pressed=0,4" });
 }
 
 TEST_F(ButtonCheckTest, PressedStateIsFocusedOnTheCurrentCell)
@@ -202,14 +208,13 @@ TEST_P(CheckStepping, ClicksStepThroughTheStates)
     EXPECT_EQ(clicks().size(), n);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Tables, CheckStepping,
-    testing::Values(StepCase{"EmptyGoesAThenBThenA", kCheck, "", "A,B,A"},
-                    StepCase{"LowerCaseMatchSteps", kCheck, "a", "B"},
-                    StepCase{"NoMatchGoesToFirst", kCheck, "C", "A"},
-                    StepCase{"FirstEntryIsOne", kFirstIsOne, "Y", "X,X,X"},
-                    StepCase{"NoEntryIsOneKeepsEntryInItsCase", kNoOne, "q", "Q,Q"},
-                    StepCase{"NoEntryIsOneNoMatch", kNoOne, "z", "P,P"}),
+INSTANTIATE_TEST_SUITE_P(Tables, CheckStepping,
+    testing::Values(StepCase { "EmptyGoesAThenBThenA", kCheck, "", "A,B,A" },
+        StepCase { "LowerCaseMatchSteps", kCheck, "a", "B" },
+        StepCase { "NoMatchGoesToFirst", kCheck, "C", "A" },
+        StepCase { "FirstEntryIsOne", kFirstIsOne, "Y", "X,X,X" },
+        StepCase { "NoEntryIsOneKeepsEntryInItsCase", kNoOne, "q", "Q,Q" },
+        StepCase { "NoEntryIsOneNoMatch", kNoOne, "z", "P,P" }),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(ButtonCheckTest, CheckStepsWithoutAHandler)
@@ -231,7 +236,7 @@ TEST_F(ButtonCheckTest, EnterClicksButtonColumnsOnly)
     click(kButton, 5);
     log.clear();
     QTest::keyClick(grid.get(), Qt::Key_Return);
-    EXPECT_EQ(log, QStringList{"click 1,5 pressed=-1,-1"});
+    EXPECT_EQ(log, QStringList { "click 1,5 pressed=-1,-1" });
     click(kCheck, 5);
     log.clear();
     QTest::keyClick(grid.get(), Qt::Key_Return);
@@ -249,13 +254,14 @@ TEST_F(ButtonCheckTest, HeldSpaceIsOnePressAndOneClick)
         // X11 sends a release before each repeated press.
         QKeyEvent up(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "), true);
         QApplication::sendEvent(grid.get(), &up);
-        QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "), true);
+        QKeyEvent repeat(
+            QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "), true);
         QApplication::sendEvent(grid.get(), &repeat);
         EXPECT_EQ(grid->PressedCol, kButton);
     }
     QKeyEvent last(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
     QApplication::sendEvent(grid.get(), &last);
-    EXPECT_EQ(clicks(), QStringList{"click 1,6 pressed=1,6"});
+    EXPECT_EQ(clicks(), QStringList { "click 1,6 pressed=1,6" });
     EXPECT_TRUE(idle());
 }
 
@@ -272,8 +278,8 @@ void doubleClick(QWidget *w, QPoint p)
 {
     QTest::mousePress(w, Qt::LeftButton, Qt::NoModifier, p);
     QTest::mouseRelease(w, Qt::LeftButton, Qt::NoModifier, p);
-    QMouseEvent dbl(QEvent::MouseButtonDblClick, QPointF(p), QPointF(w->mapToGlobal(p)), Qt::LeftButton,
-                    Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent dbl(QEvent::MouseButtonDblClick, QPointF(p), QPointF(w->mapToGlobal(p)),
+        Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(w, &dbl);
     QTest::mouseRelease(w, Qt::LeftButton, Qt::NoModifier, p);
 }

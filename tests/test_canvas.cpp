@@ -2,12 +2,10 @@
 // SPDX-License-Identifier: MIT
 #include "canvas.h"
 #include "draw_routines.h"
-
 #include "pixel_probe.h"
 
 #include <QFontMetrics>
 #include <QPainter>
-
 #include <gtest/gtest.h>
 
 using namespace pixel_probe;
@@ -16,7 +14,7 @@ namespace {
 
 class CanvasTest : public testing::Test {
 protected:
-    PaletteScope palette{DistinctPalette()};
+    PaletteScope palette { DistinctPalette() };
 };
 
 std::string picture(const QImage &img)
@@ -36,11 +34,12 @@ TEST_F(CanvasTest, FillRectExcludesRightAndBottomAndClipsToTheImage)
     c.FillRect(Rect(-2, -1, 1, 1));
     c.FillRect(Rect(6, 3, 20, 20));
     c.FillRect(Rect(4, 0, 4, 3)); // empty: nothing
-    EXPECT_EQ(picture(img), "\n"
-                            "G......\n"
-                            "..FFF..\n"
-                            "..FFF..\n"
-                            "......G\n");
+    EXPECT_EQ(picture(img),
+        "\n"
+        "G......\n"
+        "..FFF..\n"
+        "..FFF..\n"
+        "......G\n");
 }
 
 TEST_F(CanvasTest, LinesExcludeTheirEndPoint)
@@ -59,12 +58,13 @@ TEST_F(CanvasTest, LinesExcludeTheirEndPoint)
     c.LineTo(6, 1); // diagonal up
     c.MoveTo(6, 3);
     c.LineTo(6, 3); // zero length: nothing
-    EXPECT_EQ(picture(img), "\n"
-                            ".TTTT..\n"
-                            "T......\n"
-                            "T.TTTS.\n"
-                            "T...S..\n"
-                            "...S...\n");
+    EXPECT_EQ(picture(img),
+        "\n"
+        ".TTTT..\n"
+        "T......\n"
+        "T.TTTS.\n"
+        "T...S..\n"
+        "...S...\n");
 }
 
 TEST_F(CanvasTest, PolylineDrawsItsJointsButNotItsLastPoint)
@@ -72,13 +72,14 @@ TEST_F(CanvasTest, PolylineDrawsItsJointsButNotItsLastPoint)
     QImage img = Blank(6, 4);
     TCanvas c(&img);
     c.Pen.Color = clBtnHighlight;
-    const TPoint pts[] = {{0, 3}, {0, 0}, {5, 0}};
+    const TPoint pts[] = { { 0, 3 }, { 0, 0 }, { 5, 0 } };
     c.Polyline(pts, 3);
-    EXPECT_EQ(picture(img), "\n"
-                            "HHHHH.\n"
-                            "H.....\n"
-                            "H.....\n"
-                            "H.....\n");
+    EXPECT_EQ(picture(img),
+        "\n"
+        "HHHHH.\n"
+        "H.....\n"
+        "H.....\n"
+        "H.....\n");
 }
 
 TEST_F(CanvasTest, WidePensThickenAcrossTheLine)
@@ -95,15 +96,16 @@ TEST_F(CanvasTest, WidePensThickenAcrossTheLine)
     c.Pen.Color = clBtnShadow;
     c.MoveTo(2, 5);
     c.LineTo(4, 5); // one pixel on each side
-    EXPECT_EQ(picture(img), "\n"
-                            "........\n"
-                            ".TTTT...\n"
-                            ".TTTT...\n"
-                            ".......T\n"
-                            "..SS...T\n"
-                            "..SS...T\n"
-                            "..SS....\n"
-                            "........\n");
+    EXPECT_EQ(picture(img),
+        "\n"
+        "........\n"
+        ".TTTT...\n"
+        ".TTTT...\n"
+        ".......T\n"
+        "..SS...T\n"
+        "..SS...T\n"
+        "..SS....\n"
+        "........\n");
 }
 
 TEST_F(CanvasTest, FocusRectInvertsEveryOtherOutlinePixel)
@@ -112,13 +114,14 @@ TEST_F(CanvasTest, FocusRectInvertsEveryOtherOutlinePixel)
     const QImage before = img;
     TCanvas c(&img);
     c.DrawFocusRect(Rect(1, 1, 6, 5));
-    EXPECT_EQ(picture(img), "\n"
-                            "........\n"
-                            ".?.?.?..\n"
-                            "........\n"
-                            ".?...?..\n"
-                            "..?.?...\n"
-                            "........\n");
+    EXPECT_EQ(picture(img),
+        "\n"
+        "........\n"
+        ".?.?.?..\n"
+        "........\n"
+        ".?...?..\n"
+        "..?.?...\n"
+        "........\n");
     EXPECT_EQ(img.pixel(1, 1), qRgb(0, 255, 0)); // magenta inverted
     c.DrawFocusRect(Rect(1, 1, 6, 5));
     EXPECT_EQ(img, before);
@@ -126,8 +129,8 @@ TEST_F(CanvasTest, FocusRectInvertsEveryOtherOutlinePixel)
 
 TEST_F(CanvasTest, FocusRectTwiceRestoresAnyShape)
 {
-    const TRect rects[] = {Rect(2, 2, 3, 3), Rect(1, 2, 9, 3), Rect(2, 0, 3, 7), Rect(2, 2, 4, 4),
-                           Rect(-3, -3, 5, 5), Rect(0, 0, 10, 8), Rect(5, 5, 2, 2)};
+    const TRect rects[] = { Rect(2, 2, 3, 3), Rect(1, 2, 9, 3), Rect(2, 0, 3, 7), Rect(2, 2, 4, 4),
+        Rect(-3, -3, 5, 5), Rect(0, 0, 10, 8), Rect(5, 5, 2, 2) };
     for (const TRect &r : rects) {
         QImage img = Blank(10, 8);
         TCanvas c(&img);
@@ -155,11 +158,14 @@ protected:
         canvas.Brush.Color = clBtnFace;
     }
 
-    Box ink(int x0, int y0, int x1, int y1) const { return InkBox(img, kBackground, x0, y0, x1, y1); }
+    Box ink(int x0, int y0, int x1, int y1) const
+    {
+        return InkBox(img, kBackground, x0, y0, x1, y1);
+    }
 
     QFont font;
     QImage img = Blank(120, 40);
-    TCanvas canvas{&img};
+    TCanvas canvas { &img };
 };
 
 TEST_F(CanvasTextTest, AlignmentPlacesTheReferencePoint)
@@ -181,7 +187,7 @@ TEST_F(CanvasTextTest, AlignmentPlacesTheReferencePoint)
     for (const Case &c : cases) {
         img.fill(kBackground);
         canvas.SetTextAlign(c.align);
-        canvas.ExtTextOut(c.x, 10, 0, TRect{}, text);
+        canvas.ExtTextOut(c.x, 10, 0, TRect {}, text);
         const Box b = ink(0, 0, img.width(), img.height());
         ASSERT_FALSE(b.Empty()) << c.name;
         // Glyph bearings put the ink slightly inside the advance box.
@@ -225,14 +231,15 @@ TEST_F(CanvasTextTest, OpaqueBackgroundModeFillsBehindTheTextOnly)
 {
     canvas.SetTextAlign(TTextAlign::Left);
     canvas.SetBkMode(TBkMode::Opaque);
-    canvas.ExtTextOut(10, 5, 0, TRect{}, QStringLiteral("H"));
+    canvas.ExtTextOut(10, 5, 0, TRect {}, QStringLiteral("H"));
     const int w = canvas.TextWidth(QStringLiteral("H"));
     const int h = canvas.TextHeight(QStringLiteral("H"));
-    EXPECT_EQ(InkBox(img, kBackground, 0, 0, img.width(), img.height()), (Box{10, 5, 10 + w, 5 + h}));
+    EXPECT_EQ(
+        InkBox(img, kBackground, 0, 0, img.width(), img.height()), (Box { 10, 5, 10 + w, 5 + h }));
 
     img.fill(kBackground);
     canvas.SetBkMode(TBkMode::Transparent);
-    canvas.ExtTextOut(10, 5, 0, TRect{}, QStringLiteral("H"));
+    canvas.ExtTextOut(10, 5, 0, TRect {}, QStringLiteral("H"));
     EXPECT_EQ(Letter(img.pixel(10, 5)), '.');
 }
 
@@ -285,7 +292,9 @@ TEST_F(CanvasTextTest, LongClippedTextShowsAsIfLaidOutWhole)
         if (c.exact) {
             EXPECT_EQ(img, whole) << c.name;
         } else {
-            EXPECT_EQ(InkBox(img, kBackground, 0, 0, img.width(), img.height()), (Box{30, 4, 80, 24})) << c.name;
+            EXPECT_EQ(
+                InkBox(img, kBackground, 0, 0, img.width(), img.height()), (Box { 30, 4, 80, 24 }))
+                << c.name;
             EXPECT_NEAR(got.Left, want.Left, 1) << c.name;
             EXPECT_NEAR(got.Right, want.Right, 1) << c.name;
             EXPECT_EQ(got.Top, want.Top) << c.name;
@@ -312,24 +321,24 @@ TEST_F(CanvasTest, ButtonFaceUpAndDown)
         const char *picture;
         TRect content;
     } cases[] = {
-        {"up", false,
-         "\n"
-         "HHHHHHD\n"
-         "HFFFFSD\n"
-         "HFFFFSD\n"
-         "HFFFFSD\n"
-         "HSSSSSD\n"
-         "DDDDDDD\n",
-         Rect(1, 1, 5, 4)},
-        {"down", true,
-         "\n"
-         "DDDDDDH\n"
-         "DSSSSSH\n"
-         "DSFFFFH\n"
-         "DSFFFFH\n"
-         "DSFFFFH\n"
-         "HHHHHHH\n",
-         Rect(2, 2, 6, 5)},
+        { "up", false,
+            "\n"
+            "HHHHHHD\n"
+            "HFFFFSD\n"
+            "HFFFFSD\n"
+            "HFFFFSD\n"
+            "HSSSSSD\n"
+            "DDDDDDD\n",
+            Rect(1, 1, 5, 4) },
+        { "down", true,
+            "\n"
+            "DDDDDDH\n"
+            "DSSSSSH\n"
+            "DSFFFFH\n"
+            "DSFFFFH\n"
+            "DSFFFFH\n"
+            "HHHHHHH\n",
+            Rect(2, 2, 6, 5) },
     };
     for (const Case &c : cases) {
         QImage img = Blank(7, 6);
@@ -338,8 +347,9 @@ TEST_F(CanvasTest, ButtonFaceUpAndDown)
         canvas.Pen.Width = 3;
         canvas.Brush.Color = clGrayText;
         // Bevel width, corner and focus flags do not count in this style.
-        for (const bool focused : {false, true}) {
-            const TRect k = DrawButtonFace(canvas, Rect(0, 0, 7, 6), focused ? 1 : 3, bsNew, focused, c.down, focused);
+        for (const bool focused : { false, true }) {
+            const TRect k = DrawButtonFace(
+                canvas, Rect(0, 0, 7, 6), focused ? 1 : 3, bsNew, focused, c.down, focused);
             EXPECT_EQ(picture(img), c.picture) << c.name;
             EXPECT_EQ(k, c.content) << c.name;
         }
@@ -354,7 +364,7 @@ TEST_F(CanvasTest, ButtonFaceOnlyTouchesItsRectangle)
     QImage img = Blank(12, 10);
     TCanvas canvas(&img);
     DrawButtonFace(canvas, Rect(2, 3, 9, 8), 1, bsNew, false, true, false);
-    EXPECT_EQ(InkBox(img, kBackground, 0, 0, 12, 10), (Box{2, 3, 9, 8}));
+    EXPECT_EQ(InkBox(img, kBackground, 0, 0, 12, 10), (Box { 2, 3, 9, 8 }));
 }
 
 TEST_F(CanvasTest, Frame3DRingsAndCorners)
@@ -366,24 +376,24 @@ TEST_F(CanvasTest, Frame3DRingsAndCorners)
         const char *picture;
         TRect after;
     } cases[] = {
-        {"one ring", Rect(1, 1, 6, 5), 1,
-         "\n"
-         ".......\n"
-         ".HHHHS.\n"
-         ".H...S.\n"
-         ".H...S.\n"
-         ".SSSSS.\n"
-         ".......\n",
-         Rect(2, 2, 5, 4)},
-        {"two rings", Rect(0, 0, 7, 6), 2,
-         "\n"
-         "HHHHHHS\n"
-         "HHHHHSS\n"
-         "HH...SS\n"
-         "HH...SS\n"
-         "HSSSSSS\n"
-         "SSSSSSS\n",
-         Rect(2, 2, 5, 4)},
+        { "one ring", Rect(1, 1, 6, 5), 1,
+            "\n"
+            ".......\n"
+            ".HHHHS.\n"
+            ".H...S.\n"
+            ".H...S.\n"
+            ".SSSSS.\n"
+            ".......\n",
+            Rect(2, 2, 5, 4) },
+        { "two rings", Rect(0, 0, 7, 6), 2,
+            "\n"
+            "HHHHHHS\n"
+            "HHHHHSS\n"
+            "HH...SS\n"
+            "HH...SS\n"
+            "HSSSSSS\n"
+            "SSSSSSS\n",
+            Rect(2, 2, 5, 4) },
     };
     for (const Case &c : cases) {
         QImage img = Blank(7, 6);

@@ -3,15 +3,12 @@
 #include "combo_button_width.h"
 #include "combo_grid.h"
 #include "faces.h"
-
 #include "pixel_probe.h"
 
 #include <QApplication>
 #include <QStyle>
 #include <QTest>
-
 #include <gtest/gtest.h>
-
 #include <memory>
 #include <vector>
 
@@ -36,8 +33,8 @@ struct DrawEvent {
 
 void PrintTo(const DrawEvent &e, std::ostream *os)
 {
-    *os << "(" << e.col << ", " << e.row << ") [" << e.rect.Left << ", " << e.rect.Top << ", " << e.rect.Right
-        << ", " << e.rect.Bottom << "] state " << int(e.state);
+    *os << "(" << e.col << ", " << e.row << ") [" << e.rect.Left << ", " << e.rect.Top << ", "
+        << e.rect.Right << ", " << e.rect.Bottom << "] state " << int(e.state);
 }
 
 // A 5 by 5 grid with one fixed row and column, every cell in view, painted
@@ -58,7 +55,7 @@ protected:
         ASSERT_FALSE(grid->BackingImage().isNull());
         grid->BackingImage().fill(kBackground);
         grid->OnDrawCell = [this](QObject *s, int c, int r, TRect rect, TGridDrawState st) {
-            events.push_back(DrawEvent{s, c, r, rect, st});
+            events.push_back(DrawEvent { s, c, r, rect, st });
         };
     }
 
@@ -87,8 +84,7 @@ protected:
     }
 
     // The same cell drawn by fn on a fresh image with the canvas prepared alike.
-    template <typename Fn>
-    QImage expected(const TRect &r, bool fixed, Fn &&fn)
+    template <typename Fn> QImage expected(const TRect &r, bool fixed, Fn &&fn)
     {
         QImage img = Blank(image().width(), image().height());
         TCanvas c(&img);
@@ -97,7 +93,8 @@ protected:
         return img.copy(r.Left, r.Top, r.Width(), r.Height());
     }
 
-    QImage expectedText(const TRect &r, bool fixed, TTextAlign align, int x, int y, const QString &text)
+    QImage expectedText(
+        const TRect &r, bool fixed, TTextAlign align, int x, int y, const QString &text)
     {
         return expected(r, fixed, [&](TCanvas &c) {
             c.SetTextAlign(align);
@@ -105,7 +102,7 @@ protected:
         });
     }
 
-    PaletteScope palette{DistinctPalette()};
+    PaletteScope palette { DistinctPalette() };
     std::unique_ptr<ProbeGrid> grid;
     std::vector<DrawEvent> events;
     const TRect cell = Rect(10, 10, 74, 34); // 64 by 24
@@ -202,17 +199,17 @@ TEST_F(CellDrawingTest, DisplayFormatOfNumberColumns)
         const char *cell;
         const char *shown;
     } cases[] = {
-        {"formatted", ckNormal, {"", "0.00"}, "3.14159", "3.14"},
-        {"text that is no number stays", ckNormal, {"", "0.00"}, "abc", "abc"},
-        {"negative", ckNormal, {"", "#,##0.00;(#,##0.00)"}, "-1234.5", "(1,234.50)"},
-        {"spaces around a number", ckNormal, {"", "0.0"}, " 42 ", "42.0"},
-        {"rounding as written", ckNormal, {"", "0.00"}, "2.675", "2.68"},
-        {"a mask alone formats nothing", ckNormal, {"0.00"}, "3.14159", "3.14159"},
-        {"an empty format formats nothing", ckNormal, {"", ""}, "3.14159", "3.14159"},
-        {"a format that cannot apply draws the text", ckNormal, {"", "0.00 'kg"}, "3.5", "3.5"},
-        {"combo columns are not formatted", ckCombo, {"a", "0.00"}, "3.14159", "3.14159"},
-        {"unknown kinds are not formatted", 9, {"", "0.00"}, "3.14159", "3.14159"},
-        {"empty cell", ckNormal, {"", "'n/a'"}, "", ""},
+        { "formatted", ckNormal, { "", "0.00" }, "3.14159", "3.14" },
+        { "text that is no number stays", ckNormal, { "", "0.00" }, "abc", "abc" },
+        { "negative", ckNormal, { "", "#,##0.00;(#,##0.00)" }, "-1234.5", "(1,234.50)" },
+        { "spaces around a number", ckNormal, { "", "0.0" }, " 42 ", "42.0" },
+        { "rounding as written", ckNormal, { "", "0.00" }, "2.675", "2.68" },
+        { "a mask alone formats nothing", ckNormal, { "0.00" }, "3.14159", "3.14159" },
+        { "an empty format formats nothing", ckNormal, { "", "" }, "3.14159", "3.14159" },
+        { "a format that cannot apply draws the text", ckNormal, { "", "0.00 'kg" }, "3.5", "3.5" },
+        { "combo columns are not formatted", ckCombo, { "a", "0.00" }, "3.14159", "3.14159" },
+        { "unknown kinds are not formatted", 9, { "", "0.00" }, "3.14159", "3.14159" },
+        { "empty cell", ckNormal, { "", "'n/a'" }, "", "" },
     };
     const int t = textHeight();
     for (const Case &c : cases) {
@@ -259,20 +256,27 @@ TEST_F(CellDrawingTest, ButtonAndCheckCellsGetTheirFaceText)
         bool facePressed;
         const char *faceText; // handed to the face
     } cases[] = {
-        {"button shows the column caption", ckButton, {{"OK", 0}}, "cell", 2, 0, -1, -1, false, "OK"},
-        {"magic caption shows the cell", ckButton, {{"%%USECELLDATA%%", 0}}, "cell", 2, 0, -1, -1, false, "cell"},
-        {"pressed button", ckButton, {{"OK", 0}}, "cell", 2, gdFocused, 2, 3, true, "OK"},
-        {"other row of the pressed column", ckButton, {{"OK", 0}}, "cell", 2, 0, 2, 4, false, "OK"},
-        {"other column of the pressed row", ckButton, {{"OK", 0}}, "cell", 2, 0, 3, 3, false, "OK"},
-        {"check shows its own text", ckCheck, {{"Yes", 0}, {"No", 1}}, "yes", 2, 0, -1, -1, false, "yes"},
-        {"pressed check", ckCheck, {{"Yes", 0}, {"No", 1}}, "No", 2, 0, 2, 3, true, "No"},
-        {"fixed-column check shows Items[0]", ckCheck, {{"Yes", 0}, {"No", 1}}, "No", 0, gdFixed, -1, -1, false,
-         "Yes"},
-        {"fixed-column magic check shows the cell", ckCheck, {{"%%USECELLDATA%%", 1}, {"No", 0}}, "No", 0, gdFixed,
-         -1, -1, false, "No"},
-        {"fixed-column button is never pressed", ckButton, {{"OK", 0}}, "cell", 0, gdFixed, 0, 3, false, "OK"},
-        {"button without items has an empty caption", ckButton, {}, "cell", 2, 0, -1, -1, false, ""},
-        {"check without items is grey", ckCheck, {}, "Yes", 2, 0, -1, -1, false, "Yes"},
+        { "button shows the column caption", ckButton, { { "OK", 0 } }, "cell", 2, 0, -1, -1, false,
+            "OK" },
+        { "magic caption shows the cell", ckButton, { { "%%USECELLDATA%%", 0 } }, "cell", 2, 0, -1,
+            -1, false, "cell" },
+        { "pressed button", ckButton, { { "OK", 0 } }, "cell", 2, gdFocused, 2, 3, true, "OK" },
+        { "other row of the pressed column", ckButton, { { "OK", 0 } }, "cell", 2, 0, 2, 4, false,
+            "OK" },
+        { "other column of the pressed row", ckButton, { { "OK", 0 } }, "cell", 2, 0, 3, 3, false,
+            "OK" },
+        { "check shows its own text", ckCheck, { { "Yes", 0 }, { "No", 1 } }, "yes", 2, 0, -1, -1,
+            false, "yes" },
+        { "pressed check", ckCheck, { { "Yes", 0 }, { "No", 1 } }, "No", 2, 0, 2, 3, true, "No" },
+        { "fixed-column check shows Items[0]", ckCheck, { { "Yes", 0 }, { "No", 1 } }, "No", 0,
+            gdFixed, -1, -1, false, "Yes" },
+        { "fixed-column magic check shows the cell", ckCheck,
+            { { "%%USECELLDATA%%", 1 }, { "No", 0 } }, "No", 0, gdFixed, -1, -1, false, "No" },
+        { "fixed-column button is never pressed", ckButton, { { "OK", 0 } }, "cell", 0, gdFixed, 0,
+            3, false, "OK" },
+        { "button without items has an empty caption", ckButton, {}, "cell", 2, 0, -1, -1, false,
+            "" },
+        { "check without items is grey", ckCheck, {}, "Yes", 2, 0, -1, -1, false, "Yes" },
     };
     for (const Case &c : cases) {
         TCellKind *kind = grid->GetCellKind(c.col);
@@ -313,7 +317,7 @@ TEST_F(CellDrawingTest, OnDrawCellComesAfterTheCellIsDrawnAndColoursAreRestored)
     kind->Items.Add(QStringLiteral("OK"));
     QImage seen;
     grid->OnDrawCell = [&](QObject *s, int c, int r, TRect rect, TGridDrawState st) {
-        events.push_back(DrawEvent{s, c, r, rect, st});
+        events.push_back(DrawEvent { s, c, r, rect, st });
         seen = image().copy(rect.Left, rect.Top, rect.Width(), rect.Height());
         canvas().Pen.Color = clHighlight;
         canvas().Brush.Color = clHighlight;
@@ -325,7 +329,7 @@ TEST_F(CellDrawingTest, OnDrawCellComesAfterTheCellIsDrawnAndColoursAreRestored)
     canvas().FontColor = clWindowFrame;
     grid->DrawCell(2, 1, cell, gdSelected);
     ASSERT_EQ(events.size(), 1u);
-    EXPECT_EQ(events[0], (DrawEvent{grid.get(), 2, 1, cell, gdSelected}));
+    EXPECT_EQ(events[0], (DrawEvent { grid.get(), 2, 1, cell, gdSelected }));
     EXPECT_EQ(seen, image().copy(cell.Left, cell.Top, cell.Width(), cell.Height()));
     EXPECT_EQ(Letter(seen.pixel(0, 0)), 'H'); // the face was there
     EXPECT_EQ(canvas().Pen.Color, clGrayText);
@@ -337,7 +341,7 @@ TEST_F(CellDrawingTest, EmptyRectangleDrawsNothingAndRaisesNothing)
 {
     const QImage before = image();
     canvas().Pen.Color = clGrayText;
-    for (const TRect r : {Rect(0, 0, 0, 0), Rect(10, 10, 10, 30), Rect(10, 10, 40, 5)}) {
+    for (const TRect r : { Rect(0, 0, 0, 0), Rect(10, 10, 10, 30), Rect(10, 10, 40, 5) }) {
         grid->DrawCell(1, 1, r, 0);
         grid->DrawCell(1, 0, r, gdFixed);
     }
@@ -357,7 +361,7 @@ TEST_F(CellDrawingTest, DefaultDrawingOffDrawsNothingButRaisesTheEvent)
     grid->DrawCell(2, 1, cell, gdFocused);
     EXPECT_EQ(image(), before);
     ASSERT_EQ(events.size(), 3u);
-    EXPECT_EQ(events[2], (DrawEvent{grid.get(), 2, 1, cell, gdFocused}));
+    EXPECT_EQ(events[2], (DrawEvent { grid.get(), 2, 1, cell, gdFocused }));
 }
 
 // ---- whole paints ---------------------------------------------------------
@@ -398,15 +402,15 @@ TEST_F(GridPaintTest, CurrentButtonCellIsDrawnAgainAfterTheBasePainting)
     grid->Invalidate();
     repaint();
     ASSERT_EQ(events.size(), 26u);
-    EXPECT_EQ(events.back(), (DrawEvent{grid.get(), 2, 3, grid->CellRect(2, 3), 0}));
+    EXPECT_EQ(events.back(), (DrawEvent { grid.get(), 2, 3, grid->CellRect(2, 3), 0 }));
 
     // Only when the repaint reaches it.
     grid->InvalidateCell(4, 4);
     repaint();
-    EXPECT_EQ(paintedCells(), (std::vector<std::pair<int, int>>{{4, 4}}));
+    EXPECT_EQ(paintedCells(), (std::vector<std::pair<int, int>> { { 4, 4 } }));
     grid->InvalidateCell(2, 3);
     repaint();
-    EXPECT_EQ(paintedCells(), (std::vector<std::pair<int, int>>{{2, 3}, {2, 3}}));
+    EXPECT_EQ(paintedCells(), (std::vector<std::pair<int, int>> { { 2, 3 }, { 2, 3 } }));
 }
 
 TEST_F(GridPaintTest, PressedCellKeepsItsLookThroughARepaint)
@@ -423,7 +427,8 @@ TEST_F(GridPaintTest, PressedCellKeepsItsLookThroughARepaint)
     const TRect r = grid->CellRect(2, 3);
     const QImage &img = image();
     // Sunken: the face's top line inside the highlight row is the shadow.
-    EXPECT_EQ(Row(img, r.Top + 1, r.Left, r.Right), "H" + std::string(size_t(r.Width() - 2), 'S') + "H");
+    EXPECT_EQ(
+        Row(img, r.Top + 1, r.Left, r.Right), "H" + std::string(size_t(r.Width() - 2), 'S') + "H");
 }
 
 TEST_F(GridPaintTest, ColumnsWithoutItemsPaintWithoutErrors)
@@ -438,7 +443,9 @@ TEST_F(GridPaintTest, ColumnsWithoutItemsPaintWithoutErrors)
     const TRect b = grid->CellRect(1, 2);
     const TRect c = grid->CellRect(2, 2);
     // An empty button and a grey box.
-    EXPECT_TRUE(InkBox(image(), ColorToRGB(clBtnFace), b.Left + 1, b.Top + 1, b.Right - 2, b.Bottom - 2).Empty());
+    EXPECT_TRUE(
+        InkBox(image(), ColorToRGB(clBtnFace), b.Left + 1, b.Top + 1, b.Right - 2, b.Bottom - 2)
+            .Empty());
     EXPECT_EQ(Letter(image().pixel((c.Left + c.Right) / 2, (c.Top + c.Bottom) / 2)), 'G');
 }
 

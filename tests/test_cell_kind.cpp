@@ -1,7 +1,6 @@
 // SPDX-FileCopyrightText: 2026 The create-table developers
 // SPDX-License-Identifier: MIT
 #include "cell_kind.h"
-
 #include "qt_printers.h"
 
 #include <gtest/gtest.h>
@@ -49,7 +48,7 @@ TEST_P(CellKindAlign, RepaintOnlyOnChangeWithGrid)
 {
     const AlignCase &c = GetParam();
     CountingGrid grid;
-    for (bool fixed : {false, true}) {
+    for (bool fixed : { false, true }) {
         TCellKind k;
         k.Grid = c.withGrid ? &grid : nullptr;
         grid.invalidations = 0;
@@ -63,10 +62,10 @@ TEST_P(CellKindAlign, RepaintOnlyOnChangeWithGrid)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CellKindAlign,
-                         testing::Values(AlignCase{"SameValueWithGrid", true, caLeft | caMiddle, 0},
-                                         AlignCase{"NewValueWithGrid", true, caRight, 1},
-                                         AlignCase{"NewValueWithoutGrid", false, caRight, 0}),
-                         [](const auto &info) { return std::string(info.param.name); });
+    testing::Values(AlignCase { "SameValueWithGrid", true, caLeft | caMiddle, 0 },
+        AlignCase { "NewValueWithGrid", true, caRight, 1 },
+        AlignCase { "NewValueWithoutGrid", false, caRight, 0 }),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST(CellKind, AssignCopiesAllButGrid)
 {

@@ -88,7 +88,8 @@ QStringList processes(const QList<QByteArray> &argv)
         if (pid.toInt() <= 0)
             continue;
         QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(pid));
-        if (!cmdline.open(QIODevice::ReadOnly) || cmdline.readAll() != wanted || !onThisCompositor(pid))
+        if (!cmdline.open(QIODevice::ReadOnly) || cmdline.readAll() != wanted
+            || !onThisCompositor(pid))
             continue;
         QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
         if (stat.open(QIODevice::ReadOnly) && !stat.readAll().contains(") Z "))

@@ -37,12 +37,12 @@ protected:
         grid->SetFixedCols(0);
         grid->SetDefaultRowHeight(20);
         grid->SetOptions(goFixedVertLine | goFixedHorzLine | goVertLine | goHorzLine | goEditing
-                         | goAlwaysShowEditor);
+            | goAlwaysShowEditor);
         TCellKind *masked = grid->GetCellKind(kMasked);
         masked->Items.Add(QStringLiteral("00/00;0;_"));
         TCellKind *combo = grid->GetCellKind(kCombo);
         combo->Kind = ckCombo;
-        for (const char *s : {"apple", "Apple", "banana", "cherry"})
+        for (const char *s : { "apple", "Apple", "banana", "cherry" })
             combo->Items.Add(QLatin1String(s));
         combo->EditLimit = 2; // ignored for combo columns
         grid->GetCellKind(kButton)->Kind = ckButton;
@@ -53,7 +53,10 @@ protected:
         grid->GetCellKind(kReadOnly)->Editable = false;
         grid->OnGridBtnClick = [this](QObject *sender, int c, int r) {
             EXPECT_EQ(sender, grid);
-            log << QStringLiteral("click %1,%2 text=%3").arg(c).arg(r).arg(editor() ? editor()->text() : QString());
+            log << QStringLiteral("click %1,%2 text=%3")
+                       .arg(c)
+                       .arg(r)
+                       .arg(editor() ? editor()->text() : QString());
         };
         grid->OnEditEnd = [this](QObject *sender) {
             EXPECT_EQ(sender, grid);
@@ -69,19 +72,23 @@ protected:
 
     void TearDown() override { window.reset(); }
 
-    TComboInplaceEdit *editor() const { return static_cast<TComboInplaceEdit *>(grid->InplaceEditor()); }
+    TComboInplaceEdit *editor() const
+    {
+        return static_cast<TComboInplaceEdit *>(grid->InplaceEditor());
+    }
     TInplaceListBox *list() const { return editor() ? editor()->DropDownList() : nullptr; }
 
     void clickCell(int col, int row)
     {
         const TRect r = grid->CellRect(col, row);
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier,
-                          QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2));
+            QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2));
     }
 
     void clickEditorAt(int x)
     {
-        QTest::mouseClick(editor(), Qt::LeftButton, Qt::NoModifier, QPoint(x, editor()->height() / 2));
+        QTest::mouseClick(
+            editor(), Qt::LeftButton, Qt::NoModifier, QPoint(x, editor()->height() / 2));
     }
 
     void openList()
@@ -95,8 +102,8 @@ protected:
     void type(const QString &text)
     {
         for (QChar ch : text)
-            QTest::sendKeyEvent(QTest::KeyAction::Click, QApplication::focusWidget(), Qt::Key_unknown, ch,
-                                Qt::NoModifier);
+            QTest::sendKeyEvent(QTest::KeyAction::Click, QApplication::focusWidget(),
+                Qt::Key_unknown, ch, Qt::NoModifier);
     }
 
     std::unique_ptr<QWidget> window;
@@ -116,7 +123,7 @@ TEST_F(ComboEditTest, OneEditorServesEveryCell)
 
 TEST_F(ComboEditTest, ButtonCheckAndReadOnlyColumnsRefuseTheEditor)
 {
-    for (int col : {kButton, kCheck, kReadOnly}) {
+    for (int col : { kButton, kCheck, kReadOnly }) {
         clickCell(kMasked, 1);
         ASSERT_TRUE(editor()->isVisible());
         clickCell(col, 2);
@@ -222,13 +229,14 @@ TEST_P(ListGeometry, RightEdgesAlignedBelowTheEditor)
     EXPECT_EQ(editor()->width(), 64);
     EXPECT_EQ(list()->width(), expectedWidth);
     EXPECT_EQ(list()->height(), 97);
-    const QPoint editorBottomRight = editor()->mapToGlobal(QPoint(editor()->width(), editor()->height()));
+    const QPoint editorBottomRight
+        = editor()->mapToGlobal(QPoint(editor()->width(), editor()->height()));
     EXPECT_EQ(list()->pos(), QPoint(editorBottomRight.x() - expectedWidth, editorBottomRight.y()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Widths, ListGeometry,
-                         testing::Values(ListGeometryCase{"EditorWidth", 0}, ListGeometryCase{"Wider", 150}),
-                         [](const auto &info) { return std::string(info.param.name); });
+    testing::Values(ListGeometryCase { "EditorWidth", 0 }, ListGeometryCase { "Wider", 150 }),
+    [](const auto &info) { return std::string(info.param.name); });
 
 struct SelectionCase {
     const char *name;
@@ -236,7 +244,8 @@ struct SelectionCase {
     int expectedIndex;
 };
 
-class ListSelectionOnOpening : public ComboEditTest, public testing::WithParamInterface<SelectionCase> { };
+class ListSelectionOnOpening : public ComboEditTest,
+                               public testing::WithParamInterface<SelectionCase> { };
 
 TEST_P(ListSelectionOnOpening, FirstCaseInsensitiveMatch)
 {
@@ -247,11 +256,10 @@ TEST_P(ListSelectionOnOpening, FirstCaseInsensitiveMatch)
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, ListSelectionOnOpening,
-                         testing::Values(SelectionCase{"ExactFirst", "apple", 0},
-                                         SelectionCase{"CaseOfSecondStillFirst", "APPLE", 0},
-                                         SelectionCase{"Later", "Cherry", 3},
-                                         SelectionCase{"NoMatch", "kiwi", -1}),
-                         [](const auto &info) { return std::string(info.param.name); });
+    testing::Values(SelectionCase { "ExactFirst", "apple", 0 },
+        SelectionCase { "CaseOfSecondStillFirst", "APPLE", 0 },
+        SelectionCase { "Later", "Cherry", 3 }, SelectionCase { "NoMatch", "kiwi", -1 }),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(ComboEditTest, EscapeHidesOnlyTheList)
 {
@@ -268,7 +276,7 @@ TEST_F(ComboEditTest, DownThenReleaseChoosesTheNextEntry)
     grid->SetCells(kCombo, 1, QStringLiteral("banana"));
     openList();
     QTest::keyPress(editor(), Qt::Key_Down);
-    EXPECT_EQ(log, QStringList{QStringLiteral("click 1,1 text=banana")});
+    EXPECT_EQ(log, QStringList { QStringLiteral("click 1,1 text=banana") });
     EXPECT_EQ(editor()->text(), QStringLiteral("banana"));
     QTest::keyRelease(editor(), Qt::Key_Down);
     EXPECT_EQ(editor()->text(), QStringLiteral("cherry"));
@@ -295,7 +303,7 @@ TEST_F(ComboEditTest, ClickingAnEntryRaisesTheEventBeforeTheTextChanges)
     openList();
     const QRect entry = list()->visualItemRect(list()->item(2));
     QTest::mouseClick(list()->viewport(), Qt::LeftButton, Qt::NoModifier, entry.center());
-    EXPECT_EQ(log, QStringList{QStringLiteral("click 1,1 text=apple")});
+    EXPECT_EQ(log, QStringList { QStringLiteral("click 1,1 text=apple") });
     EXPECT_EQ(grid->Cells(kCombo, 1), QStringLiteral("banana"));
     EXPECT_FALSE(list()->isVisible());
 }
@@ -306,7 +314,7 @@ TEST_F(ComboEditTest, FocusToAnotherControlEndsTheEditOnce)
     ASSERT_TRUE(editor()->hasFocus());
     log.clear();
     other->setFocus(Qt::TabFocusReason);
-    EXPECT_EQ(log, QStringList{QStringLiteral("end")});
+    EXPECT_EQ(log, QStringList { QStringLiteral("end") });
     EXPECT_FALSE(editor()->isVisible()); // also on an always-show grid
 }
 
@@ -315,7 +323,7 @@ TEST_F(ComboEditTest, MovingToAnotherCellEndsTheEdit)
     clickCell(kMasked, 1);
     log.clear();
     clickCell(kLimited, 2);
-    EXPECT_EQ(log, QStringList{QStringLiteral("end")});
+    EXPECT_EQ(log, QStringList { QStringLiteral("end") });
 }
 
 TEST_F(ComboEditTest, LosingFocusClosesTheList)
@@ -331,7 +339,8 @@ TEST_F(ComboEditTest, RightClickOnGridClosesTheList)
     menu.addAction(QStringLiteral("x"));
     grid->SetPopupMenu(&menu);
     openList();
-    QContextMenuEvent ev(QContextMenuEvent::Mouse, QPoint(5, 30), grid->viewport()->mapToGlobal(QPoint(5, 30)));
+    QContextMenuEvent ev(
+        QContextMenuEvent::Mouse, QPoint(5, 30), grid->viewport()->mapToGlobal(QPoint(5, 30)));
     QApplication::sendEvent(grid->viewport(), &ev);
     EXPECT_FALSE(list()->isVisible());
     menu.hide();

@@ -4,7 +4,6 @@
 #include "qt_printers.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 
 namespace {

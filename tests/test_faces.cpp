@@ -1,13 +1,10 @@
 // SPDX-FileCopyrightText: 2026 The create-table developers
 // SPDX-License-Identifier: MIT
 #include "faces.h"
-
 #include "pixel_probe.h"
 
-#include <gtest/gtest.h>
-
 #include <QFontMetrics>
-
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
@@ -32,7 +29,7 @@ std::string region(const QImage &img, int x0, int y0, int x1, int y1)
 class FacesTest : public testing::Test {
 protected:
     void SetUp() override { ComboButtonWidth = 16; }
-    PaletteScope palette{DistinctPalette()};
+    PaletteScope palette { DistinctPalette() };
 };
 
 TCellKind kindWith(std::uint8_t kind, std::initializer_list<std::pair<const char *, int>> items)
@@ -98,7 +95,7 @@ TEST_F(FacesTest, ComboButtonUp)
     DrawComboButton(c, 100, 20);
     EXPECT_EQ(region(img, 83, 0, 100, 20), comboUpPicture());
     // Nothing left of the button, and not the editor's last row.
-    EXPECT_EQ(InkBox(img, kBackground, 0, 0, 100, 20), (Box{84, 0, 100, 19}));
+    EXPECT_EQ(InkBox(img, kBackground, 0, 0, 100, 20), (Box { 84, 0, 100, 19 }));
     EXPECT_EQ(c.Brush.Color, clBtnFace);
     EXPECT_EQ(c.Pen.Color, clBtnText);
 }
@@ -150,7 +147,7 @@ TEST_F(FacesTest, ComboButtonFollowsTheButtonWidth)
     QImage img = Blank(100, 20);
     TCanvas c(&img);
     DrawComboButton(c, 100, 20);
-    EXPECT_EQ(InkBox(img, kBackground, 0, 0, 100, 20), (Box{80, 0, 100, 19}));
+    EXPECT_EQ(InkBox(img, kBackground, 0, 0, 100, 20), (Box { 80, 0, 100, 19 }));
     // Arrow centred on column 100 - 10 - 1.
     EXPECT_EQ(Row(img, 8, 85, 94), "FTTTTTTTF");
     EXPECT_EQ(Row(img, 11, 88, 91), "FTF");
@@ -173,7 +170,8 @@ protected:
         }
     }
 
-    QImage draw(TRect cell, bool pressed, const QString &caption, int w = 64, int h = 24, bool focused = false)
+    QImage draw(TRect cell, bool pressed, const QString &caption, int w = 64, int h = 24,
+        bool focused = false)
     {
         QImage img = Blank(w, h);
         TCanvas c(&img);
@@ -243,7 +241,8 @@ TEST_F(ButtonCellTest, CaptionCentredInTheContentAndMovedWhenPressed)
 
     // Pressed: content (2, 2, 63, 23), and the caption one pixel right and down.
     const QImage down = draw(Rect(0, 0, 64, 24), true, caption);
-    EXPECT_EQ(down.copy(2, 2, 61, 21), reference(Rect(2, 2, 63, 23), 32, 2 + (21 - t) / 2, caption));
+    EXPECT_EQ(
+        down.copy(2, 2, 61, 21), reference(Rect(2, 2, 63, 23), 32, 2 + (21 - t) / 2, caption));
     EXPECT_EQ(down.copy(2, 2, 61, 21), up.copy(1, 1, 61, 21));
 }
 
@@ -284,7 +283,8 @@ TEST_F(ButtonCellTest, EmptyCaptionStillFillsAndDrawsTheHighlight)
 TEST_F(ButtonCellTest, CaptionEndsAtItsFirstNulAndIsNotCutByLength)
 {
     const QString withNul = QString::fromUtf16(u"OK\0hidden", 9);
-    EXPECT_EQ(draw(Rect(0, 0, 64, 24), false, withNul), draw(Rect(0, 0, 64, 24), false, QStringLiteral("OK")));
+    EXPECT_EQ(draw(Rect(0, 0, 64, 24), false, withNul),
+        draw(Rect(0, 0, 64, 24), false, QStringLiteral("OK")));
 
     // 300 characters: the caption is centred as a whole, not cut to 255.
     const QString longCaption = QString(150, QLatin1Char('i')) + QString(150, QLatin1Char('W'));
@@ -307,7 +307,7 @@ TEST_F(ButtonCellTest, CanvasLeftAsDescribed)
 TEST_F(ButtonCellTest, CellAwayFromTheOriginDrawsOnlyInItself)
 {
     const QImage img = draw(Rect(10, 5, 50, 20), true, QStringLiteral("OK"));
-    EXPECT_EQ(InkBox(img, kBackground, 0, 0, 64, 24), (Box{10, 5, 50, 20}));
+    EXPECT_EQ(InkBox(img, kBackground, 0, 0, 64, 24), (Box { 10, 5, 50, 20 }));
 }
 
 // ---- check cell -----------------------------------------------------------
@@ -367,8 +367,8 @@ struct CheckCase {
 
 class CheckCellTest : public FacesTest {
 protected:
-    QImage draw(const QString &text, bool pressed, bool focused = false, TRect cell = Rect(0, 0, 64, 24),
-                int w = 64, int h = 24)
+    QImage draw(const QString &text, bool pressed, bool focused = false,
+        TRect cell = Rect(0, 0, 64, 24), int w = 64, int h = 24)
     {
         QImage img = Blank(w, h);
         TCanvas c(&img);
@@ -379,7 +379,7 @@ protected:
     }
 
     // Yes draws the X, No the empty box; anything else is no entry.
-    TCellKind yesNo = kindWith(ckCheck, {{"Yes", 0}, {"No", 1}});
+    TCellKind yesNo = kindWith(ckCheck, { { "Yes", 0 }, { "No", 1 } });
     TCanvas lastCanvas;
 };
 
@@ -398,13 +398,13 @@ TEST_F(CheckCellTest, CellRingsAroundTheBox)
 TEST_F(CheckCellTest, ThreeLooksAndTheirPressedForms)
 {
     const CheckCase cases[] = {
-        {"entry with object 0 draws the X, case ignored", "yes", false, kCheckWithMark},
-        {"entry with another object draws an empty box", "No", false, kCheckEmpty},
-        {"no entry draws a grey box", "Maybe", false, inBox(kCheckEmpty, 'G')},
-        {"empty text matches no entry", "", false, inBox(kCheckEmpty, 'G')},
-        {"pressed keeps the X on a face box", "YES", true, inBox(kCheckWithMark, 'F')},
-        {"pressed empty box", "no", true, inBox(kCheckEmpty, 'F')},
-        {"pressed no entry is a face box, not grey", "Maybe", true, inBox(kCheckEmpty, 'F')},
+        { "entry with object 0 draws the X, case ignored", "yes", false, kCheckWithMark },
+        { "entry with another object draws an empty box", "No", false, kCheckEmpty },
+        { "no entry draws a grey box", "Maybe", false, inBox(kCheckEmpty, 'G') },
+        { "empty text matches no entry", "", false, inBox(kCheckEmpty, 'G') },
+        { "pressed keeps the X on a face box", "YES", true, inBox(kCheckWithMark, 'F') },
+        { "pressed empty box", "no", true, inBox(kCheckEmpty, 'F') },
+        { "pressed no entry is a face box, not grey", "Maybe", true, inBox(kCheckEmpty, 'F') },
     };
     for (const CheckCase &c : cases) {
         const QImage img = draw(QString::fromUtf8(c.text), c.pressed);
@@ -414,9 +414,9 @@ TEST_F(CheckCellTest, ThreeLooksAndTheirPressedForms)
 
 TEST_F(CheckCellTest, FirstOfTwoEntriesDifferingInCaseDecides)
 {
-    yesNo = kindWith(ckCheck, {{"on", 1}, {"ON", 0}});
+    yesNo = kindWith(ckCheck, { { "on", 1 }, { "ON", 0 } });
     EXPECT_EQ(region(draw(QStringLiteral("ON"), false), 25, 5, 40, 20), kCheckEmpty);
-    yesNo = kindWith(ckCheck, {{"ON", 0}, {"on", 1}});
+    yesNo = kindWith(ckCheck, { { "ON", 0 }, { "on", 1 } });
     EXPECT_EQ(region(draw(QStringLiteral("on"), false), 25, 5, 40, 20), kCheckWithMark);
 }
 
@@ -432,23 +432,24 @@ TEST_F(CheckCellTest, BoxOverflowsASmallCell)
     // Cell (3, 3, 13, 13), 10 by 10: centre (8, 8), box (2, 2, 15, 15), one
     // pixel beyond the cell on the left and top and two on the right and bottom.
     const QImage img = draw(QStringLiteral("Maybe"), false, false, Rect(3, 3, 13, 13), 16, 16);
-    EXPECT_EQ("\n" + Picture(img), "\n"
-                                   "................\n"
-                                   "................\n"
-                                   "..SSSSSSSSSSSSH.\n"
-                                   "..SKKKKKKKKKKFH.\n"
-                                   "..SKGGGGGGGGGFH.\n"
-                                   "..SKGGGGGGGGGFH.\n"
-                                   "..SKGGGGGGGGGFH.\n"
-                                   "..SKGGGGGGGGGFH.\n"
-                                   "..SKGGGGGGGGGFH.\n"
-                                   "..SKGGGGGGGGGFH.\n"
-                                   "..SKGGGGGGGGGFH.\n"
-                                   "..SKGGGGGGGGGFH.\n"
-                                   "..SKGGGGGGGGGFH.\n"
-                                   "..SFFFFFFFFFFFH.\n"
-                                   "..HHHHHHHHHHHHH.\n"
-                                   "................\n");
+    EXPECT_EQ("\n" + Picture(img),
+        "\n"
+        "................\n"
+        "................\n"
+        "..SSSSSSSSSSSSH.\n"
+        "..SKKKKKKKKKKFH.\n"
+        "..SKGGGGGGGGGFH.\n"
+        "..SKGGGGGGGGGFH.\n"
+        "..SKGGGGGGGGGFH.\n"
+        "..SKGGGGGGGGGFH.\n"
+        "..SKGGGGGGGGGFH.\n"
+        "..SKGGGGGGGGGFH.\n"
+        "..SKGGGGGGGGGFH.\n"
+        "..SKGGGGGGGGGFH.\n"
+        "..SKGGGGGGGGGFH.\n"
+        "..SFFFFFFFFFFFH.\n"
+        "..HHHHHHHHHHHHH.\n"
+        "................\n");
 }
 
 TEST_F(CheckCellTest, CanvasLeftAsDescribed)
@@ -469,16 +470,17 @@ TEST_F(FacesTest, FocusedChangesNoPixel)
 {
     QFont font;
     font.setPixelSize(12);
-    const TCellKind button = kindWith(ckButton, {{"OK", 0}});
-    const TCellKind check = kindWith(ckCheck, {{"Yes", 0}, {"No", 1}});
-    for (const TCellKind *kind : {&button, &check}) {
-        for (const char *text : {"OK", "Yes", "No", "Maybe"}) {
-            for (const bool pressed : {false, true}) {
-                QImage images[2] = {Blank(64, 24), Blank(64, 24)};
+    const TCellKind button = kindWith(ckButton, { { "OK", 0 } });
+    const TCellKind check = kindWith(ckCheck, { { "Yes", 0 }, { "No", 1 } });
+    for (const TCellKind *kind : { &button, &check }) {
+        for (const char *text : { "OK", "Yes", "No", "Maybe" }) {
+            for (const bool pressed : { false, true }) {
+                QImage images[2] = { Blank(64, 24), Blank(64, 24) };
                 for (int focused = 0; focused < 2; ++focused) {
                     TCanvas c(&images[focused]);
                     c.Font = font;
-                    DrawKindCell(c, Rect(0, 0, 64, 24), pressed, focused == 1, QString::fromUtf8(text), *kind);
+                    DrawKindCell(c, Rect(0, 0, 64, 24), pressed, focused == 1,
+                        QString::fromUtf8(text), *kind);
                 }
                 EXPECT_EQ(images[0], images[1]) << int(kind->Kind) << " " << text << " " << pressed;
             }
@@ -497,16 +499,17 @@ TEST_F(FacesTest, KindCellDispatchesButtonsAndEverythingElseToCheck)
         fn(c);
         return img;
     };
-    TCellKind k = kindWith(ckButton, {{"Yes", 0}});
-    const QImage button = drawn([&](TCanvas &c) { DrawButtonCell(c, Rect(0, 0, 64, 24), false, false, "Yes"); });
+    TCellKind k = kindWith(ckButton, { { "Yes", 0 } });
+    const QImage button
+        = drawn([&](TCanvas &c) { DrawButtonCell(c, Rect(0, 0, 64, 24), false, false, "Yes"); });
     const QImage check
         = drawn([&](TCanvas &c) { DrawCheckCell(c, Rect(0, 0, 64, 24), false, false, "Yes", k); });
     ASSERT_NE(button, check);
-    for (const std::uint8_t kind : {std::uint8_t(ckNormal), std::uint8_t(ckCombo), std::uint8_t(ckButton),
-                                    std::uint8_t(ckCheck), std::uint8_t(7)}) {
+    for (const std::uint8_t kind : { std::uint8_t(ckNormal), std::uint8_t(ckCombo),
+             std::uint8_t(ckButton), std::uint8_t(ckCheck), std::uint8_t(7) }) {
         k.Kind = kind;
-        const QImage img
-            = drawn([&](TCanvas &c) { DrawKindCell(c, Rect(0, 0, 64, 24), false, false, "Yes", k); });
+        const QImage img = drawn(
+            [&](TCanvas &c) { DrawKindCell(c, Rect(0, 0, 64, 24), false, false, "Yes", k); });
         EXPECT_EQ(img, kind == ckButton ? button : check) << int(kind);
     }
 }
@@ -520,12 +523,13 @@ TEST(FaceText, CaptionAndCellData)
         const char *cell;
         const char *expected;
     } cases[] = {
-        {"button shows the column caption", ckButton, {"OK"}, "cell", "OK"},
-        {"magic caption shows the cell", ckButton, {"%%USECELLDATA%%"}, "cell", "cell"},
-        {"magic caption is case-sensitive", ckButton, {"%%usecelldata%%"}, "cell", "%%usecelldata%%"},
-        {"check always shows the cell", ckCheck, {"Yes", "No"}, "No", "No"},
-        {"button without items shows nothing", ckButton, {}, "cell", ""},
-        {"check without items keeps the cell", ckCheck, {}, "cell", "cell"},
+        { "button shows the column caption", ckButton, { "OK" }, "cell", "OK" },
+        { "magic caption shows the cell", ckButton, { "%%USECELLDATA%%" }, "cell", "cell" },
+        { "magic caption is case-sensitive", ckButton, { "%%usecelldata%%" }, "cell",
+            "%%usecelldata%%" },
+        { "check always shows the cell", ckCheck, { "Yes", "No" }, "No", "No" },
+        { "button without items shows nothing", ckButton, {}, "cell", "" },
+        { "check without items keeps the cell", ckCheck, {}, "cell", "cell" },
     };
     for (const Case &c : cases) {
         TCellKind k;

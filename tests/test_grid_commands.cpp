@@ -5,11 +5,9 @@
 #include "grid_model.h"
 #include "grid_reference.h"
 #include "grid_text.h"
-
 #include "qt_printers.h"
 
 #include <gtest/gtest.h>
-
 #include <random>
 #include <string>
 #include <utility>
@@ -124,7 +122,8 @@ TEST(Heading, WritesOnlyWhenDifferent)
 TEST(Align, ReplacesTheWholeSet)
 {
     TCellKindList k;
-    for (TCellAlignment a : {TCellAlignment(caLeft), TCellAlignment(caCenter), TCellAlignment(caRight)}) {
+    for (TCellAlignment a :
+        { TCellAlignment(caLeft), TCellAlignment(caCenter), TCellAlignment(caRight) }) {
         AlignColumn(k, 2, a);
         EXPECT_EQ(k.GetCellKind(2)->CellAlign, a);
     }

@@ -1,7 +1,6 @@
 // SPDX-FileCopyrightText: 2026 The create-table developers
 // SPDX-License-Identifier: MIT
 #include "grid_model.h"
-
 #include "qt_printers.h"
 
 #include <gtest/gtest.h>
@@ -20,7 +19,8 @@ TEST(GridModel, AbsentCellsReadEmptyAnywhere)
 {
     GridModel g(2, 2);
     g.SetCell(1, 1, QStringLiteral("x"));
-    for (auto [c, r] : {std::pair{0, 0}, {-1, 0}, {0, -1}, {2, 0}, {0, 2}, {1000000, 1000000}})
+    for (auto [c, r] :
+        { std::pair { 0, 0 }, { -1, 0 }, { 0, -1 }, { 2, 0 }, { 0, 2 }, { 1000000, 1000000 } })
         EXPECT_TRUE(g.Cell(c, r).isEmpty()) << c << "," << r;
     EXPECT_EQ(g.Cell(1, 1), QStringLiteral("x"));
 }
@@ -114,7 +114,7 @@ TEST(GridModel, AColumnTakenOutGoesBackAsItWas)
     }
     // Texts for rows the store does not hold yet.
     GridModel empty(2, 3);
-    empty.InsertColumnCells(1, {QString(), QString(), QStringLiteral("z")});
+    empty.InsertColumnCells(1, { QString(), QString(), QStringLiteral("z") });
     EXPECT_EQ(column(empty, 1), QStringLiteral(".|.|z|"));
 }
 

@@ -6,7 +6,6 @@
 #include "qt_printers.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 
 namespace {

@@ -1,7 +1,6 @@
 // SPDX-FileCopyrightText: 2026 The create-table developers
 // SPDX-License-Identifier: MIT
 #include <QGuiApplication>
-
 #include <gtest/gtest.h>
 
 // Drawing on images needs fonts and the palette, but no widgets: these tests

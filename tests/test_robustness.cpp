@@ -39,7 +39,9 @@ unsigned seed()
 
 class Monkey {
 public:
-    Monkey(TComboGrid *grid, std::mt19937 &rng) : m_grid(grid), m_rng(rng)
+    Monkey(TComboGrid *grid, std::mt19937 &rng)
+        : m_grid(grid)
+        , m_rng(rng)
     {
         auto previous = m_grid->OnGridBtnClick;
         m_grid->OnGridBtnClick = [this, previous](QObject *sender, int c, int r) {
@@ -63,8 +65,8 @@ public:
                 return QStringLiteral("release %1,%2").arg(p.x()).arg(p.y());
             }
             const QPoint p = randomPoint();
-            QMouseEvent move(QEvent::MouseMove, QPointF(p), QPointF(vp->mapToGlobal(p)), Qt::NoButton,
-                             Qt::LeftButton, Qt::NoModifier);
+            QMouseEvent move(QEvent::MouseMove, QPointF(p), QPointF(vp->mapToGlobal(p)),
+                Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
             QApplication::sendEvent(vp, &move);
             return QStringLiteral("drag %1,%2").arg(p.x()).arg(p.y());
         }
@@ -78,8 +80,8 @@ public:
             const QPoint p = randomPoint();
             QTest::mousePress(vp, Qt::LeftButton, Qt::NoModifier, p);
             QTest::mouseRelease(vp, Qt::LeftButton, Qt::NoModifier, p);
-            QMouseEvent dbl(QEvent::MouseButtonDblClick, QPointF(p), QPointF(vp->mapToGlobal(p)), Qt::LeftButton,
-                            Qt::LeftButton, Qt::NoModifier);
+            QMouseEvent dbl(QEvent::MouseButtonDblClick, QPointF(p), QPointF(vp->mapToGlobal(p)),
+                Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
             QApplication::sendEvent(vp, &dbl);
             QTest::mouseRelease(vp, Qt::LeftButton, Qt::NoModifier, p);
             m_justReleased = true;
@@ -87,8 +89,8 @@ public:
         }
         if (action < 45) {
             const QPoint p = randomPoint();
-            QMouseEvent move(QEvent::MouseMove, QPointF(p), QPointF(vp->mapToGlobal(p)), Qt::NoButton,
-                             Qt::NoButton, Qt::NoModifier);
+            QMouseEvent move(QEvent::MouseMove, QPointF(p), QPointF(vp->mapToGlobal(p)),
+                Qt::NoButton, Qt::NoButton, Qt::NoModifier);
             QApplication::sendEvent(vp, &move);
             return QStringLiteral("move %1,%2").arg(p.x()).arg(p.y());
         }
@@ -96,8 +98,8 @@ public:
             m_grid->SetTopLeft(m_grid->FixedCols() + pick(3), m_grid->FixedRows() + pick(6));
             return QStringLiteral("scroll");
         }
-        static const Qt::Key keys[] = {Qt::Key_Space, Qt::Key_Return, Qt::Key_Escape, Qt::Key_Left, Qt::Key_Right,
-                                       Qt::Key_Up, Qt::Key_Down, Qt::Key_A, Qt::Key_Z, Qt::Key_1};
+        static const Qt::Key keys[] = { Qt::Key_Space, Qt::Key_Return, Qt::Key_Escape, Qt::Key_Left,
+            Qt::Key_Right, Qt::Key_Up, Qt::Key_Down, Qt::Key_A, Qt::Key_Z, Qt::Key_1 };
         const Qt::Key key = keys[pick(static_cast<int>(std::size(keys)))];
         QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : m_grid;
         expectTyped(target, key);
@@ -124,13 +126,15 @@ public:
                 continue;
             const QString text = m_grid->Cells(c, r);
             ASSERT_TRUE(k->Items.ToStringList().contains(text))
-                << what.toStdString() << ": cell " << c << "," << r << " holds " << text.toStdString();
+                << what.toStdString() << ": cell " << c << "," << r << " holds "
+                << text.toStdString();
         }
         m_clicked.clear();
         TInplaceEdit *editor = m_grid->InplaceEditor();
         if (editor && editor->isVisible()) {
             const TCellKind *k = m_grid->GetCellKind(m_grid->Col());
-            ASSERT_FALSE(k->IsButtonOrCheck()) << what.toStdString() << ": editor over column " << m_grid->Col();
+            ASSERT_FALSE(k->IsButtonOrCheck())
+                << what.toStdString() << ": editor over column " << m_grid->Col();
             // What the editor shows is what its cell holds (an empty masked
             // cell shows the mask's blanks until it is edited), and it sits on it.
             const QString &cell = m_grid->Cells(m_grid->Col(), m_grid->Row());

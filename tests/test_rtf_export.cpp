@@ -2,18 +2,15 @@
 // SPDX-License-Identifier: MIT
 #include "cell_kind.h"
 #include "grid_model.h"
+#include "qt_printers.h"
 #include "rtf_export.h"
 #include "rtf_table_markup.h"
 
-#include "qt_printers.h"
-
+#include <cstdio>
 #include <gtest/gtest.h>
-
+#include <string>
 #include <sys/resource.h>
 #include <unistd.h>
-
-#include <cstdio>
-#include <string>
 #include <vector>
 
 namespace {
@@ -21,7 +18,7 @@ namespace {
 struct Table {
     std::vector<int> widths;
     std::vector<std::vector<QString>> rows; // row 0 is the heading
-    std::vector<TCellAlignment> aligns;     // per column; empty means defaults
+    std::vector<TCellAlignment> aligns; // per column; empty means defaults
 };
 
 std::string exportOf(const Table &t)
@@ -53,34 +50,28 @@ TEST_P(RtfExport, MarkupIsExact)
 
 const std::string kEmptyBody = R"(\intbl\ql \cell\ql \cell\ql \cell\ql \cell\row)";
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, RtfExport,
+INSTANTIATE_TEST_SUITE_P(Cases, RtfExport,
     testing::Values(
-        ExportCase{"StoredMainWindow",
-                   {{64, 64, 64, 64}, {{}, {}, {}, {}}, {}},
-                   R"(\par\pard\cellx960\cellx1920\cellx2880\cellx3840\box\intbl \cell \cell \cell \cell\row)"
-                       + kEmptyBody + kEmptyBody + kEmptyBody + R"(\pard)"},
-        ExportCase{"TwoColumnsRightAndLeft",
-                   {{30, 24}, {{"A", "B"}, {"x", "y"}}, {caRight, caLeft | caMiddle}},
-                   R"(\par\pard\cellx450\cellx810\box\intbl A\cell B\cell\row\intbl\qr x\cell\ql y\cell\row\pard)"},
-        ExportCase{"CenterAndRightGiveBothWords",
-                   {{10}, {{"h"}, {"b"}}, {caCenter | caRight}},
-                   R"(\par\pard\cellx150\box\intbl h\cell\row\intbl\qr\qc b\cell\row\pard)"},
-        ExportCase{"AllThreeHorizontalMembers",
-                   {{10}, {{""}, {"b"}}, {caLeft | caCenter | caRight}},
-                   R"(\par\pard\cellx150\box\intbl \cell\row\intbl\qr\qc\ql b\cell\row\pard)"},
-        ExportCase{"NoHorizontalMemberGivesNoWord",
-                   {{10}, {{""}, {"b"}}, {caTop}},
-                   R"(\par\pard\cellx150\box\intbl \cell\row\intbl b\cell\row\pard)"},
-        ExportCase{"HeadingOnly",
-                   {{64, 64}, {{"a", "b"}}, {}},
-                   R"(\par\pard\cellx960\cellx1920\box\intbl a\cell b\cell\row\pard)"},
-        ExportCase{"TextCopiedUnescaped",
-                   {{8}, {{"{\\b x}"}, {"\\tab}{日本語"}}, {}},
-                   R"(\par\pard\cellx120\box\intbl {\b x}\cell\row\intbl\ql \tab}{日本語\cell\row\pard)"},
-        ExportCase{"ZeroWidthColumnRepeatsBoundary",
-                   {{0, 5}, {{}, {}}, {}},
-                   R"(\par\pard\cellx0\cellx75\box\intbl \cell \cell\row\intbl\ql \cell\ql \cell\row\pard)"}),
+        ExportCase { "StoredMainWindow", { { 64, 64, 64, 64 }, { {}, {}, {}, {} }, {} },
+            R"(\par\pard\cellx960\cellx1920\cellx2880\cellx3840\box\intbl \cell \cell \cell \cell\row)"
+                + kEmptyBody + kEmptyBody + kEmptyBody + R"(\pard)" },
+        ExportCase { "TwoColumnsRightAndLeft",
+            { { 30, 24 }, { { "A", "B" }, { "x", "y" } }, { caRight, caLeft | caMiddle } },
+            R"(\par\pard\cellx450\cellx810\box\intbl A\cell B\cell\row\intbl\qr x\cell\ql y\cell\row\pard)" },
+        ExportCase { "CenterAndRightGiveBothWords",
+            { { 10 }, { { "h" }, { "b" } }, { caCenter | caRight } },
+            R"(\par\pard\cellx150\box\intbl h\cell\row\intbl\qr\qc b\cell\row\pard)" },
+        ExportCase { "AllThreeHorizontalMembers",
+            { { 10 }, { { "" }, { "b" } }, { caLeft | caCenter | caRight } },
+            R"(\par\pard\cellx150\box\intbl \cell\row\intbl\qr\qc\ql b\cell\row\pard)" },
+        ExportCase { "NoHorizontalMemberGivesNoWord", { { 10 }, { { "" }, { "b" } }, { caTop } },
+            R"(\par\pard\cellx150\box\intbl \cell\row\intbl b\cell\row\pard)" },
+        ExportCase { "HeadingOnly", { { 64, 64 }, { { "a", "b" } }, {} },
+            R"(\par\pard\cellx960\cellx1920\box\intbl a\cell b\cell\row\pard)" },
+        ExportCase { "TextCopiedUnescaped", { { 8 }, { { "{\\b x}" }, { "\\tab}{日本語" } }, {} },
+            R"(\par\pard\cellx120\box\intbl {\b x}\cell\row\intbl\ql \tab}{日本語\cell\row\pard)" },
+        ExportCase { "ZeroWidthColumnRepeatsBoundary", { { 0, 5 }, { {}, {} }, {} },
+            R"(\par\pard\cellx0\cellx75\box\intbl \cell \cell\row\intbl\ql \cell\ql \cell\row\pard)" }),
     [](const testing::TestParamInfo<ExportCase> &info) { return std::string(info.param.name); });
 
 TEST(RtfExportSize, MegabyteCellExportsWhole)

@@ -17,11 +17,8 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-
 #include <gtest/gtest.h>
-
 #include <iconv.h>
-
 #include <memory>
 #include <string>
 #include <vector>

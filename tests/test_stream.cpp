@@ -10,8 +10,6 @@
 #include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
-
-#include <functional>
 #include <limits>
 #include <random>
 #include <string>
@@ -68,14 +66,15 @@ void readCellKind(const QByteArray &data, TCellKindList &kinds)
 // The descriptor as one comparable line, objects included.
 std::string describe(const TCellKind &k)
 {
-    QString s = QStringLiteral("kind=%1 fixed=%2 cell=%3 ddw=%4 indent=%5 limit=%6 editable=%7 items=[")
-                    .arg(k.Kind)
-                    .arg(k.FixedAlign)
-                    .arg(k.CellAlign)
-                    .arg(k.DropDownWidth)
-                    .arg(k.Indent)
-                    .arg(k.EditLimit)
-                    .arg(k.Editable);
+    QString s
+        = QStringLiteral("kind=%1 fixed=%2 cell=%3 ddw=%4 indent=%5 limit=%6 editable=%7 items=[")
+              .arg(k.Kind)
+              .arg(k.FixedAlign)
+              .arg(k.CellAlign)
+              .arg(k.DropDownWidth)
+              .arg(k.Indent)
+              .arg(k.EditLimit)
+              .arg(k.Editable);
     for (int i = 0; i < k.Items.Count(); ++i)
         s += QStringLiteral("'%1':%2 ").arg(k.Items[i]).arg(k.Items.Objects(i));
     return (s + QLatin1Char(']')).toStdString();
@@ -106,16 +105,15 @@ void mainWindowKinds(TCellKindList &kinds)
     }
 }
 
-const char *const kMainWindowCellKind =
-    "01"
-    " 02 00 02 11 02 11 02 02 06 00 06 00 02 00 02 02 02 00 09"
-    " 02 00 02 11 02 11 02 02 06 00 06 00 02 00 02 02 02 00 09"
-    " 02 00 02 11 02 11 02 00 02 00 02 02 02 00 09"
-    " 02 00 02 11 02 11 02 00 02 00 02 02 02 00 09"
-    " 00";
+const char *const kMainWindowCellKind = "01"
+                                        " 02 00 02 11 02 11 02 02 06 00 06 00 02 00 02 02 02 00 09"
+                                        " 02 00 02 11 02 11 02 02 06 00 06 00 02 00 02 02 02 00 09"
+                                        " 02 00 02 11 02 11 02 00 02 00 02 02 02 00 09"
+                                        " 02 00 02 11 02 11 02 00 02 00 02 02 02 00 09"
+                                        " 00";
 
-const char *const kCheckYN =
-    "02 03 02 11 02 11 02 02 06 01 59 02 00 06 01 4E 02 01 02 00 02 02 02 00 09";
+const char *const kCheckYN
+    = "02 03 02 11 02 11 02 02 06 01 59 02 00 06 01 4E 02 01 02 00 02 02 02 00 09";
 
 } // namespace
 
@@ -129,7 +127,10 @@ struct ValueCase {
     std::function<bool(TReader &)> readsBack;
 };
 
-void PrintTo(const ValueCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const ValueCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class StreamValues : public testing::TestWithParam<ValueCase> { };
 
@@ -149,8 +150,8 @@ TEST_P(StreamValues, WrittenInTheSmallestFormAndReadBack)
 
 ValueCase integerCase(const char *name, std::int32_t v, const char *expected)
 {
-    return {name, [v](TWriter &w) { w.WriteInteger(v); }, expected,
-            [v](TReader &r) { return r.ReadInteger() == v; }};
+    return { name, [v](TWriter &w) { w.WriteInteger(v); }, expected,
+        [v](TReader &r) { return r.ReadInteger() == v; } };
 }
 
 ValueCase stringCase(const char *name, const QString &s, const char *expectedHead)
@@ -159,56 +160,54 @@ ValueCase stringCase(const char *name, const QString &s, const char *expectedHea
     QByteArray expected = bytes(expectedHead) + s.toUtf8();
     static std::vector<QByteArray> keep; // the case holds a char pointer
     keep.push_back(expected.toHex());
-    return {name, [s](TWriter &w) { w.WriteString(s); }, keep.back().constData(),
-            [s](TReader &r) { return r.ReadString() == s; }};
+    return { name, [s](TWriter &w) { w.WriteString(s); }, keep.back().constData(),
+        [s](TReader &r) { return r.ReadString() == s; } };
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Integers, StreamValues,
+INSTANTIATE_TEST_SUITE_P(Integers, StreamValues,
     testing::Values(integerCase("zero", 0, "02 00"), integerCase("int8_max", 127, "02 7F"),
-                    integerCase("int8_min", -128, "02 80"), integerCase("just_above_int8", 128, "03 80 00"),
-                    integerCase("just_below_int8", -129, "03 7F FF"),
-                    integerCase("drop_down_width_200", 200, "03 C8 00"),
-                    integerCase("indent_minus_3", -3, "02 FD"), integerCase("int16_max", 32767, "03 FF 7F"),
-                    integerCase("int16_min", -32768, "03 00 80"),
-                    integerCase("just_above_int16", 32768, "04 00 80 00 00"),
-                    integerCase("just_below_int16", -32769, "04 FF 7F FF FF"),
-                    integerCase("int32_max", std::numeric_limits<std::int32_t>::max(), "04 FF FF FF 7F"),
-                    integerCase("int32_min", std::numeric_limits<std::int32_t>::min(), "04 00 00 00 80")),
+        integerCase("int8_min", -128, "02 80"), integerCase("just_above_int8", 128, "03 80 00"),
+        integerCase("just_below_int8", -129, "03 7F FF"),
+        integerCase("drop_down_width_200", 200, "03 C8 00"),
+        integerCase("indent_minus_3", -3, "02 FD"), integerCase("int16_max", 32767, "03 FF 7F"),
+        integerCase("int16_min", -32768, "03 00 80"),
+        integerCase("just_above_int16", 32768, "04 00 80 00 00"),
+        integerCase("just_below_int16", -32769, "04 FF 7F FF FF"),
+        integerCase("int32_max", std::numeric_limits<std::int32_t>::max(), "04 FF FF FF 7F"),
+        integerCase("int32_min", std::numeric_limits<std::int32_t>::min(), "04 00 00 00 80")),
     [](const auto &info) { return std::string(info.param.name); });
 
-INSTANTIATE_TEST_SUITE_P(
-    Strings, StreamValues,
-    testing::Values(stringCase("empty", QString(), "06 00"), stringCase("one_letter", QStringLiteral("Y"), "06 01"),
-                    stringCase("255_bytes", QString(255, QLatin1Char('a')), "06 FF"),
-                    stringCase("256_bytes", QString(256, QLatin1Char('a')), "0C 00 01 00 00"),
-                    stringCase("300_bytes", QString(300, QLatin1Char('x')), "0C 2C 01 00 00"),
-                    stringCase("5000_bytes", QString(5000, QLatin1Char('q')), "0C 88 13 00 00"),
-                    // Limits count UTF-8 bytes, not characters: 85 three-byte
-                    // characters still fit, 86 do not.
-                    stringCase("kanji_255_bytes", QString(85, QChar(0x5217)), "06 FF"),
-                    stringCase("kanji_258_bytes", QString(86, QChar(0x5217)), "0C 02 01 00 00"),
-                    stringCase("mixed", QStringLiteral("A列b"), "06 05")),
+INSTANTIATE_TEST_SUITE_P(Strings, StreamValues,
+    testing::Values(stringCase("empty", QString(), "06 00"),
+        stringCase("one_letter", QStringLiteral("Y"), "06 01"),
+        stringCase("255_bytes", QString(255, QLatin1Char('a')), "06 FF"),
+        stringCase("256_bytes", QString(256, QLatin1Char('a')), "0C 00 01 00 00"),
+        stringCase("300_bytes", QString(300, QLatin1Char('x')), "0C 2C 01 00 00"),
+        stringCase("5000_bytes", QString(5000, QLatin1Char('q')), "0C 88 13 00 00"),
+        // Limits count UTF-8 bytes, not characters: 85 three-byte
+        // characters still fit, 86 do not.
+        stringCase("kanji_255_bytes", QString(85, QChar(0x5217)), "06 FF"),
+        stringCase("kanji_258_bytes", QString(86, QChar(0x5217)), "0C 02 01 00 00"),
+        stringCase("mixed", QStringLiteral("A列b"), "06 05")),
     [](const auto &info) { return std::string(info.param.name); });
 
-INSTANTIATE_TEST_SUITE_P(
-    Markers, StreamValues,
-    testing::Values(ValueCase{"true", [](TWriter &w) { w.WriteBoolean(true); }, "09",
-                              [](TReader &r) { return r.ReadBoolean(); }},
-                    ValueCase{"false", [](TWriter &w) { w.WriteBoolean(false); }, "08",
-                              [](TReader &r) { return !r.ReadBoolean(); }},
-                    ValueCase{"empty_list",
-                              [](TWriter &w) {
-                                  w.WriteListBegin();
-                                  w.WriteListEnd();
-                              },
-                              "01 00",
-                              [](TReader &r) {
-                                  r.ReadListBegin();
-                                  const bool end = r.EndOfList() && r.EndOfList(); // consumes nothing
-                                  r.ReadListEnd();
-                                  return end;
-                              }}),
+INSTANTIATE_TEST_SUITE_P(Markers, StreamValues,
+    testing::Values(ValueCase { "true", [](TWriter &w) { w.WriteBoolean(true); }, "09",
+                        [](TReader &r) { return r.ReadBoolean(); } },
+        ValueCase { "false", [](TWriter &w) { w.WriteBoolean(false); }, "08",
+            [](TReader &r) { return !r.ReadBoolean(); } },
+        ValueCase { "empty_list",
+            [](TWriter &w) {
+                w.WriteListBegin();
+                w.WriteListEnd();
+            },
+            "01 00",
+            [](TReader &r) {
+                r.ReadListBegin();
+                const bool end = r.EndOfList() && r.EndOfList(); // consumes nothing
+                r.ReadListEnd();
+                return end;
+            } }),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(StreamReader, AcceptsWiderFormsThanTheWriterUses)
@@ -218,13 +217,16 @@ TEST(StreamReader, AcceptsWiderFormsThanTheWriterUses)
         const char *data;
         std::function<bool(TReader &)> check;
     } cases[] = {
-        {"small integer as vaInt16", "03 05 00", [](TReader &r) { return r.ReadInteger() == 5; }},
-        {"minus one as vaInt32", "04 FF FF FF FF", [](TReader &r) { return r.ReadInteger() == -1; }},
-        {"short string as vaLString", "0C 01 00 00 00 41", [](TReader &r) { return r.ReadString() == QLatin1String("A"); }},
-        {"Boolean from vaNull is False", "00", [](TReader &r) { return !r.ReadBoolean(); }},
-        {"Boolean from vaInt8 is False, only the tag taken", "02",
-         [](TReader &r) { return !r.ReadBoolean(); }},
-        {"raw bytes kept as stored", "06 02 FF FE", [](TReader &r) { return r.ReadStringBytes() == bytes("FF FE"); }},
+        { "small integer as vaInt16", "03 05 00", [](TReader &r) { return r.ReadInteger() == 5; } },
+        { "minus one as vaInt32", "04 FF FF FF FF",
+            [](TReader &r) { return r.ReadInteger() == -1; } },
+        { "short string as vaLString", "0C 01 00 00 00 41",
+            [](TReader &r) { return r.ReadString() == QLatin1String("A"); } },
+        { "Boolean from vaNull is False", "00", [](TReader &r) { return !r.ReadBoolean(); } },
+        { "Boolean from vaInt8 is False, only the tag taken", "02",
+            [](TReader &r) { return !r.ReadBoolean(); } },
+        { "raw bytes kept as stored", "06 02 FF FE",
+            [](TReader &r) { return r.ReadStringBytes() == bytes("FF FE"); } },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -320,7 +322,10 @@ struct GridCase {
     const char *cellKind;
 };
 
-void PrintTo(const GridCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const GridCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class GridLists : public testing::TestWithParam<GridCase> { };
 
@@ -345,57 +350,57 @@ TEST_P(GridLists, WriteExactBytesAndReadBackTheSame)
     EXPECT_EQ(hex(cellKind(againKinds, c.cols)), hex(kind));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Examples, GridLists,
+INSTANTIATE_TEST_SUITE_P(Examples, GridLists,
     testing::Values(
-        GridCase{"main_window", 4, 4, [](GridModel &, TCellKindList &k) { mainWindowKinds(k); }, "01 00",
-                 kMainWindowCellKind},
-        GridCase{"check_column_Y0_N1", 1, 1,
-                 [](GridModel &, TCellKindList &k) {
-                     TCellKind *c = k.GetCellKind(0);
-                     c->Kind = ckCheck;
-                     c->Items.AddObject(QStringLiteral("Y"), 0);
-                     c->Items.AddObject(QStringLiteral("N"), 1);
-                 },
-                 "01 00", "01 02 03 02 11 02 11 02 02 06 01 59 02 00 06 01 4E 02 01 02 00 02 02 02 00 09 00"},
-        GridCase{"button_objects_not_stored", 1, 1,
-                 [](GridModel &, TCellKindList &k) {
-                     TCellKind *c = k.GetCellKind(0);
-                     c->Kind = ckButton;
-                     c->Items.AddObject(QStringLiteral("Go"), 7);
-                 },
-                 "01 00", "01 02 02 02 11 02 11 02 01 06 02 47 6F 02 00 02 02 02 00 09 00"},
-        GridCase{"width_indent_limit_rules", 1, 1,
-                 [](GridModel &, TCellKindList &k) {
-                     TCellKind *c = k.GetCellKind(0);
-                     c->Kind = ckCombo;
-                     c->DropDownWidth = 200;
-                     c->Indent = -3;
-                     c->EditLimit = 70000;
-                     c->Editable = false;
-                 },
-                 "01 00", "01 02 01 02 11 02 11 02 00 03 C8 00 02 FD 04 70 11 01 00 08 00"},
-        GridCase{"alignment_and_kind_bytes_unsigned", 1, 1,
-                 [](GridModel &, TCellKindList &k) {
-                     TCellKind *c = k.GetCellKind(0);
-                     c->Kind = 200;
-                     c->FixedAlign = caRight | caBottom;
-                     c->CellAlign = 0xFF;
-                 },
-                 "01 00", "01 03 C8 00 02 24 03 FF 00 02 00 02 00 02 02 02 00 09 00"},
-        GridCase{"cells_row_by_row_with_heading_row_0", 3, 3,
-                 [](GridModel &g, TCellKindList &) {
-                     g.SetCell(2, 1, QStringLiteral("b"));
-                     g.SetCell(0, 2, QStringLiteral("c"));
-                     g.SetCell(1, 0, QStringLiteral("H"));
-                 },
-                 "01 02 01 02 00 06 01 48  02 02 02 01 06 01 62  02 00 02 02 06 01 63 00",
-                 "01 02 00 02 11 02 11 02 00 02 00 02 02 02 00 09"
-                 " 02 00 02 11 02 11 02 00 02 00 02 02 02 00 09"
-                 " 02 00 02 11 02 11 02 00 02 00 02 02 02 00 09 00"},
-        GridCase{"large_positions_use_wider_integers", 200, 40000,
-                 [](GridModel &g, TCellKindList &) { g.SetCell(199, 39999, QStringLiteral("z")); },
-                 "01 03 C7 00 04 3F 9C 00 00 06 01 7A 00", nullptr}),
+        GridCase { "main_window", 4, 4, [](GridModel &, TCellKindList &k) { mainWindowKinds(k); },
+            "01 00", kMainWindowCellKind },
+        GridCase { "check_column_Y0_N1", 1, 1,
+            [](GridModel &, TCellKindList &k) {
+                TCellKind *c = k.GetCellKind(0);
+                c->Kind = ckCheck;
+                c->Items.AddObject(QStringLiteral("Y"), 0);
+                c->Items.AddObject(QStringLiteral("N"), 1);
+            },
+            "01 00",
+            "01 02 03 02 11 02 11 02 02 06 01 59 02 00 06 01 4E 02 01 02 00 02 02 02 00 09 00" },
+        GridCase { "button_objects_not_stored", 1, 1,
+            [](GridModel &, TCellKindList &k) {
+                TCellKind *c = k.GetCellKind(0);
+                c->Kind = ckButton;
+                c->Items.AddObject(QStringLiteral("Go"), 7);
+            },
+            "01 00", "01 02 02 02 11 02 11 02 01 06 02 47 6F 02 00 02 02 02 00 09 00" },
+        GridCase { "width_indent_limit_rules", 1, 1,
+            [](GridModel &, TCellKindList &k) {
+                TCellKind *c = k.GetCellKind(0);
+                c->Kind = ckCombo;
+                c->DropDownWidth = 200;
+                c->Indent = -3;
+                c->EditLimit = 70000;
+                c->Editable = false;
+            },
+            "01 00", "01 02 01 02 11 02 11 02 00 03 C8 00 02 FD 04 70 11 01 00 08 00" },
+        GridCase { "alignment_and_kind_bytes_unsigned", 1, 1,
+            [](GridModel &, TCellKindList &k) {
+                TCellKind *c = k.GetCellKind(0);
+                c->Kind = 200;
+                c->FixedAlign = caRight | caBottom;
+                c->CellAlign = 0xFF;
+            },
+            "01 00", "01 03 C8 00 02 24 03 FF 00 02 00 02 00 02 02 02 00 09 00" },
+        GridCase { "cells_row_by_row_with_heading_row_0", 3, 3,
+            [](GridModel &g, TCellKindList &) {
+                g.SetCell(2, 1, QStringLiteral("b"));
+                g.SetCell(0, 2, QStringLiteral("c"));
+                g.SetCell(1, 0, QStringLiteral("H"));
+            },
+            "01 02 01 02 00 06 01 48  02 02 02 01 06 01 62  02 00 02 02 06 01 63 00",
+            "01 02 00 02 11 02 11 02 00 02 00 02 02 02 00 09"
+            " 02 00 02 11 02 11 02 00 02 00 02 02 02 00 09"
+            " 02 00 02 11 02 11 02 00 02 00 02 02 02 00 09 00" },
+        GridCase { "large_positions_use_wider_integers", 200, 40000,
+            [](GridModel &g, TCellKindList &) { g.SetCell(199, 39999, QStringLiteral("z")); },
+            "01 03 C7 00 04 3F 9C 00 00 06 01 7A 00", nullptr }),
     [](const auto &info) { return std::string(info.param.name); });
 
 // Columns that never had a descriptor are written with default records.
@@ -419,8 +424,9 @@ TEST(CellKindRead, MainWindowDescriptors)
         const TCellKind *k = kinds.At(c);
         ASSERT_NE(k, nullptr);
         EXPECT_EQ(k->Grid, nullptr);
-        EXPECT_EQ(describe(*k), c < 2 ? "kind=0 fixed=17 cell=17 ddw=0 indent=2 limit=0 editable=1 items=['':0 '':0 ]"
-                                      : "kind=0 fixed=17 cell=17 ddw=0 indent=2 limit=0 editable=1 items=[]");
+        EXPECT_EQ(describe(*k),
+            c < 2 ? "kind=0 fixed=17 cell=17 ddw=0 indent=2 limit=0 editable=1 items=['':0 '':0 ]"
+                  : "kind=0 fixed=17 cell=17 ddw=0 indent=2 limit=0 editable=1 items=[]");
     }
     EXPECT_EQ(owner.invalidations, 0);
     // A column without a record gets a default descriptor that knows its grid.
@@ -485,9 +491,10 @@ TEST(CellKindRead, TwoRecordsIntoFourColumns)
     EXPECT_EQ(kinds.At(1)->Grid, nullptr);
     // Writing four columns fills in defaults for the two without records.
     const QByteArray out = cellKind(kinds, 4);
-    EXPECT_EQ(hex(out), hex(bytes("01") + bytes(kCheckYN) + bytes(kCheckYN)
-                            + bytes("02 00 02 11 02 11 02 00 02 00 02 02 02 00 09"
-                                    " 02 00 02 11 02 11 02 00 02 00 02 02 02 00 09 00")));
+    EXPECT_EQ(hex(out),
+        hex(bytes("01") + bytes(kCheckYN) + bytes(kCheckYN)
+            + bytes("02 00 02 11 02 11 02 00 02 00 02 02 02 00 09"
+                    " 02 00 02 11 02 11 02 00 02 00 02 02 02 00 09 00")));
     EXPECT_EQ(kinds.At(3)->Grid, &owner);
 }
 
@@ -496,7 +503,9 @@ TEST(CellDataRead, KeepsUnnamedCellsAndTheLaterOfTwoEntries)
     GridModel grid(3, 3);
     grid.SetCell(0, 0, QStringLiteral("kept"));
     grid.SetCell(1, 1, QStringLiteral("old"));
-    readCellData(bytes("01 02 01 02 01 06 01 61  02 01 02 01 06 01 62  02 02 02 02 0C 01 00 00 00 63 00"), grid);
+    readCellData(
+        bytes("01 02 01 02 01 06 01 61  02 01 02 01 06 01 62  02 02 02 02 0C 01 00 00 00 63 00"),
+        grid);
     EXPECT_EQ(grid.Cell(0, 0), QLatin1String("kept"));
     EXPECT_EQ(grid.Cell(1, 1), QLatin1String("b"));
     EXPECT_EQ(grid.Cell(2, 2), QLatin1String("c"));
@@ -509,7 +518,10 @@ namespace {
 struct RandomGrid {
     GridModel grid;
     TCellKindList kinds;
-    RandomGrid(int c, int r) : grid(c, r) { }
+    RandomGrid(int c, int r)
+        : grid(c, r)
+    {
+    }
 };
 
 QString randomText(std::mt19937 &rng)
@@ -523,11 +535,13 @@ QString randomText(std::mt19937 &rng)
     case 3:
         return QStringLiteral("列%1見出").arg(rng() % 1000);
     case 4:
-        return QString(static_cast<qsizetype>(250 + rng() % 60), QChar(u'a' + static_cast<char16_t>(rng() % 26)));
+        return QString(static_cast<qsizetype>(250 + rng() % 60),
+            QChar(u'a' + static_cast<char16_t>(rng() % 26)));
     case 5:
         return QString(300, QChar(0x3042)) + QString::number(rng() % 10); // 900+ UTF-8 bytes
     default:
-        return QString(static_cast<qsizetype>(4000 + rng() % 1000), QLatin1Char('z')); // about a writer's buffer
+        return QString(static_cast<qsizetype>(4000 + rng() % 1000),
+            QLatin1Char('z')); // about a writer's buffer
     }
 }
 
@@ -541,7 +555,8 @@ std::int32_t randomInt(std::mt19937 &rng)
     case 2:
         return static_cast<std::int32_t>(rng());
     default:
-        return rng() % 2 ? std::numeric_limits<std::int32_t>::min() : std::numeric_limits<std::int32_t>::max();
+        return rng() % 2 ? std::numeric_limits<std::int32_t>::min()
+                         : std::numeric_limits<std::int32_t>::max();
     }
 }
 
@@ -570,7 +585,8 @@ TEST(StreamRoundTrip, WriteReadWriteGivesIdenticalBytes)
             if (rng() % 5 == 0)
                 continue;
             TCellKind *k = a.kinds.GetCellKind(c);
-            k->Kind = rng() % 10 == 0 ? static_cast<std::uint8_t>(rng()) : static_cast<std::uint8_t>(rng() % 4);
+            k->Kind = rng() % 10 == 0 ? static_cast<std::uint8_t>(rng())
+                                      : static_cast<std::uint8_t>(rng() % 4);
             if (k->Kind < 4 && c < cols)
                 ++kindsSeen[k->Kind];
             k->FixedAlign = static_cast<TCellAlignment>(rng());
@@ -595,7 +611,8 @@ TEST(StreamRoundTrip, WriteReadWriteGivesIdenticalBytes)
             for (int c = 0; c < cols; ++c)
                 ASSERT_EQ(b.grid.Cell(c, r), a.grid.Cell(c, r)) << c << "," << r;
         for (int c = 0; c < cols; ++c)
-            ASSERT_EQ(describe(*b.kinds.At(c)), describeStored(*a.kinds.GetCellKind(c))) << "column " << c;
+            ASSERT_EQ(describe(*b.kinds.At(c)), describeStored(*a.kinds.GetCellKind(c)))
+                << "column " << c;
         ASSERT_EQ(hex(cellData(b.grid)), hex(data1));
         ASSERT_EQ(hex(cellKind(b.kinds, cols)), hex(kind1));
     }
@@ -615,7 +632,10 @@ struct BadCase {
     const char *message;
 };
 
-void PrintTo(const BadCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const BadCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class MalformedStream : public testing::TestWithParam<BadCase> { };
 
@@ -640,8 +660,7 @@ TEST_P(MalformedStream, RaisesReadErrorWithOffsetAndExpectation)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    CellData, MalformedStream,
+INSTANTIATE_TEST_SUITE_P(CellData, MalformedStream,
     testing::Values(
         BadCase { "no_data", false, "", 0,
             "the start of a list (vaList) was expected at byte offset 0, but the data ends" },
@@ -690,8 +709,7 @@ INSTANTIATE_TEST_SUITE_P(
             "the bytes E3 81 at byte offset 10" }),
     [](const auto &info) { return std::string(info.param.name); });
 
-INSTANTIATE_TEST_SUITE_P(
-    CellKind, MalformedStream,
+INSTANTIATE_TEST_SUITE_P(CellKind, MalformedStream,
     testing::Values(
         BadCase { "no_list", true, "06 00", 0, "the start of a list (vaList) was expected" },
         BadCase { "kind_not_integer", true, "01 09", 1,
@@ -725,7 +743,8 @@ TEST(MalformedStreamState, WhatWasReadBeforeTheFaultStays)
 {
     GridModel grid(3, 3);
     grid.SetCell(2, 2, QStringLiteral("untouched"));
-    const QByteArray data = bytes("01 02 00 02 00 06 01 61  02 01 02 00 02 07  02 02 02 00 06 01 63 00");
+    const QByteArray data
+        = bytes("01 02 00 02 00 06 01 61  02 01 02 00 02 07  02 02 02 00 06 01 63 00");
     TReader r(data);
     EXPECT_THROW(ReadCellData(r, grid), EReadError);
     EXPECT_EQ(grid.Cell(0, 0), QLatin1String("a"));
@@ -737,11 +756,13 @@ TEST(MalformedStreamState, WhatWasReadBeforeTheFaultStays)
     TCellKindList kinds(&owner);
     mainWindowKinds(kinds);
     kinds.GetCellKind(7);
-    const QByteArray kind = bytes("01") + bytes(kCheckYN) + bytes("02 03 02 11 02 11 02 01 06 01 59 06");
+    const QByteArray kind
+        = bytes("01") + bytes(kCheckYN) + bytes("02 03 02 11 02 11 02 01 06 01 59 06");
     TReader rk(kind);
     EXPECT_THROW(ReadCellKind(rk, kinds), EReadError);
     ASSERT_EQ(kinds.Count(), 1);
-    EXPECT_EQ(describe(*kinds.At(0)), "kind=3 fixed=17 cell=17 ddw=0 indent=2 limit=0 editable=1 items=['Y':0 'N':1 ]");
+    EXPECT_EQ(describe(*kinds.At(0)),
+        "kind=3 fixed=17 cell=17 ddw=0 indent=2 limit=0 editable=1 items=['Y':0 'N':1 ]");
 }
 
 // Every proper prefix of a valid list is a read error, and leaves exactly the
@@ -792,7 +813,8 @@ TEST(MalformedStreamState, TruncatedAtEveryByte)
         } catch (const EReadError &e) {
             EXPECT_LE(e.Offset, len);
         }
-        const auto whole = std::count_if(entryEnds.begin(), entryEnds.end(), [&](qsizetype end) { return end <= len; });
+        const auto whole = std::count_if(
+            entryEnds.begin(), entryEnds.end(), [&](qsizetype end) { return end <= len; });
         GridModel expected(cols, rows);
         qsizetype stored = 0;
         for (int row = 0; row < rows; ++row)
@@ -813,7 +835,8 @@ TEST(MalformedStreamState, TruncatedAtEveryByte)
         } catch (const EReadError &e) {
             EXPECT_LE(e.Offset, len);
         }
-        const auto whole = std::count_if(recordEnds.begin(), recordEnds.end(), [&](qsizetype end) { return end <= len; });
+        const auto whole = std::count_if(
+            recordEnds.begin(), recordEnds.end(), [&](qsizetype end) { return end <= len; });
         ASSERT_EQ(kinds.Count(), whole);
         for (int c = 0; c < whole; ++c)
             EXPECT_EQ(describe(*kinds.At(c)), describeStored(*sourceKinds.At(c)));

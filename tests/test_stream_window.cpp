@@ -10,9 +10,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
-
 #include <gtest/gtest.h>
-
 #include <memory>
 
 namespace {
@@ -72,7 +70,7 @@ TEST(StoredWindow, GridHasTheFourStoredDescriptors)
         EXPECT_EQ(k->Kind, ckNormal);
         EXPECT_EQ(k->FixedAlign, caLeft | caMiddle);
         EXPECT_EQ(k->CellAlign, caLeft | caMiddle);
-        const QStringList items = c < 2 ? QStringList{QString(), QString()} : QStringList();
+        const QStringList items = c < 2 ? QStringList { QString(), QString() } : QStringList();
         EXPECT_EQ(k->Items.ToStringList(), items);
         EXPECT_EQ(k->DropDownWidth, 0);
         EXPECT_EQ(k->Indent, 2);
@@ -89,7 +87,7 @@ TEST(StoredWindow, GridWritesBackTheStoredBytes)
     FormObject description = TCREATE_TABLE::StoredDescription();
     TCREATE_TABLE window(description);
     FormObject &grid = gridOf(description);
-    for (const char *name : {"CellData", "CellKind"}) {
+    for (const char *name : { "CellData", "CellKind" }) {
         SCOPED_TRACE(name);
         const FormProperty *stored = propertyOf(grid, name);
         ASSERT_NE(stored, nullptr);
@@ -131,25 +129,33 @@ TEST(StoredWindow, FaultsNameTheFileLineAndWhatIsWrong)
         const char *property; // whose line the error names
         const char *message;
     } cases[] = {
-        {"malformed CellKind",
-         [](FormObject &g) { propertyOf(g, "CellKind")->value.bytes = QByteArray::fromHex("01 02 00 06"); },
-         "CellKind", "CellKind: an integer was expected at byte offset 3, found vaString (6)"},
-        {"CellData position outside the grid",
-         [](FormObject &g) { propertyOf(g, "CellData")->value.bytes = QByteArray::fromHex("01 02 04 02 00 06 00 00"); },
-         "CellData", "CellData: the column index 4 at byte offset 1 is outside the grid's 4 columns"},
-        {"bytes after the list",
-         [](FormObject &g) { propertyOf(g, "CellData")->value.bytes = QByteArray::fromHex("01 00 01"); },
-         "CellData", "the end of CellData was expected at byte offset 2"},
-        {"unknown binary property",
-         [](FormObject &g) { propertyOf(g, "CellData")->name = QStringLiteral("CellText"); },
-         "CellData", "TComboGrid has no property CellText"},
-        {"defined property without bytes",
-         [](FormObject &g) {
-             FormProperty *p = propertyOf(g, "CellKind");
-             p->value = FormValue();
-             p->value.integer = 1;
-         },
-         "CellKind", "CellKind needs its bytes in hex"},
+        { "malformed CellKind",
+            [](FormObject &g) {
+                propertyOf(g, "CellKind")->value.bytes = QByteArray::fromHex("01 02 00 06");
+            },
+            "CellKind", "CellKind: an integer was expected at byte offset 3, found vaString (6)" },
+        { "CellData position outside the grid",
+            [](FormObject &g) {
+                propertyOf(g, "CellData")->value.bytes
+                    = QByteArray::fromHex("01 02 04 02 00 06 00 00");
+            },
+            "CellData",
+            "CellData: the column index 4 at byte offset 1 is outside the grid's 4 columns" },
+        { "bytes after the list",
+            [](FormObject &g) {
+                propertyOf(g, "CellData")->value.bytes = QByteArray::fromHex("01 00 01");
+            },
+            "CellData", "the end of CellData was expected at byte offset 2" },
+        { "unknown binary property",
+            [](FormObject &g) { propertyOf(g, "CellData")->name = QStringLiteral("CellText"); },
+            "CellData", "TComboGrid has no property CellText" },
+        { "defined property without bytes",
+            [](FormObject &g) {
+                FormProperty *p = propertyOf(g, "CellKind");
+                p->value = FormValue();
+                p->value.integer = 1;
+            },
+            "CellKind", "CellKind needs its bytes in hex" },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -159,7 +165,8 @@ TEST(StoredWindow, FaultsNameTheFileLineAndWhatIsWrong)
         EXPECT_EQ(e.File, QLatin1String("forms/create_table.form"));
         EXPECT_EQ(e.Line, line);
         EXPECT_TRUE(e.Message.contains(QLatin1String(c.message))) << e.what();
-        EXPECT_TRUE(QString::fromStdString(e.what()).startsWith(QStringLiteral("forms/create_table.form:%1: ").arg(line)))
+        EXPECT_TRUE(QString::fromStdString(e.what()).startsWith(
+            QStringLiteral("forms/create_table.form:%1: ").arg(line)))
             << e.what();
     }
 }

@@ -1,9 +1,8 @@
 // SPDX-FileCopyrightText: 2026 The create-table developers
 // SPDX-License-Identifier: MIT
-#include "table_window_fixture.h"
-
 #include "rtf_table_markup.h"
 #include "table_tool_setup.h"
+#include "table_window_fixture.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -33,8 +32,9 @@ TEST_F(TableWindowTest, ComponentsHaveTheirStoredSettings)
     EXPECT_EQ(grid->DefaultRowHeight(), 17);
     for (int c = 0; c < 4; ++c)
         EXPECT_EQ(grid->ColWidths(c), 64);
-    EXPECT_EQ(grid->Options(), goFixedVertLine | goFixedHorzLine | goVertLine | goHorzLine | goRangeSelect
-                                   | goColSizing | goEditing | goAlwaysShowEditor);
+    EXPECT_EQ(grid->Options(),
+        goFixedVertLine | goFixedHorzLine | goVertLine | goHorzLine | goRangeSelect | goColSizing
+            | goEditing | goAlwaysShowEditor);
     EXPECT_EQ(grid->PopupMenu(), window->PopupMenu1);
     EXPECT_EQ(contents(), ".|.|.|./.|.|.|./.|.|.|./.|.|.|.");
 }
@@ -44,8 +44,9 @@ TEST_F(TableWindowTest, FontIsTheJapaneseUiFontOrItsSubstitute)
     EXPECT_EQ(window->font().pixelSize(), 12);
     EXPECT_EQ(window->font().family(), QStringLiteral("ＭＳ Ｐゴシック"));
     const QString used = QFontInfo(grid->font()).family();
-    EXPECT_TRUE(used == QStringLiteral("ＭＳ Ｐゴシック") || used.contains(QStringLiteral("IPAPGothic"))
-                || used.contains(QStringLiteral("IPA Pゴシック")))
+    EXPECT_TRUE(used == QStringLiteral("ＭＳ Ｐゴシック")
+        || used.contains(QStringLiteral("IPAPGothic"))
+        || used.contains(QStringLiteral("IPA Pゴシック")))
         << used.toStdString();
 }
 
@@ -53,10 +54,11 @@ TEST_F(TableWindowTest, PopupMenuItemsInOrder)
 {
     QStringList items;
     for (QAction *a : window->PopupMenu1->actions())
-        items << a->objectName() + QLatin1Char('=') + (a->isSeparator() ? QStringLiteral("-") : a->text());
+        items << a->objectName() + QLatin1Char('=')
+                + (a->isSeparator() ? QStringLiteral("-") : a->text());
     EXPECT_EQ(items.join(QLatin1Char(' ')),
-              QStringLiteral("N11=列見出 N10=- N1=列の挿入 N2=列の削除 N3=- N4=行の挿入 N5=行の削除 N6=- "
-                             "N8=左寄せ N9=センタリング N7=右寄せ"));
+        QStringLiteral("N11=列見出 N10=- N1=列の挿入 N2=列の削除 N3=- N4=行の挿入 N5=行の削除 N6=- "
+                       "N8=左寄せ N9=センタリング N7=右寄せ"));
 }
 
 TEST_F(TableWindowTest, TypedTextReachesCellsAndTheClipboard)
@@ -74,10 +76,11 @@ TEST_F(TableWindowTest, TypedTextReachesCellsAndTheClipboard)
     type(QStringLiteral("{z}"));
     EXPECT_EQ(contents(), ".|.|.|./x\\y|.|.|./.|日本|.|./.|{z}|.|.");
     EXPECT_EQ(pressBuild(),
-              QStringLiteral("\\par\\pard\\cellx960\\cellx1920\\cellx2880\\cellx3840\\box\\intbl \\cell \\cell \\cell \\cell\\row"
-                             "\\intbl\\ql x\\y\\cell\\ql \\cell\\ql \\cell\\ql \\cell\\row"
-                             "\\intbl\\ql \\cell\\ql 日本\\cell\\ql \\cell\\ql \\cell\\row"
-                             "\\intbl\\ql \\cell\\ql {z}\\cell\\ql \\cell\\ql \\cell\\row\\pard"));
+        QStringLiteral("\\par\\pard\\cellx960\\cellx1920\\cellx2880\\cellx3840\\box\\intbl \\cell "
+                       "\\cell \\cell \\cell\\row"
+                       "\\intbl\\ql x\\y\\cell\\ql \\cell\\ql \\cell\\ql \\cell\\row"
+                       "\\intbl\\ql \\cell\\ql 日本\\cell\\ql \\cell\\ql \\cell\\row"
+                       "\\intbl\\ql \\cell\\ql {z}\\cell\\ql \\cell\\ql \\cell\\row\\pard"));
 }
 
 TEST_F(TableWindowTest, TypingReplacesTheCellTextSelectedOnEntry)
@@ -150,7 +153,8 @@ TEST_F(TableWindowTest, ExportHonoursAlignmentAndWidthChanges)
     triggerMenuItem("N7");
     grid->SetColWidths(1, 100);
     const QString out = pressBuild();
-    EXPECT_TRUE(out.startsWith(QStringLiteral("\\par\\pard\\cellx960\\cellx2460\\cellx3420\\cellx4380\\box")))
+    EXPECT_TRUE(out.startsWith(
+        QStringLiteral("\\par\\pard\\cellx960\\cellx2460\\cellx3420\\cellx4380\\box")))
         << out.toStdString();
     EXPECT_TRUE(out.contains(QStringLiteral("\\intbl\\qr \\cell\\ql \\cell"))) << out.toStdString();
 }
@@ -172,8 +176,9 @@ TEST_F(TableWindowTest, RightClickOnGridAndEditorOpensTheGridMenu)
     clickCell(1, 1);
     QWidget *editor = grid->InplaceEditor();
     ASSERT_TRUE(editor->isVisible());
-    for (QWidget *target : {editor, grid->viewport()}) {
-        QContextMenuEvent ev(QContextMenuEvent::Mouse, QPoint(5, 5), target->mapToGlobal(QPoint(5, 5)));
+    for (QWidget *target : { editor, grid->viewport() }) {
+        QContextMenuEvent ev(
+            QContextMenuEvent::Mouse, QPoint(5, 5), target->mapToGlobal(QPoint(5, 5)));
         QApplication::sendEvent(target, &ev);
         EXPECT_TRUE(window->PopupMenu1->isVisible());
         // The line edit's own menu has actions such as Undo; the grid's has N11.
@@ -217,8 +222,9 @@ TEST_F(TableWindowTest, ColumnSizingByDraggingTheHeadingLine)
     const TRect h = grid->CellRect(0, 0);
     const QPoint line(h.Right, (h.Top + h.Bottom) / 2);
     QTest::mousePress(grid->viewport(), Qt::LeftButton, Qt::NoModifier, line);
-    QMouseEvent move(QEvent::MouseMove, QPointF(line + QPoint(30, 0)), QPointF(grid->viewport()->mapToGlobal(line + QPoint(30, 0))),
-                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, QPointF(line + QPoint(30, 0)),
+        QPointF(grid->viewport()->mapToGlobal(line + QPoint(30, 0))), Qt::NoButton, Qt::LeftButton,
+        Qt::NoModifier);
     QApplication::sendEvent(grid->viewport(), &move);
     QTest::mouseRelease(grid->viewport(), Qt::LeftButton, Qt::NoModifier, line + QPoint(30, 0));
     EXPECT_EQ(grid->ColWidths(0), 94);
@@ -230,7 +236,7 @@ TEST_F(TableWindowTest, RangeSelectionWithShiftClick)
     clickCell(0, 1);
     clickCell(2, 3, Qt::ShiftModifier);
     const TGridRect s = grid->Selection();
-    EXPECT_EQ(s, (TGridRect{0, 1, 2, 3}));
+    EXPECT_EQ(s, (TGridRect { 0, 1, 2, 3 }));
 }
 
 struct ShapeCase {
@@ -238,7 +244,8 @@ struct ShapeCase {
     int cols, rows, col, row;
 };
 
-class CommandsOnAnyShape : public TableWindowTest, public testing::WithParamInterface<ShapeCase> { };
+class CommandsOnAnyShape : public TableWindowTest,
+                           public testing::WithParamInterface<ShapeCase> { };
 
 TEST_P(CommandsOnAnyShape, NoCommandFails)
 {
@@ -247,7 +254,8 @@ TEST_P(CommandsOnAnyShape, NoCommandFails)
     grid->SetRowCount(s.rows);
     grid->FocusCell(s.col, s.row, true);
     dialogAnswer = QStringLiteral("h");
-    for (const char *item : {"N11", "N1", "N2", "N2", "N4", "N5", "N5", "N8", "N9", "N7", "N2", "N5"}) {
+    for (const char *item :
+        { "N11", "N1", "N2", "N2", "N4", "N5", "N5", "N8", "N9", "N7", "N2", "N5" }) {
         triggerMenuItem(item);
         ASSERT_GE(grid->ColCount(), 1) << item;
         ASSERT_GE(grid->RowCount(), 1) << item;
@@ -260,12 +268,10 @@ TEST_P(CommandsOnAnyShape, NoCommandFails)
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, CommandsOnAnyShape,
-                         testing::Values(ShapeCase{"OneColumn", 1, 4, 0, 1},
-                                         ShapeCase{"HeadingOnly", 4, 1, 3, 0},
-                                         ShapeCase{"HeadingAndOneRow", 3, 2, 2, 1},
-                                         ShapeCase{"LastColumnAndRow", 5, 6, 4, 5},
-                                         ShapeCase{"OneByOne", 1, 1, 0, 0}),
-                         [](const auto &info) { return std::string(info.param.name); });
+    testing::Values(ShapeCase { "OneColumn", 1, 4, 0, 1 }, ShapeCase { "HeadingOnly", 4, 1, 3, 0 },
+        ShapeCase { "HeadingAndOneRow", 3, 2, 2, 1 }, ShapeCase { "LastColumnAndRow", 5, 6, 4, 5 },
+        ShapeCase { "OneByOne", 1, 1, 0, 0 }),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(TableWindowTest, MegabyteCellDrawsAndExportsWhole)
 {

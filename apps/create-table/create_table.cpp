@@ -70,23 +70,24 @@ FormObject TCREATE_TABLE::StoredDescription()
 {
     QFile file(kFormResource);
     if (!file.open(QIODevice::ReadOnly))
-        throw EFormError(QStringLiteral("forms/create_table.form"), 0, QStringLiteral("not built into the program"));
+        throw EFormError(QStringLiteral("forms/create_table.form"), 0,
+            QStringLiteral("not built into the program"));
     return ParseForm(file.readAll(), QStringLiteral("forms/create_table.form"));
 }
 
 std::map<QString, std::function<void()>> TCREATE_TABLE::handlers()
 {
     return {
-        {QStringLiteral("N11Click"), [this] { N11Click(); }},
-        {QStringLiteral("N1Click"), [this] { N1Click(); }},
-        {QStringLiteral("N2Click"), [this] { N2Click(); }},
-        {QStringLiteral("N4Click"), [this] { N4Click(); }},
-        {QStringLiteral("N5Click"), [this] { N5Click(); }},
-        {QStringLiteral("N8Click"), [this] { N8Click(); }},
-        {QStringLiteral("N9Click"), [this] { N9Click(); }},
-        {QStringLiteral("N7Click"), [this] { N7Click(); }},
-        {QStringLiteral("Button1Click"), [this] { Button1Click(); }},
-        {QStringLiteral("Button2Click"), [this] { Button2Click(); }},
+        { QStringLiteral("N11Click"), [this] { N11Click(); } },
+        { QStringLiteral("N1Click"), [this] { N1Click(); } },
+        { QStringLiteral("N2Click"), [this] { N2Click(); } },
+        { QStringLiteral("N4Click"), [this] { N4Click(); } },
+        { QStringLiteral("N5Click"), [this] { N5Click(); } },
+        { QStringLiteral("N8Click"), [this] { N8Click(); } },
+        { QStringLiteral("N9Click"), [this] { N9Click(); } },
+        { QStringLiteral("N7Click"), [this] { N7Click(); } },
+        { QStringLiteral("Button1Click"), [this] { Button1Click(); } },
+        { QStringLiteral("Button2Click"), [this] { Button2Click(); } },
     };
 }
 
@@ -94,8 +95,8 @@ void TCREATE_TABLE::N11Click()
 {
     const int c = CBG1->Col();
     const QString heading = CBG1->Cells(c, 0);
-    const QString text =
-        InputBox(QStringLiteral("列見出"), QStringLiteral("列見出しを入力して下さい。"), heading, this);
+    const QString text = InputBox(
+        QStringLiteral("列見出"), QStringLiteral("列見出しを入力して下さい。"), heading, this);
     m_undo->SetColumnHeading(c, text);
 }
 

@@ -5,7 +5,6 @@
 #include "rtf_table_markup.h"
 
 #include <QWidget>
-
 #include <functional>
 #include <map>
 

@@ -4,12 +4,11 @@
 #include "combo_button_width.h"
 #include "create_table.h"
 #include "form_file.h"
+#include "rtf_table_clipboard.h"
 #include "table_tool_setup.h"
 
-#include <QSettings>
-#include "rtf_table_clipboard.h"
-
 #include <QClipboard>
+#include <QSettings>
 #include <cstdio>
 
 namespace {

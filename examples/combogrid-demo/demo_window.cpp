@@ -41,10 +41,14 @@ TDemoWindow::TDemoWindow(const FormObject &d, QWidget *parent)
             QStringLiteral(
                 "the description needs a TComboGrid named Grid and a TStatusLine named Status"));
     Grid->OnGridBtnClick = [this](QObject *, int c, int r) {
-        report(QStringLiteral("OnGridBtnClick(%1, %2) セル: %3").arg(c).arg(r).arg(Grid->Cells(c, r)));
+        report(
+            QStringLiteral("OnGridBtnClick(%1, %2) セル: %3").arg(c).arg(r).arg(Grid->Cells(c, r)));
     };
     Grid->OnEditEnd = [this](QObject *) {
-        report(QStringLiteral("OnEditEnd (%1, %2) セル: %3").arg(Grid->Col()).arg(Grid->Row()).arg(Grid->Cells(Grid->Col(), Grid->Row())));
+        report(QStringLiteral("OnEditEnd (%1, %2) セル: %3")
+                   .arg(Grid->Col())
+                   .arg(Grid->Row())
+                   .arg(Grid->Cells(Grid->Col(), Grid->Row())));
     };
     report(QStringLiteral("ボタン、チェック、ドロップダウンを試してください"));
 }

@@ -13,7 +13,6 @@
 #include <QPainter>
 #include <QPalette>
 #include <QStyleFactory>
-
 #include <algorithm>
 #include <cstdio>
 
@@ -33,7 +32,7 @@ void setUpGrid(TComboGrid &grid)
     grid.SetColWidths(kSize, 80);
     grid.SetColWidths(kAmount, 104);
     grid.SetColWidths(kFile, 72);
-    const char *headings[] = {"#", "Action", "Done", "Size", "Amount", "File"};
+    const char *headings[] = { "#", "Action", "Done", "Size", "Amount", "File" };
     for (int c = 0; c < 6; ++c) {
         grid.SetCells(c, 0, QString::fromUtf8(headings[c]));
         grid.GetCellKind(c)->FixedAlign = caCenter | caMiddle;
@@ -50,7 +49,7 @@ void setUpGrid(TComboGrid &grid)
 
     TCellKind *size = grid.GetCellKind(kSize);
     size->Kind = ckCombo;
-    for (const char *s : {"Small", "Medium", "Large"})
+    for (const char *s : { "Small", "Medium", "Large" })
         size->Items.Add(QString::fromUtf8(s));
 
     TCellKind *amount = grid.GetCellKind(kAmount);
@@ -63,10 +62,10 @@ void setUpGrid(TComboGrid &grid)
     file->Kind = ckButton;
     file->Items.Add(QString::fromLatin1(kUseCellData));
 
-    const char *done_[] = {"Yes", "No", "Maybe", "yes", "", "No"};
-    const char *sizes[] = {"Small", "Medium", "Large", "Medium", "", "Small"};
-    const char *amounts[] = {"1234.5", "-87.125", "0", "n/a", "2.675", "1e6"};
-    const char *files[] = {"Open", "Save", "Close", "Print", "Mail", "Quit"};
+    const char *done_[] = { "Yes", "No", "Maybe", "yes", "", "No" };
+    const char *sizes[] = { "Small", "Medium", "Large", "Medium", "", "Small" };
+    const char *amounts[] = { "1234.5", "-87.125", "0", "n/a", "2.675", "1e6" };
+    const char *files[] = { "Open", "Save", "Close", "Print", "Mail", "Quit" };
     for (int r = 1; r <= 6; ++r) {
         grid.SetCells(kNo, r, QString::number(r));
         grid.SetCells(kAction, r, QStringLiteral("ignored"));
@@ -96,7 +95,7 @@ QImage dropDownStrip(const QFont &font)
         c.Font = font;
         c.Brush.Color = clWindow;
         c.FontColor = clWindowText;
-        c.FillRect(TRect{0, 0, kW, kH});
+        c.FillRect(TRect { 0, 0, kW, kH });
         c.ExtTextOut(3, (kH - c.TextHeight(QStringLiteral("Medium"))) / 2,
             ExtTextOutOption::Clipped, TRect { 0, 0, kW - ComboButtonWidth, kH },
             QStringLiteral("Medium"));
@@ -144,7 +143,8 @@ bool shoot(const QString &path)
     QCoreApplication::processEvents();
     const QImage shot = grid.grab().toImage();
     const QImage strip = dropDownStrip(font);
-    QImage out(std::max(shot.width(), strip.width()), shot.height() + strip.height(), QImage::Format_RGB32);
+    QImage out(std::max(shot.width(), strip.width()), shot.height() + strip.height(),
+        QImage::Format_RGB32);
     out.fill(QGuiApplication::palette().color(QPalette::Window));
     QPainter p(&out);
     p.drawImage(0, 0, shot);
@@ -165,6 +165,7 @@ int main(int argc, char **argv)
     QApplication::setPalette(darkPalette());
     ok = shoot(dir.filePath(QStringLiteral("faces-dark.png"))) && ok;
     if (!ok)
-        std::fprintf(stderr, "faces-screenshot: cannot write the pictures to %s\n", qPrintable(dir.path()));
+        std::fprintf(
+            stderr, "faces-screenshot: cannot write the pictures to %s\n", qPrintable(dir.path()));
     return ok ? 0 : 1;
 }

@@ -70,7 +70,10 @@ public:
 // of columns that no longer exist stay, missing ones are made on demand.
 class COMBOGRIDCORE_EXPORT TCellKindList {
 public:
-    explicit TCellKindList(TCellKindGrid *grid = nullptr) : m_grid(grid) { }
+    explicit TCellKindList(TCellKindGrid *grid = nullptr)
+        : m_grid(grid)
+    {
+    }
     TCellKindList(const TCellKindList &) = delete;
     TCellKindList &operator=(const TCellKindList &) = delete;
 

@@ -31,12 +31,12 @@ void TComboGrid::DrawCell(int ACol, int ARow, TRect ARect, TGridDrawState AState
                 DrawFixedText(ACol, ARow, ARect);
             else // a fixed column below the heading rows
                 DrawKindCell(canvas, ARect, false, false,
-                             UsesCellData(kind) ? Cells(ACol, ARow) : KindCaption(kind), kind);
+                    UsesCellData(kind) ? Cells(ACol, ARow) : KindCaption(kind), kind);
         } else if (!kind.IsButtonOrCheck()) {
             DrawCellText(ACol, ARow, ARect);
         } else {
-            DrawKindCell(canvas, ARect, PressedCol == ACol && PressedRow == ARow, (AState & gdFocused) != 0,
-                         KindCellText(kind, Cells(ACol, ARow)), kind);
+            DrawKindCell(canvas, ARect, PressedCol == ACol && PressedRow == ARow,
+                (AState & gdFocused) != 0, KindCellText(kind, Cells(ACol, ARow)), kind);
         }
     }
     if (OnDrawCell)
@@ -46,8 +46,8 @@ void TComboGrid::DrawCell(int ACol, int ARow, TRect ARect, TGridDrawState AState
     canvas.FontColor = fontColor;
 }
 
-void TComboGrid::placeText(const TCellKind &kind, TCellAlignment align, const TRect &r,
-                           const QString &text, bool fixed)
+void TComboGrid::placeText(
+    const TCellKind &kind, TCellAlignment align, const TRect &r, const QString &text, bool fixed)
 {
     TCanvas &canvas = Canvas();
     const int w = r.Width();
@@ -84,7 +84,8 @@ void TComboGrid::DrawCellText(int ACol, int ARow, const TRect &ARect)
     const TCellKind &kind = *GetCellKind(ACol);
     const QString &text = Cells(ACol, ARow);
     QString buffer = TextUpToNul(text);
-    if (kind.Kind == ckNormal && kind.Items.Count() > 1 && !kind.Items[1].isEmpty() && !text.isEmpty()) {
+    if (kind.Kind == ckNormal && kind.Items.Count() > 1 && !kind.Items[1].isEmpty()
+        && !text.isEmpty()) {
         try {
             buffer = TextUpToNul(FormatFloat(kind.Items[1], StrToFloat(text)));
         } catch (const std::exception &) {
@@ -278,11 +279,11 @@ void TComboGrid::WMLButtonDown(int X, int Y, Qt::KeyboardModifiers Shift)
     const TRect R = CellRect(ACol, ARow);
     PressedCol = -1;
     PressedRow = -1;
-    if (!PtInRect(R, TPoint{X, Y}) || ARow < FixedRows())
+    if (!PtInRect(R, TPoint { X, Y }) || ARow < FixedRows())
         return;
     const TCellKind &K = *GetCellKind(ACol);
-    const bool pressable =
-        K.Kind == ckButton || (K.Kind == ckCheck && K.Editable && (Options() & goEditing));
+    const bool pressable
+        = K.Kind == ckButton || (K.Kind == ckCheck && K.Editable && (Options() & goEditing));
     if (!pressable)
         return;
     PressedCol = ACol;
@@ -307,7 +308,7 @@ void TComboGrid::WMLButtonUp(int X, int Y, Qt::KeyboardModifiers Shift)
     const TRect R = CellRect(ACol, ARow);
     const TCellKind &K = *GetCellKind(ACol);
     drawFaceNow(R, false, KindCellText(K, Cells(ACol, ARow)), K);
-    if (PtInRect(R, TPoint{X, Y})) {
+    if (PtInRect(R, TPoint { X, Y })) {
         if (K.Kind == ckCheck) {
             QString V = Cells(ACol, ARow);
             ToggleCheckValue(V, K, R);

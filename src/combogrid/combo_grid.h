@@ -64,7 +64,8 @@ public:
     int PressedRow = -1;
     TGridDrawState PressedState = 0;
 
-    std::function<void(QObject *Sender, int ACol, int ARow, TRect Rect, TGridDrawState State)> OnDrawCell;
+    std::function<void(QObject *Sender, int ACol, int ARow, TRect Rect, TGridDrawState State)>
+        OnDrawCell;
     std::function<void(QObject *Sender, int ACol, int ARow)> OnGridBtnClick;
     std::function<void(QObject *Sender)> OnEditEnd;
 
@@ -118,7 +119,7 @@ private:
     void DrawFixedText(int ACol, int ARow, const TRect &ARect);
     void DrawCellText(int ACol, int ARow, const TRect &ARect);
     void placeText(const TCellKind &kind, TCellAlignment align, const TRect &r, const QString &text,
-                   bool fixed);
+        bool fixed);
 
-    TCellKindList m_cellKinds{this};
+    TCellKindList m_cellKinds { this };
 };

@@ -20,22 +20,19 @@ TGridOptions options(const FormProperty &p, const QString &file)
 {
     if (p.value.type != FormValue::Set)
         fail(file, p, QStringLiteral("Options needs a set such as [goEditing]"));
-    static const std::map<QString, TGridOption> names{
-        {QStringLiteral("goFixedVertLine"), goFixedVertLine},
-        {QStringLiteral("goFixedHorzLine"), goFixedHorzLine},
-        {QStringLiteral("goVertLine"), goVertLine},
-        {QStringLiteral("goHorzLine"), goHorzLine},
-        {QStringLiteral("goRangeSelect"), goRangeSelect},
-        {QStringLiteral("goDrawFocusSelected"), goDrawFocusSelected},
-        {QStringLiteral("goRowSizing"), goRowSizing},
-        {QStringLiteral("goColSizing"), goColSizing},
-        {QStringLiteral("goRowMoving"), goRowMoving},
-        {QStringLiteral("goColMoving"), goColMoving},
-        {QStringLiteral("goEditing"), goEditing},
-        {QStringLiteral("goTabs"), goTabs},
-        {QStringLiteral("goRowSelect"), goRowSelect},
-        {QStringLiteral("goAlwaysShowEditor"), goAlwaysShowEditor},
-        {QStringLiteral("goThumbTracking"), goThumbTracking}};
+    static const std::map<QString, TGridOption> names { { QStringLiteral("goFixedVertLine"),
+                                                            goFixedVertLine },
+        { QStringLiteral("goFixedHorzLine"), goFixedHorzLine },
+        { QStringLiteral("goVertLine"), goVertLine }, { QStringLiteral("goHorzLine"), goHorzLine },
+        { QStringLiteral("goRangeSelect"), goRangeSelect },
+        { QStringLiteral("goDrawFocusSelected"), goDrawFocusSelected },
+        { QStringLiteral("goRowSizing"), goRowSizing },
+        { QStringLiteral("goColSizing"), goColSizing },
+        { QStringLiteral("goRowMoving"), goRowMoving },
+        { QStringLiteral("goColMoving"), goColMoving }, { QStringLiteral("goEditing"), goEditing },
+        { QStringLiteral("goTabs"), goTabs }, { QStringLiteral("goRowSelect"), goRowSelect },
+        { QStringLiteral("goAlwaysShowEditor"), goAlwaysShowEditor },
+        { QStringLiteral("goThumbTracking"), goThumbTracking } };
     TGridOptions result = 0;
     for (const QString &item : p.value.items) {
         auto it = names.find(item);

@@ -19,7 +19,7 @@ constexpr int kListHeight = 97;
 void sendCopy(QWidget *to, const QKeyEvent *e)
 {
     QKeyEvent copy(e->type(), e->key(), e->modifiers(), e->nativeScanCode(), e->nativeVirtualKey(),
-                   e->nativeModifiers(), e->text(), e->isAutoRepeat(), static_cast<quint16>(e->count()));
+        e->nativeModifiers(), e->text(), e->isAutoRepeat(), static_cast<quint16>(e->count()));
     QCoreApplication::sendEvent(to, &copy);
 }
 
@@ -136,7 +136,7 @@ void TComboInplaceEdit::SetCellKind(const TCellKind *value)
 
 void TComboInplaceEdit::SetEditRect()
 {
-    SetTextRect(TRect{2, 2, width() - ComboButtonWidth - 2, height()});
+    SetTextRect(TRect { 2, 2, width() - ComboButtonWidth - 2, height() });
 }
 
 void TComboInplaceEdit::ToggleDropDown()

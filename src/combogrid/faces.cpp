@@ -26,7 +26,7 @@ void drawArrow(TCanvas &c, int W, int H)
 
 TRect comboFace(int W, int H)
 {
-    return TRect{W - ComboButtonWidth, 0, W, H - 1};
+    return TRect { W - ComboButtonWidth, 0, W, H - 1 };
 }
 
 } // namespace
@@ -55,7 +55,7 @@ QString TextUpToNul(const QString &text)
 }
 
 void DrawKindCell(TCanvas &Canvas, TRect Rect, bool Pressed, bool Focused, const QString &Text,
-                  const TCellKind &CellKind)
+    const TCellKind &CellKind)
 {
     if (CellKind.Kind == ckButton)
         DrawButtonCell(Canvas, Rect, Pressed, Focused, Text);
@@ -79,14 +79,15 @@ void DrawButtonCell(TCanvas &Canvas, TRect Rect, bool Pressed, bool Focused, con
     // The face's outer corners and, when sunken, its dark top and left lines
     // give way to one light edge, so neighbouring buttons read as one bar.
     Canvas.Pen.Color = clBtnHighlight;
-    const TPoint edge[] = {{Rect.Left, Rect.Bottom - 1}, {Rect.Left, Rect.Top}, {Rect.Right, Rect.Top}};
+    const TPoint edge[]
+        = { { Rect.Left, Rect.Bottom - 1 }, { Rect.Left, Rect.Top }, { Rect.Right, Rect.Top } };
     Canvas.Polyline(edge, 3);
     Canvas.Brush.Color = brush;
     Canvas.Pen.Color = pen;
 }
 
-void DrawCheckCell(TCanvas &Canvas, TRect Rect, bool Pressed, bool, const QString &Text,
-                   const TCellKind &CellKind)
+void DrawCheckCell(
+    TCanvas &Canvas, TRect Rect, bool Pressed, bool, const QString &Text, const TCellKind &CellKind)
 {
     Canvas.Brush.Color = clBtnFace;
     Canvas.FillRect(Rect);
@@ -95,7 +96,7 @@ void DrawCheckCell(TCanvas &Canvas, TRect Rect, bool Pressed, bool, const QStrin
     Frame3D(Canvas, f, clBtnShadow, clBtnHighlight, 1);
     const int cx = f.Left + Half(f.Right - f.Left);
     const int cy = f.Top + Half(f.Bottom - f.Top);
-    TRect box{cx - kBoxHalf, cy - kBoxHalf, cx + kBoxHalf + 1, cy + kBoxHalf + 1};
+    TRect box { cx - kBoxHalf, cy - kBoxHalf, cx + kBoxHalf + 1, cy + kBoxHalf + 1 };
     const int i = CellKind.Items.IndexOf(Text);
     const bool found = i >= 0;
     const bool mark = found && CellKind.Items.Objects(i) == 0;
@@ -124,5 +125,5 @@ void DrawComboButtonDown(TCanvas &Canvas, int W, int H)
 {
     DrawButtonFace(Canvas, comboFace(W, H), 1, bsNew, false, true, false);
     drawArrow(Canvas, W, H);
-    Canvas.DrawFocusRect(TRect{W - ComboButtonWidth, 0, W, H});
+    Canvas.DrawFocusRect(TRect { W - ComboButtonWidth, 0, W, H });
 }

@@ -13,13 +13,13 @@ TAlignLayout::~TAlignLayout()
 void TAlignLayout::AddWidget(QWidget *w, TAlign align)
 {
     addChildWidget(w);
-    m_items.push_back(Entry{new QWidgetItem(w), align});
+    m_items.push_back(Entry { new QWidgetItem(w), align });
     invalidate();
 }
 
 void TAlignLayout::addItem(QLayoutItem *item)
 {
-    m_items.push_back(Entry{item, alNone});
+    m_items.push_back(Entry { item, alNone });
 }
 
 QLayoutItem *TAlignLayout::itemAt(int index) const
@@ -58,7 +58,8 @@ void TAlignLayout::setGeometry(const QRect &rect)
                 free.setTop(free.top() + w->height());
                 break;
             case alBottom:
-                w->setGeometry(free.left(), free.bottom() + 1 - w->height(), free.width(), w->height());
+                w->setGeometry(
+                    free.left(), free.bottom() + 1 - w->height(), free.width(), w->height());
                 free.setBottom(free.bottom() - w->height());
                 break;
             case alLeft:
@@ -66,7 +67,8 @@ void TAlignLayout::setGeometry(const QRect &rect)
                 free.setLeft(free.left() + w->width());
                 break;
             case alRight:
-                w->setGeometry(free.right() + 1 - w->width(), free.top(), w->width(), free.height());
+                w->setGeometry(
+                    free.right() + 1 - w->width(), free.top(), w->width(), free.height());
                 free.setRight(free.right() - w->width());
                 break;
             case alClient:

@@ -13,7 +13,11 @@ enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };
 // Widgets with alNone keep the geometry they were given.
 class COMBOGRID_EXPORT TAlignLayout : public QLayout {
 public:
-    explicit TAlignLayout(QWidget *parent) : QLayout(parent) { setContentsMargins(0, 0, 0, 0); }
+    explicit TAlignLayout(QWidget *parent)
+        : QLayout(parent)
+    {
+        setContentsMargins(0, 0, 0, 0);
+    }
     ~TAlignLayout() override;
 
     void AddWidget(QWidget *w, TAlign align);

@@ -18,10 +18,10 @@ void TApplication::InstallFontSubstitutes()
 {
     // fontconfig has no alias for this family; IPAPGothic shares its metrics.
     QFont::insertSubstitutions(QStringLiteral("ＭＳ Ｐゴシック"),
-                               {QStringLiteral("IPAPGothic"), QStringLiteral("IPA Pゴシック"),
-                                QStringLiteral("Noto Sans CJK JP")});
+        { QStringLiteral("IPAPGothic"), QStringLiteral("IPA Pゴシック"),
+            QStringLiteral("Noto Sans CJK JP") });
     QFont::insertSubstitutions(QStringLiteral("MS PGothic"),
-                               {QStringLiteral("IPAPGothic"), QStringLiteral("Noto Sans CJK JP")});
+        { QStringLiteral("IPAPGothic"), QStringLiteral("Noto Sans CJK JP") });
 }
 
 void TApplication::ShowError(const QString &message)

@@ -22,8 +22,8 @@ constexpr qsizetype kWholeText = 256;
 // on each side; width is set to its advance. Centring the middle part places
 // it exactly when both halves of the text are as wide, and indistinguishably
 // otherwise once the text is far wider than its rectangle.
-QString visiblePart(const QFontMetrics &fm, const QString &text, TTextAlign align, int x, const TRect &clip,
-                    int &width)
+QString visiblePart(const QFontMetrics &fm, const QString &text, TTextAlign align, int x,
+    const TRect &clip, int &width)
 {
     int need = align == TTextAlign::Left ? clip.Right - x
         : align == TTextAlign::Right     ? x - clip.Left
@@ -118,7 +118,7 @@ void TCanvas::plot(int x, int y, QRgb color, int width, bool xMajor)
 void TCanvas::LineTo(int x, int y)
 {
     const TPoint from = m_pos;
-    m_pos = TPoint{x, y};
+    m_pos = TPoint { x, y };
     if (!m_image)
         return;
     const QRgb color = ColorToRGB(Pen.Color);
@@ -145,8 +145,8 @@ void TCanvas::LineTo(int x, int y)
         }
     }
     const int grow = width;
-    drawn(TRect{std::min(from.X, x) - grow, std::min(from.Y, y) - grow, std::max(from.X, x) + grow,
-                std::max(from.Y, y) + grow});
+    drawn(TRect { std::min(from.X, x) - grow, std::min(from.Y, y) - grow,
+        std::max(from.X, x) + grow, std::max(from.Y, y) + grow });
 }
 
 void TCanvas::Polyline(const TPoint *points, int count)
@@ -236,8 +236,8 @@ void TCanvas::ExtTextOut(int x, int y, int options, const TRect &rect, const QSt
         }
         p.setPen(QColor(ColorToRGB(FontColor)));
         p.drawText(QPoint(left, y + fm.ascent()), shown);
-        drawn(TRect{std::min(left, rect.Left), std::min(y, rect.Top), std::max(left + w, rect.Right),
-                    std::max(y + fm.height(), rect.Bottom)});
+        drawn(TRect { std::min(left, rect.Left), std::min(y, rect.Top),
+            std::max(left + w, rect.Right), std::max(y + fm.height(), rect.Bottom) });
     } else {
         drawn(rect);
     }
@@ -245,5 +245,5 @@ void TCanvas::ExtTextOut(int x, int y, int options, const TRect &rect, const QSt
 
 void TCanvas::TextOut(int x, int y, const QString &text)
 {
-    ExtTextOut(x, y, 0, TRect{}, text);
+    ExtTextOut(x, y, 0, TRect {}, text);
 }

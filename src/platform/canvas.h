@@ -47,7 +47,10 @@ struct COMBOGRID_EXPORT TBrush {
 class COMBOGRID_EXPORT TCanvas {
 public:
     TCanvas() = default;
-    explicit TCanvas(QImage *image) : m_image(image) { }
+    explicit TCanvas(QImage *image)
+        : m_image(image)
+    {
+    }
 
     void SetImage(QImage *image) { m_image = image; }
     QImage *Image() const { return m_image; }
@@ -60,7 +63,7 @@ public:
     TColor FontColor = clWindowText;
 
     void FillRect(const TRect &r);
-    void MoveTo(int x, int y) { m_pos = TPoint{x, y}; }
+    void MoveTo(int x, int y) { m_pos = TPoint { x, y }; }
     // Draws with the pen from the current position up to, not including, (x, y).
     // A pen wider than one pixel thickens the line across its main direction,
     // centred on it (an even width's odd pixel below a flat line and right of

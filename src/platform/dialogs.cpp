@@ -16,8 +16,8 @@ std::function<QString(const QString &, const QString &, const QString &)> &handl
 }
 } // namespace
 
-QString InputBox(const QString &caption, const QString &prompt, const QString &defaultText,
-                 QWidget *parent)
+QString InputBox(
+    const QString &caption, const QString &prompt, const QString &defaultText, QWidget *parent)
 {
     if (handler())
         return handler()(caption, prompt, defaultText);
@@ -26,8 +26,8 @@ QString InputBox(const QString &caption, const QString &prompt, const QString &d
     // the activation back (a bare X server, the offscreen platform).
     const QPointer<QWidget> active = QApplication::activeWindow();
     bool ok = false;
-    const QString text =
-        QInputDialog::getText(parent, caption, prompt, QLineEdit::Normal, defaultText, &ok);
+    const QString text
+        = QInputDialog::getText(parent, caption, prompt, QLineEdit::Normal, defaultText, &ok);
     if (active && active->isVisible()) {
         active->activateWindow();
         QApplication::setActiveWindow(active);

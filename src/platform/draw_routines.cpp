@@ -8,19 +8,19 @@ namespace {
 // the face must leave alone.
 void topLine(TCanvas &c, const TRect &r)
 {
-    c.FillRect(TRect{r.Left, r.Top, r.Right, r.Top + 1});
+    c.FillRect(TRect { r.Left, r.Top, r.Right, r.Top + 1 });
 }
 void leftLine(TCanvas &c, const TRect &r)
 {
-    c.FillRect(TRect{r.Left, r.Top, r.Left + 1, r.Bottom});
+    c.FillRect(TRect { r.Left, r.Top, r.Left + 1, r.Bottom });
 }
 void bottomLine(TCanvas &c, const TRect &r)
 {
-    c.FillRect(TRect{r.Left, r.Bottom - 1, r.Right, r.Bottom});
+    c.FillRect(TRect { r.Left, r.Bottom - 1, r.Right, r.Bottom });
 }
 void rightLine(TCanvas &c, const TRect &r)
 {
-    c.FillRect(TRect{r.Right - 1, r.Top, r.Right, r.Bottom});
+    c.FillRect(TRect { r.Right - 1, r.Top, r.Right, r.Bottom });
 }
 
 } // namespace
@@ -34,12 +34,12 @@ TRect DrawButtonFace(TCanvas &canvas, const TRect &r, int, TButtonStyle, bool, b
         bottomLine(canvas, r);
         rightLine(canvas, r);
         canvas.Brush.Color = clBtnHighlight;
-        topLine(canvas, TRect{L, T, R - 1, B - 1});
-        leftLine(canvas, TRect{L, T, R - 1, B - 1});
+        topLine(canvas, TRect { L, T, R - 1, B - 1 });
+        leftLine(canvas, TRect { L, T, R - 1, B - 1 });
         canvas.Brush.Color = clBtnShadow;
-        bottomLine(canvas, TRect{L + 1, T + 1, R - 1, B - 1});
-        rightLine(canvas, TRect{L + 1, T + 1, R - 1, B - 1});
-        content = TRect{L + 1, T + 1, R - 2, B - 2};
+        bottomLine(canvas, TRect { L + 1, T + 1, R - 1, B - 1 });
+        rightLine(canvas, TRect { L + 1, T + 1, R - 1, B - 1 });
+        content = TRect { L + 1, T + 1, R - 2, B - 2 };
     } else {
         canvas.Brush.Color = cl3DDkShadow;
         topLine(canvas, r);
@@ -48,9 +48,9 @@ TRect DrawButtonFace(TCanvas &canvas, const TRect &r, int, TButtonStyle, bool, b
         bottomLine(canvas, r);
         rightLine(canvas, r);
         canvas.Brush.Color = clBtnShadow;
-        topLine(canvas, TRect{L + 1, T + 1, R - 1, B - 1});
-        leftLine(canvas, TRect{L + 1, T + 1, R - 1, B - 1});
-        content = TRect{L + 2, T + 2, R - 1, B - 1};
+        topLine(canvas, TRect { L + 1, T + 1, R - 1, B - 1 });
+        leftLine(canvas, TRect { L + 1, T + 1, R - 1, B - 1 });
+        content = TRect { L + 2, T + 2, R - 1, B - 1 };
     }
     canvas.Brush.Color = clBtnFace;
     canvas.FillRect(content);
@@ -65,10 +65,11 @@ void Frame3D(TCanvas &canvas, TRect &r, TColor topColor, TColor bottomColor, int
     --r.Right;
     while (width-- > 0) {
         canvas.Pen.Color = topColor;
-        const TPoint topLeft[] = {{r.Left, r.Bottom}, {r.Left, r.Top}, {r.Right, r.Top}};
+        const TPoint topLeft[] = { { r.Left, r.Bottom }, { r.Left, r.Top }, { r.Right, r.Top } };
         canvas.Polyline(topLeft, 3);
         canvas.Pen.Color = bottomColor;
-        const TPoint bottomRight[] = {{r.Right, r.Top}, {r.Right, r.Bottom}, {r.Left - 1, r.Bottom}};
+        const TPoint bottomRight[]
+            = { { r.Right, r.Top }, { r.Right, r.Bottom }, { r.Left - 1, r.Bottom } };
         canvas.Polyline(bottomRight, 3);
         InflateRect(r, -1, -1);
     }

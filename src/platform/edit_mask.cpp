@@ -38,7 +38,7 @@ TEditMask TEditMask::Parse(const QString &mask)
     if (fields.size() > 2 && !fields.at(2).isEmpty())
         m.m_blank = fields.at(2).at(0);
     if (body.trimmed().isEmpty())
-        return TEditMask{};
+        return TEditMask {};
 
     QString qt;
     auto literal = [&](QChar c) {
@@ -58,17 +58,38 @@ TEditMask TEditMask::Parse(const QString &mask)
             if (i + 1 < body.size())
                 literal(body.at(++i));
             break;
-        case 'L': slot(QLatin1Char('A')); break;
-        case 'l': slot(QLatin1Char('a')); break;
-        case 'A': slot(QLatin1Char('N')); break;
-        case 'a': slot(QLatin1Char('n')); break;
-        case 'C': slot(QLatin1Char('X')); break;
-        case 'c': slot(QLatin1Char('x')); break;
-        case '0': slot(QLatin1Char('9')); break;
-        case '9': slot(QLatin1Char('0')); break;
-        case '#': slot(QLatin1Char('#')); break;
-        case '_': literal(QLatin1Char(' ')); break;
-        case '!': break;
+        case 'L':
+            slot(QLatin1Char('A'));
+            break;
+        case 'l':
+            slot(QLatin1Char('a'));
+            break;
+        case 'A':
+            slot(QLatin1Char('N'));
+            break;
+        case 'a':
+            slot(QLatin1Char('n'));
+            break;
+        case 'C':
+            slot(QLatin1Char('X'));
+            break;
+        case 'c':
+            slot(QLatin1Char('x'));
+            break;
+        case '0':
+            slot(QLatin1Char('9'));
+            break;
+        case '9':
+            slot(QLatin1Char('0'));
+            break;
+        case '#':
+            slot(QLatin1Char('#'));
+            break;
+        case '_':
+            literal(QLatin1Char(' '));
+            break;
+        case '!':
+            break;
         case '>':
             if (i + 1 < body.size() && body.at(i + 1) == QLatin1Char('<')) {
                 qt += QLatin1Char('!');
@@ -91,7 +112,7 @@ TEditMask TEditMask::Parse(const QString &mask)
         }
     }
     if (m.m_positions.isEmpty())
-        return TEditMask{};
+        return TEditMask {};
     qt += QLatin1Char(';');
     qt += m.m_blank;
     m.m_qtMask = qt;

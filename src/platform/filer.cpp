@@ -2,9 +2,10 @@
 // SPDX-License-Identifier: MIT
 #include "filer.h"
 
-void TFiler::DefineProperty(const QString &name, TReaderProc readData, TWriterProc writeData, bool hasData)
+void TFiler::DefineProperty(
+    const QString &name, TReaderProc readData, TWriterProc writeData, bool hasData)
 {
-    TDefinedProperty property{name, std::move(readData), std::move(writeData), hasData};
+    TDefinedProperty property { name, std::move(readData), std::move(writeData), hasData };
     for (TDefinedProperty &p : m_properties) {
         if (p.Name.compare(name, Qt::CaseInsensitive) == 0) {
             p = std::move(property);
@@ -29,10 +30,11 @@ void TFiler::ReadValue(const TDefinedProperty &property, const QByteArray &data)
     if (property.ReadData)
         property.ReadData(reader);
     if (!reader.AtEnd())
-        reader.Fail(QStringLiteral("the end of %1 was expected at byte offset %2, but %3 more bytes follow")
-                        .arg(property.Name)
-                        .arg(reader.Position())
-                        .arg(reader.Size() - reader.Position()));
+        reader.Fail(
+            QStringLiteral("the end of %1 was expected at byte offset %2, but %3 more bytes follow")
+                .arg(property.Name)
+                .arg(reader.Position())
+                .arg(reader.Size() - reader.Position()));
 }
 
 QByteArray TFiler::WriteValue(const TDefinedProperty &property)

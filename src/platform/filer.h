@@ -25,7 +25,8 @@ public:
     };
 
     // A later definition of a name already defined replaces it.
-    void DefineProperty(const QString &name, TReaderProc readData, TWriterProc writeData, bool hasData);
+    void DefineProperty(
+        const QString &name, TReaderProc readData, TWriterProc writeData, bool hasData);
 
     // The property of that name, letters compared without regard to case; null
     // when none is defined.

@@ -55,7 +55,10 @@ public:
     }
 
 private:
-    [[noreturn]] void fail(const QString &message) const { throw EFormError(m_file, m_line, message); }
+    [[noreturn]] void fail(const QString &message) const
+    {
+        throw EFormError(m_file, m_line, message);
+    }
 
     QChar peek() const { return m_pos < m_text.size() ? m_text.at(m_pos) : QChar(); }
 
@@ -255,7 +258,8 @@ void writeObject(QByteArray &out, const FormObject &o, int depth)
             out += QByteArray::number(v.integer);
             break;
         case FormValue::String:
-            out += "'" + QString(v.text).replace(QLatin1Char('\''), QStringLiteral("''")).toUtf8() + "'";
+            out += "'" + QString(v.text).replace(QLatin1Char('\''), QStringLiteral("''")).toUtf8()
+                + "'";
             break;
         case FormValue::Ident:
             out += v.text.toUtf8();

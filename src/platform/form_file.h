@@ -38,10 +38,10 @@ struct COMBOGRIDCORE_EXPORT FormValue {
     enum Type { Integer, String, Ident, Set, IntList, Binary };
     Type type = Integer;
     qint64 integer = 0;
-    QString text;        // String and Ident
-    QStringList items;   // Set
-    QList<qint64> ints;  // IntList
-    QByteArray bytes;    // Binary
+    QString text; // String and Ident
+    QStringList items; // Set
+    QList<qint64> ints; // IntList
+    QByteArray bytes; // Binary
 };
 
 struct COMBOGRIDCORE_EXPORT FormProperty {

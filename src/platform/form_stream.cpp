@@ -10,16 +10,15 @@
 
 namespace {
 
-const char *const kTagNames[] = {"vaNull",  "vaList",  "vaInt8", "vaInt16",  "vaInt32",
-                                 "vaExtended", "vaString", "vaIdent", "vaFalse", "vaTrue",
-                                 "vaBinary", "vaSet",   "vaLString"};
+const char *const kTagNames[] = { "vaNull", "vaList", "vaInt8", "vaInt16", "vaInt32", "vaExtended",
+    "vaString", "vaIdent", "vaFalse", "vaTrue", "vaBinary", "vaSet", "vaLString" };
 
 // Little-endian, assembled unsigned so that no shift touches a sign bit.
 std::uint32_t load32(const char *p)
 {
     const auto *u = reinterpret_cast<const unsigned char *>(p);
     return std::uint32_t(u[0]) | std::uint32_t(u[1]) << 8 | std::uint32_t(u[2]) << 16
-           | std::uint32_t(u[3]) << 24;
+        | std::uint32_t(u[3]) << 24;
 }
 
 std::uint16_t load16(const char *p)
@@ -193,7 +192,8 @@ QByteArrayView TReader::stringPayload()
     if (tag == vaString) {
         header = 1;
         if (afterTag < 1)
-            Fail(QStringLiteral("the length byte of the string at byte offset %1 is missing").arg(m_pos));
+            Fail(QStringLiteral("the length byte of the string at byte offset %1 is missing")
+                     .arg(m_pos));
         length = static_cast<unsigned char>(m_data[m_pos + 1]);
     } else if (tag == vaLString) {
         header = 4;
@@ -241,7 +241,8 @@ QString TReader::ReadString()
     // QString::fromUtf8 drops a leading byte order mark; in a stored text it
     // is a character like any other and must come back.
     if (bytes.size() >= 3 && std::memcmp(bytes.data(), "\xEF\xBB\xBF", 3) == 0)
-        return QStringDecoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom)(bytes);
+        return QStringDecoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom)(
+            bytes);
     return QString::fromUtf8(bytes);
 }
 

@@ -14,13 +14,13 @@
 // reader or writer here; the others are named so that an error can say what
 // it found.
 enum TValueType : std::uint8_t {
-    vaNull = 0,    // end of a list
-    vaList = 1,    // start of a list
-    vaInt8 = 2,    // 1 byte, signed
-    vaInt16 = 3,   // 2 bytes, signed
-    vaInt32 = 4,   // 4 bytes, signed
+    vaNull = 0, // end of a list
+    vaList = 1, // start of a list
+    vaInt8 = 2, // 1 byte, signed
+    vaInt16 = 3, // 2 bytes, signed
+    vaInt32 = 4, // 4 bytes, signed
     vaExtended = 5,
-    vaString = 6,  // 1 length byte, then that many bytes
+    vaString = 6, // 1 length byte, then that many bytes
     vaIdent = 7,
     vaFalse = 8,
     vaTrue = 9,
@@ -105,7 +105,10 @@ private:
 // the writer is gone.
 class COMBOGRIDCORE_EXPORT TWriter {
 public:
-    explicit TWriter(QByteArray &out) : m_out(out) { }
+    explicit TWriter(QByteArray &out)
+        : m_out(out)
+    {
+    }
     ~TWriter() { Flush(); }
     TWriter(const TWriter &) = delete;
     TWriter &operator=(const TWriter &) = delete;

@@ -3,7 +3,6 @@
 #include "format_float.h"
 
 #include <QStringList>
-
 #include <charconv>
 #include <cmath>
 #include <string>
@@ -74,7 +73,7 @@ void roundTo(Decimal &d, int keep)
     if (d.IsZero() || keep >= static_cast<int>(d.digits.size()))
         return;
     if (keep < 0) {
-        d = Decimal{};
+        d = Decimal {};
         return;
     }
     const bool up = d.digits[static_cast<size_t>(keep)] >= '5';
@@ -93,13 +92,13 @@ void roundTo(Decimal &d, int keep)
     while (!d.digits.empty() && d.digits.back() == '0')
         d.digits.pop_back();
     if (d.digits.empty())
-        d = Decimal{};
+        d = Decimal {};
 }
 
 // Splits at the semicolons outside quotes.
 QStringList splitSections(const QString &format)
 {
-    QStringList sections{QString()};
+    QStringList sections { QString() };
     QChar quote;
     for (const QChar c : format) {
         if (!quote.isNull()) {
@@ -196,11 +195,13 @@ Rendered renderSection(const QString &s, double magnitude)
     if (!shape.scientific) {
         roundTo(d, d.exp + F);
         for (int i = 0; i < d.exp; ++i)
-            intStr += i < static_cast<int>(d.digits.size()) ? d.digits[static_cast<size_t>(i)] : '0';
+            intStr
+                += i < static_cast<int>(d.digits.size()) ? d.digits[static_cast<size_t>(i)] : '0';
         for (int j = 0; j < F; ++j) {
             const int idx = d.exp + j;
-            fracStr += idx >= 0 && idx < static_cast<int>(d.digits.size()) ? d.digits[static_cast<size_t>(idx)]
-                                                                           : '0';
+            fracStr += idx >= 0 && idx < static_cast<int>(d.digits.size())
+                ? d.digits[static_cast<size_t>(idx)]
+                : '0';
         }
     } else if (!d.IsZero()) {
         // The mantissa gets as many integer digits as there are placeholders
@@ -385,7 +386,8 @@ double StrToFloat(const QString &text)
         return fail();
     const size_t start = s[0] == '+' ? 1 : 0;
     double value = 0;
-    const auto res = std::from_chars(s.data() + start, s.data() + s.size(), value, std::chars_format::general);
+    const auto res
+        = std::from_chars(s.data() + start, s.data() + s.size(), value, std::chars_format::general);
     if (res.ec != std::errc() || res.ptr != s.data() + s.size() || !std::isfinite(value))
         return fail();
     if (value == 0 && nonZero)

@@ -7,7 +7,6 @@
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
-
 #include <algorithm>
 #include <limits>
 
@@ -82,7 +81,7 @@ void TInplaceEdit::SetTextRect(const TRect &r)
     // QLineEdit keeps a margin of its own of 2 pixels beside the text, which
     // the rectangle's left and right edges already count.
     setTextMargins(std::max(0, r.Left - 2), std::max(0, r.Top - 2),
-                   std::max(0, width() - r.Right - 2), std::max(0, height() - r.Bottom));
+        std::max(0, width() - r.Right - 2), std::max(0, height() - r.Bottom));
 }
 
 void TInplaceEdit::LoadText(const QString &text)
@@ -95,7 +94,7 @@ void TInplaceEdit::LoadText(const QString &text)
 void TInplaceEdit::MoveTo(const TRect &r)
 {
     setGeometry(r.Left, r.Top, r.Width(), r.Height());
-    SetTextRect(TRect{2, 2, r.Width() - 2, r.Height()});
+    SetTextRect(TRect { 2, 2, r.Width() - 2, r.Height() });
 }
 
 void TInplaceEdit::KeyDown(int &, Qt::KeyboardModifiers) { }
@@ -192,18 +191,21 @@ void TInplaceEdit::mousePressEvent(QMouseEvent *e)
 {
     m_clickPending = e->button() == Qt::LeftButton;
     if (e->button() == Qt::RightButton) {
-        MouseDown(e->button(), e->modifiers(), e->position().toPoint().x(), e->position().toPoint().y());
+        MouseDown(
+            e->button(), e->modifiers(), e->position().toPoint().x(), e->position().toPoint().y());
         return;
     }
     QLineEdit::mousePressEvent(e);
-    MouseDown(e->button(), e->modifiers(), e->position().toPoint().x(), e->position().toPoint().y());
+    MouseDown(
+        e->button(), e->modifiers(), e->position().toPoint().x(), e->position().toPoint().y());
 }
 
 void TInplaceEdit::mouseDoubleClickEvent(QMouseEvent *e)
 {
     m_clickPending = false;
     QLineEdit::mouseDoubleClickEvent(e);
-    MouseDown(e->button(), e->modifiers(), e->position().toPoint().x(), e->position().toPoint().y());
+    MouseDown(
+        e->button(), e->modifiers(), e->position().toPoint().x(), e->position().toPoint().y());
 }
 
 void TInplaceEdit::mouseMoveEvent(QMouseEvent *e)
@@ -233,5 +235,5 @@ void TInplaceEdit::contextMenuEvent(QContextMenuEvent *e)
 void TInplaceEdit::resizeEvent(QResizeEvent *e)
 {
     QLineEdit::resizeEvent(e);
-    SetTextRect(TRect{2, 2, width() - 2, height()});
+    SetTextRect(TRect { 2, 2, width() - 2, height() });
 }

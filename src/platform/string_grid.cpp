@@ -137,10 +137,10 @@ void TStringGrid::shapeChanged()
 TGridRect TStringGrid::Selection() const
 {
     if (m_options & goRowSelect)
-        return TGridRect{m_fixedCols, std::min(m_anchorRow, m_row), ColCount() - 1,
-                         std::max(m_anchorRow, m_row)};
-    return TGridRect{std::min(m_anchorCol, m_col), std::min(m_anchorRow, m_row),
-                     std::max(m_anchorCol, m_col), std::max(m_anchorRow, m_row)};
+        return TGridRect { m_fixedCols, std::min(m_anchorRow, m_row), ColCount() - 1,
+            std::max(m_anchorRow, m_row) };
+    return TGridRect { std::min(m_anchorCol, m_col), std::min(m_anchorRow, m_row),
+        std::max(m_anchorCol, m_col), std::max(m_anchorRow, m_row) };
 }
 
 // ---- geometry -------------------------------------------------------------
@@ -188,7 +188,8 @@ void TStringGrid::scrollContentsBy(int, int)
 {
     if (m_syncingScroll)
         return;
-    SetTopLeft(m_fixedCols + horizontalScrollBar()->value(), m_fixedRows + verticalScrollBar()->value());
+    SetTopLeft(
+        m_fixedCols + horizontalScrollBar()->value(), m_fixedRows + verticalScrollBar()->value());
 }
 
 void TStringGrid::SetTopLeft(int leftCol, int topRow)
@@ -302,7 +303,8 @@ void TStringGrid::Paint()
             return;
         m_canvas.Font = font();
         if (m_defaultDrawing) {
-            if ((state & gdSelected) && (!(state & gdFocused) || (m_options & goDrawFocusSelected))) {
+            if ((state & gdSelected)
+                && (!(state & gdFocused) || (m_options & goDrawFocusSelected))) {
                 m_canvas.Brush.Color = clHighlight;
                 m_canvas.FontColor = clHighlightText;
             } else {
@@ -367,7 +369,7 @@ void TStringGrid::drawGridLines(const QRect &clip)
         p.fillRect(QRect(0, y, std::min(fixedWidth, gridRight), 1), fh ? line : fixedBack);
         if (gridRight > fixedWidth)
             p.fillRect(QRect(fixedWidth, y, gridRight - fixedWidth, 1),
-                       fixedRow ? (fh ? line : fixedBack) : (bh ? line : bodyBack));
+                fixedRow ? (fh ? line : fixedBack) : (bh ? line : bodyBack));
     };
     for (const GridGeometry::Band &r : rows)
         hline(r.End, r.Index < m_fixedRows);
@@ -409,7 +411,8 @@ void TStringGrid::moveCurrent(int col, int row, bool moveAnchor)
     const bool anchorChanged = moveAnchor && (m_anchorCol != col || m_anchorRow != row);
     if (cellChanged && m_editor && m_editor->hasFocus())
         HideEdit(); // the editor's loss of focus ends the edit of the old cell
-    const bool selectionShown = Selection().Left != Selection().Right || Selection().Top != Selection().Bottom;
+    const bool selectionShown
+        = Selection().Left != Selection().Right || Selection().Top != Selection().Bottom;
     m_col = col;
     m_row = row;
     if (moveAnchor) {

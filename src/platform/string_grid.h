@@ -238,11 +238,12 @@ private:
     void keyUp(QKeyEvent *e);
     void hideEdit(bool endEdit);
 
-    GridModel m_model{5, 5};
+    GridModel m_model { 5, 5 };
     int m_fixedCols = 1;
     int m_fixedRows = 1;
     int m_defaultRowHeight = 24;
-    TGridOptions m_options = goFixedVertLine | goFixedHorzLine | goVertLine | goHorzLine | goRangeSelect;
+    TGridOptions m_options
+        = goFixedVertLine | goFixedHorzLine | goVertLine | goHorzLine | goRangeSelect;
     bool m_defaultDrawing = true;
     int m_col = 1;
     int m_row = 1;

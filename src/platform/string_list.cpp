@@ -19,7 +19,7 @@ TStringList::Entry &TStringList::at(int index)
 
 int TStringList::AddObject(const QString &s, std::int32_t object)
 {
-    m_items.push_back(Entry{s, object});
+    m_items.push_back(Entry { s, object });
     return Count() - 1;
 }
 

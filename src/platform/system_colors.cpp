@@ -43,7 +43,7 @@ QRgb ColorToRGB(TColor color)
 {
     if ((color & kSystemColorFlag) != kSystemColorFlag)
         return qRgb(static_cast<int>((color >> 16) & 0xFF), static_cast<int>((color >> 8) & 0xFF),
-                    static_cast<int>(color & 0xFF));
+            static_cast<int>(color & 0xFF));
     const QPalette palette = qobject_cast<QGuiApplication *>(QCoreApplication::instance())
         ? QGuiApplication::palette()
         : QPalette();

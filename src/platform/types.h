@@ -25,10 +25,16 @@ struct COMBOGRIDCORE_EXPORT TPoint {
     friend constexpr bool operator==(const TPoint &, const TPoint &) = default;
 };
 
-constexpr TRect Rect(int l, int t, int r, int b) { return TRect{l, t, r, b}; }
+constexpr TRect Rect(int l, int t, int r, int b)
+{
+    return TRect { l, t, r, b };
+}
 
 // Empty when it covers no pixel.
-constexpr bool IsRectEmpty(const TRect &r) { return r.Right <= r.Left || r.Bottom <= r.Top; }
+constexpr bool IsRectEmpty(const TRect &r)
+{
+    return r.Right <= r.Left || r.Bottom <= r.Top;
+}
 
 // Left and top edges inside, right and bottom edges outside.
 constexpr bool PtInRect(const TRect &r, TPoint p)
@@ -45,7 +51,10 @@ constexpr void InflateRect(TRect &r, int dx, int dy)
 }
 
 // Halving that truncates toward zero: half of -3 is -1.
-constexpr int Half(int x) { return x / 2; }
+constexpr int Half(int x)
+{
+    return x / 2;
+}
 
 // Grid draw state, one byte as the grid passes it to DrawCell.
 enum TGridDrawStateFlag : std::uint8_t { gdSelected = 1, gdFocused = 2, gdFixed = 4 };

@@ -5,7 +5,6 @@
 #include "cell_kind.h"
 
 #include <QString>
-
 #include <vector>
 
 class GridModel;

@@ -36,7 +36,7 @@ QByteArray written(const std::function<void(TWriter &)> &write)
 bool readsWhole(const QByteArray &data, const std::function<void(TReader &)> &read)
 {
     try {
-        TFiler::TDefinedProperty property{QStringLiteral("list"), read, nullptr, true};
+        TFiler::TDefinedProperty property { QStringLiteral("list"), read, nullptr, true };
         TFiler::ReadValue(property, data);
         return true;
     } catch (const EReadError &e) {
@@ -91,8 +91,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, size_t size)
         return 0;
     // Over the fuzzer's own buffer, not a copy with spare capacity after it, so
     // that ASan sees any read past the end.
-    const QByteArray list =
-        QByteArray::fromRawData(reinterpret_cast<const char *>(data) + 1, static_cast<qsizetype>(size - 1));
+    const QByteArray list = QByteArray::fromRawData(
+        reinterpret_cast<const char *>(data) + 1, static_cast<qsizetype>(size - 1));
     if (data[0] % 2 == 0)
         cellData(list);
     else
