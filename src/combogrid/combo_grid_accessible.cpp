@@ -57,18 +57,24 @@ QAccessibleInterface *TComboGridAccessible::Factory(const QString &className, QO
 TComboGridAccessible::TComboGridAccessible(TComboGrid *grid)
     : QAccessibleWidget(grid, QAccessible::Table)
 {
+    // The signals can still come while the grid is being destroyed (the focus
+    // leaves it from QWidget's destructor), when it is no longer a TComboGrid:
+    // nothing is announced then.
     m_connections << QObject::connect(
         grid, &TStringGrid::currentCellChanged, grid, [this](int, int) {
-            if (Grid()->HasFocusWithin())
+            if (isGrid() && Grid()->HasFocusWithin())
                 announceCurrentCell();
         });
-    m_connections << QObject::connect(grid, &TStringGrid::cellChanged, grid,
-        [this](int col, int row) { announceCellChange(col, row); });
+    m_connections << QObject::connect(
+        grid, &TStringGrid::cellChanged, grid, [this](int col, int row) {
+            if (isGrid())
+                announceCellChange(col, row);
+        });
     // The grid itself taking the focus (not its editor, which speaks for
     // itself): the cell that has it within the grid.
     m_connections << QObject::connect(
         qApp, &QApplication::focusChanged, grid, [this](QWidget *, QWidget *now) {
-            if (now == Grid())
+            if (now && now == widget() && isGrid())
                 announceCurrentCell();
         });
 }
@@ -79,6 +85,11 @@ TComboGridAccessible::~TComboGridAccessible()
         QObject::disconnect(c);
     for (QAccessible::Id id : std::as_const(m_cells))
         QAccessible::deleteAccessibleInterface(id);
+}
+
+bool TComboGridAccessible::isGrid() const
+{
+    return qobject_cast<const TComboGrid *>(widget()) != nullptr;
 }
 
 TComboGrid *TComboGridAccessible::Grid() const

@@ -31,6 +31,8 @@ public:
     static QAccessibleInterface *Factory(const QString &className, QObject *object);
 
     TComboGrid *Grid() const;
+    // False while the grid is being destroyed past its own destructor.
+    bool isGrid() const;
 
     // QAccessibleInterface
     QAccessibleInterface *focusChild() const override;
