@@ -21,6 +21,9 @@ packages=(
   # the Qt Designer plugin's interface; Qt's switch for accessibility, which
   # the accessibility test turns on without a screen reader
   qt6-tools-dev qt6-base-private-dev
+  # the screen-reader test: the accessibility bus and registry, pyatspi, and
+  # a private session bus (dbus-run-session)
+  at-spi2-core python3-pyatspi dbus-daemon
   # tests: the markup read back by real RTF readers; a window's X properties
   libreoffice-writer-nogui pandoc x11-utils
 )
