@@ -5,6 +5,8 @@
 // markup of rtf-table --clipboard and of the window's button must be what other
 // programs read, also after the program that made it has ended, and no helper
 // may stay behind once it has failed or been replaced.
+#include "process_environment.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -63,21 +65,6 @@ bool waitUntil(const std::function<bool()> &condition, int ms = 10000)
     return true;
 }
 
-// Whether a process talks to this test's compositor: one left by an earlier
-// test talks to that test's, and ends with it, in its own time.
-bool onThisCompositor(const QString &pid)
-{
-    QFile environ(QStringLiteral("/proc/%1/environ").arg(pid));
-    if (!environ.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray display = "WAYLAND_DISPLAY=" + qgetenv("WAYLAND_DISPLAY");
-    for (const QByteArray &entry : environ.readAll().split('\0')) {
-        if (entry == display)
-            return true;
-    }
-    return false;
-}
-
 // Live processes on this test's compositor whose command line is exactly argv
 // (zombies not counted).
 QStringList processes(const QList<QByteArray> &argv)
@@ -89,7 +76,7 @@ QStringList processes(const QList<QByteArray> &argv)
             continue;
         QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(pid));
         if (!cmdline.open(QIODevice::ReadOnly) || cmdline.readAll() != wanted
-            || !onThisCompositor(pid))
+            || !sharesEnvironment(pid, "WAYLAND_DISPLAY"))
             continue;
         QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
         if (stat.open(QIODevice::ReadOnly) && !stat.readAll().contains(") Z "))

@@ -3,6 +3,8 @@
 // rtf-table --clipboard on a real X server, read back by another program
 // (xclip): the markup must stay on the clipboard after rtf-table has ended,
 // and the helper serving it must go once another program takes the clipboard.
+#include "process_environment.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -50,21 +52,6 @@ QByteArray clipboard()
         .out;
 }
 
-// Whether a process serves this test's X display: a helper left by an earlier
-// test serves that test's server and ends with it, in its own time.
-bool onThisDisplay(const QString &pid)
-{
-    QFile environ(QStringLiteral("/proc/%1/environ").arg(pid));
-    if (!environ.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray display = "DISPLAY=" + qgetenv("DISPLAY");
-    for (const QByteArray &entry : environ.readAll().split('\0')) {
-        if (entry == display)
-            return true;
-    }
-    return false;
-}
-
 // Live helper processes of this build on this test's display: found by their
 // program file, so that no other program's processes count.
 QStringList helpers()
@@ -76,7 +63,7 @@ QStringList helpers()
     for (const QString &pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
         if (pid.toInt() <= 0
             || QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).canonicalFilePath() != helper
-            || !onThisDisplay(pid))
+            || !sharesEnvironment(pid, "DISPLAY"))
             continue;
         QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
         if (!stat.open(QIODevice::ReadOnly))

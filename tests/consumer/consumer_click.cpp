@@ -3,20 +3,13 @@
 // A click on a button cell through the installed package: the Qt signal and
 // the described event both arrive, once, with the cell; the properties reach
 // the grid through the meta-object, as a form designer would set them.
+#include "check.h"
+
 #include <ComboGrid/combo_button_width.h>
 #include <ComboGrid/combo_grid.h>
 #include <QApplication>
 #include <QSignalSpy>
 #include <QTest>
-#include <cstdio>
-
-static int failures = 0;
-static void expect(bool ok, const char *what)
-{
-    std::printf("%s: %s\n", ok ? "ok" : "FAILED", what);
-    if (!ok)
-        ++failures;
-}
 
 int main(int argc, char **argv)
 {

@@ -4,6 +4,7 @@
 // installed package: the properties the form sets reach the grid, and the
 // grid works. Given the installed Designer plugin's path, it also loads the
 // plugin from there, as Designer would, and makes a grid through it.
+#include "check.h"
 #include "ui_consumer_form.h"
 
 #include <ComboGrid/combo_button_width.h>
@@ -13,15 +14,6 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QtUiPlugin/QDesignerCustomWidgetInterface>
-#include <cstdio>
-
-static int failures = 0;
-static void expect(bool ok, const char *what)
-{
-    std::printf("%s: %s\n", ok ? "ok" : "FAILED", what);
-    if (!ok)
-        ++failures;
-}
 
 int main(int argc, char **argv)
 {
