@@ -95,7 +95,7 @@ void measure(benchmark::State &state, const std::function<void()> &keep,
 void BM_UndoColumnDelete(benchmark::State &state)
 {
     Table &t = table();
-    std::vector<QString> kept;
+    CellColumn kept;
     measure(
         state, [&] { kept = t.cells.ColumnCells(kCol); },
         [&] { DeleteColumn(t.cells, t.kinds, kCol); },

@@ -15,7 +15,7 @@ inline QString gridText(const GridModel &g)
     for (int r = 0; r < g.RowCount(); ++r) {
         QStringList cells;
         for (int c = 0; c < g.ColCount(); ++c)
-            cells << (g.Cell(c, r).isEmpty() ? QStringLiteral(".") : g.Cell(c, r));
+            cells << (g.Cell(c, r).isEmpty() ? QStringLiteral(".") : g.Cell(c, r).toString());
         rows << cells.join(QLatin1Char('|'));
     }
     return rows.join(QLatin1Char('/'));

@@ -11,7 +11,8 @@ QString column(const GridModel &g, int c)
 {
     QString s;
     for (int r = 0; r < g.RowCount(); ++r)
-        s += (g.Cell(c, r).isEmpty() ? QStringLiteral(".") : g.Cell(c, r)) + QLatin1Char('|');
+        s += (g.Cell(c, r).isEmpty() ? QStringLiteral(".") : g.Cell(c, r).toString())
+            + QLatin1Char('|');
     return s;
 }
 
@@ -104,17 +105,20 @@ TEST(GridModel, AColumnTakenOutGoesBackAsItWas)
     g.SetCell(3, 3, QStringLiteral("d3"));
     const QString before = column(g, 0) + column(g, 1) + column(g, 2) + column(g, 3);
     for (int c = 0; c < 4; ++c) {
-        const std::vector<QString> copied = g.ColumnCells(c);
-        std::vector<QString> taken = g.TakeColumnCells(c);
+        const CellColumn copied = g.ColumnCells(c);
+        const CellColumn taken = g.TakeColumnCells(c);
         ASSERT_GE(taken.size(), copied.size());
-        for (size_t r = 0; r < taken.size(); ++r)
-            EXPECT_EQ(taken[r], r < copied.size() ? copied[r] : QString()) << c << "," << r;
-        g.InsertColumnCells(c, std::move(taken));
+        for (qsizetype r = 0; r < taken.size(); ++r)
+            EXPECT_EQ(taken[r], r < copied.size() ? copied[r] : QStringView()) << c << "," << r;
+        g.InsertColumnCells(c, taken);
         EXPECT_EQ(column(g, 0) + column(g, 1) + column(g, 2) + column(g, 3), before) << c;
     }
     // Texts for rows the store does not hold yet.
     GridModel empty(2, 3);
-    empty.InsertColumnCells(1, { QString(), QString(), QStringLiteral("z") });
+    CellColumn texts;
+    for (const char16_t *t : { u"", u"", u"z" })
+        texts.push_back(QStringView(t));
+    empty.InsertColumnCells(1, texts);
     EXPECT_EQ(column(empty, 1), QStringLiteral(".|.|z|"));
 }
 

@@ -69,7 +69,7 @@ public:
     {
         cursor = QPoint(col, row);
         for (const QString &t : texts) {
-            const QString before = cells.Cell(col, row);
+            const QString before = cells.Cell(col, row).toString();
             cells.SetCell(col, row, t);
             undo->CellEdited(col, row, before, t, edit);
         }
@@ -369,7 +369,7 @@ TEST_F(TableUndoTest, RandomStepsUndosAndRedosMatchTheReference)
                 break;
             }
             case 7: {
-                const QString before = cells.Cell(at.x(), at.y());
+                const QString before = cells.Cell(at.x(), at.y()).toString();
                 QStringList typed;
                 for (int n = pick(3); n >= 0; --n)
                     typed << words[pick(4)];

@@ -10,14 +10,15 @@
 void WriteCellData(TWriter &Writer, const GridModel &Grid)
 {
     Writer.WriteListBegin();
-    const int cols = Grid.ColCount();
     const int rows = Grid.RowCount();
     for (int ARow = 0; ARow < rows; ++ARow) {
-        for (int ACol = 0; ACol < cols; ++ACol) {
-            const QString &text = Grid.Cell(ACol, ARow);
+        // The stored texts of a row, in column order; the rest are empty.
+        const GridModel::RowView cells = Grid.RowCells(ARow);
+        for (qsizetype ACol = 0; ACol < cells.size(); ++ACol) {
+            const QStringView text = cells[ACol];
             if (text.isEmpty())
                 continue;
-            Writer.WriteInteger(ACol);
+            Writer.WriteInteger(static_cast<std::int32_t>(ACol));
             Writer.WriteInteger(ARow);
             Writer.WriteString(text);
         }
@@ -76,6 +77,16 @@ public:
         const qsizetype at = m_reader.Position();
         QString s = m_reader.ReadString();
         step(TListStep::String, at, field, index, 0, s);
+        return s;
+    }
+    // A string decoded into buffer, for lists of many: no string of its own
+    // unless there is a trace to give it to.
+    QStringView string(QString &buffer, const char *field)
+    {
+        const qsizetype at = m_reader.Position();
+        const QStringView s = m_reader.ReadString(buffer);
+        if (m_trace)
+            step(TListStep::String, at, field, -1, 0, s.toString());
         return s;
     }
     bool boolean(const char *field)
@@ -144,11 +155,12 @@ void ReadCellData(TReader &Reader, GridModel &Grid, const TListTrace &Trace)
 {
     ListReader list(Reader, Trace);
     list.begin();
+    QString buffer;
     int entries = 0;
     while (list.entry(entries)) {
         const int ACol = list.index("column", Grid.ColCount());
         const int ARow = list.index("row", Grid.RowCount());
-        Grid.SetCell(ACol, ARow, list.string("text"));
+        Grid.SetCell(ACol, ARow, list.string(buffer, "text"));
         ++entries;
     }
     list.end(entries);

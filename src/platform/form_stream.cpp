@@ -219,7 +219,7 @@ QByteArrayView TReader::stringPayload()
     return QByteArrayView(start, static_cast<qsizetype>(length));
 }
 
-QString TReader::ReadString()
+QByteArrayView TReader::utf8Payload()
 {
     const qsizetype start = m_pos;
     const QByteArrayView bytes = stringPayload();
@@ -238,12 +238,29 @@ QString TReader::ReadString()
                          .toUpper()))
                  .arg(at));
     }
+    return bytes;
+}
+
+QString TReader::ReadString()
+{
+    const QByteArrayView bytes = utf8Payload();
     // QString::fromUtf8 drops a leading byte order mark; in a stored text it
     // is a character like any other and must come back.
     if (bytes.size() >= 3 && std::memcmp(bytes.data(), "\xEF\xBB\xBF", 3) == 0)
         return QStringDecoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom)(
             bytes);
     return QString::fromUtf8(bytes);
+}
+
+QStringView TReader::ReadString(QString &buffer)
+{
+    const QByteArrayView bytes = utf8Payload();
+    // A text has at most as many UTF-16 units as it has UTF-8 bytes. The byte
+    // order mark is kept, as ReadString keeps it.
+    buffer.resize(bytes.size());
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+    const QChar *end = decoder.appendToBuffer(buffer.data(), bytes);
+    return QStringView(buffer.constData(), end - buffer.constData());
 }
 
 QByteArray TReader::ReadStringBytes()

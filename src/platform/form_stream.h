@@ -78,6 +78,9 @@ public:
     std::int32_t ReadInteger();
     // vaString or vaLString, holding UTF-8 text.
     QString ReadString();
+    // The same decoded into buffer, whose room is kept from one string to the
+    // next, for readers of many strings; the view is valid until buffer changes.
+    QStringView ReadString(QString &buffer);
     // The same, without decoding: the stored bytes exactly.
     QByteArray ReadStringBytes();
     // True exactly for vaTrue; any other tag reads as False. Consumes the tag only.
@@ -92,6 +95,8 @@ private:
     [[noreturn]] void unexpected(const char *expected) const;
     // The string payload after its tag at m_pos; advances past it.
     QByteArrayView stringPayload();
+    // The payload, refused unless it is UTF-8 text.
+    QByteArrayView utf8Payload();
 
     const char *m_data;
     qsizetype m_size;

@@ -3,9 +3,93 @@
 #include "grid_model.h"
 
 #include <algorithm>
+#include <cstring>
+#include <limits>
+#include <new>
 
 namespace {
-const QString kEmpty;
+
+constexpr qsizetype kMaxRowUnits = std::numeric_limits<std::uint32_t>::max();
+
+void copyUnits(char16_t *to, const char16_t *from, qsizetype n)
+{
+    if (n > 0)
+        std::memmove(to, from, static_cast<size_t>(n) * sizeof(char16_t));
+}
+
+} // namespace
+
+void CellColumn::push_back(QStringView text)
+{
+    const qsizetype start = m_ends.empty() ? 0 : m_ends.back();
+    m_chars.resize(static_cast<size_t>(start + text.size()));
+    copyUnits(m_chars.data() + start, text.utf16(), text.size());
+    m_ends.push_back(start + text.size());
+}
+
+void CellColumn::reserve(qsizetype texts, qsizetype chars)
+{
+    m_ends.reserve(static_cast<size_t>(texts));
+    m_chars.reserve(static_cast<size_t>(chars));
+}
+
+void GridModel::Row::replace(size_t c, QStringView text)
+{
+    const std::uint32_t begin = start(c);
+    const std::uint32_t end = ends[c];
+    const qsizetype oldLength = end - begin;
+    const qsizetype newLength = text.size();
+    const qsizetype used = static_cast<qsizetype>(chars.size());
+    if (newLength > oldLength && newLength - oldLength > kMaxRowUnits - used)
+        throw std::bad_alloc();
+    const qsizetype delta = newLength - oldLength;
+    if (delta > 0) {
+        chars.resize(static_cast<size_t>(used + delta));
+        copyUnits(chars.data() + end + delta, chars.data() + end, used - end);
+    } else if (delta < 0) {
+        copyUnits(chars.data() + end + delta, chars.data() + end, used - end);
+        chars.resize(static_cast<size_t>(used + delta));
+    }
+    copyUnits(chars.data() + begin, text.utf16(), newLength);
+    if (delta != 0) {
+        const auto d = static_cast<std::uint32_t>(delta); // modulo 2^32, as the ends are
+        for (size_t j = c; j < ends.size(); ++j)
+            ends[j] += d;
+    }
+}
+
+void GridModel::Row::insertEmpty(size_t c)
+{
+    ends.insert(ends.begin() + static_cast<std::ptrdiff_t>(c), start(c));
+}
+
+void GridModel::Row::erase(size_t c, CellColumn *taken)
+{
+    const std::uint32_t begin = start(c);
+    const std::uint32_t end = ends[c];
+    if (taken)
+        taken->push_back(QStringView(chars.data() + begin, end - begin));
+    const std::uint32_t length = end - begin;
+    if (length > 0) {
+        chars.erase(chars.begin() + begin, chars.begin() + end);
+        for (size_t j = c + 1; j < ends.size(); ++j)
+            ends[j] -= length;
+    }
+    ends.erase(ends.begin() + static_cast<std::ptrdiff_t>(c));
+}
+
+void GridModel::Row::truncate(size_t cells)
+{
+    if (ends.size() <= cells)
+        return;
+    chars.resize(start(cells));
+    ends.resize(cells);
+}
+
+void GridModel::Row::shrink()
+{
+    chars.shrink_to_fit();
+    ends.shrink_to_fit();
 }
 
 GridModel::GridModel(int colCount, int rowCount)
@@ -21,10 +105,8 @@ void GridModel::SetColCount(int count)
     if (count == m_colCount)
         return;
     if (count < m_colCount) {
-        for (auto &row : m_rows) {
-            if (row.size() > static_cast<size_t>(count))
-                row.resize(static_cast<size_t>(count));
-        }
+        for (auto &row : m_rows)
+            row.truncate(static_cast<size_t>(count));
     }
     m_colCount = count;
     m_colWidths.resize(static_cast<size_t>(count), m_defaultColWidth);
@@ -42,46 +124,71 @@ void GridModel::SetRowCount(int count)
     shapeChanged();
 }
 
-const QString &GridModel::Cell(int col, int row) const
+QStringView GridModel::Cell(int col, int row) const
 {
     if (row < 0 || col < 0 || static_cast<size_t>(row) >= m_rows.size())
-        return kEmpty;
-    const auto &r = m_rows[static_cast<size_t>(row)];
-    return static_cast<size_t>(col) < r.size() ? r[static_cast<size_t>(col)] : kEmpty;
-}
-
-std::span<const QString> GridModel::RowCells(int row) const
-{
-    if (row < 0 || static_cast<size_t>(row) >= m_rows.size())
         return {};
-    return m_rows[static_cast<size_t>(row)];
+    const Row &r = m_rows[static_cast<size_t>(row)];
+    const auto c = static_cast<size_t>(col);
+    if (c >= r.ends.size())
+        return {};
+    const std::uint32_t begin = r.start(c);
+    return QStringView(r.chars.data() + begin, r.ends[c] - begin);
 }
 
-bool GridModel::SetCell(int col, int row, const QString &value)
+GridModel::RowView GridModel::RowCells(int row) const
+{
+    RowView view;
+    if (row < 0 || static_cast<size_t>(row) >= m_rows.size())
+        return view;
+    const Row &r = m_rows[static_cast<size_t>(row)];
+    view.m_chars = r.chars.data();
+    view.m_ends = r.ends.data();
+    view.m_count = static_cast<qsizetype>(r.ends.size());
+    return view;
+}
+
+bool GridModel::SetCell(int col, int row, QStringView value)
 {
     if (col < 0 || row < 0 || col >= m_colCount || row >= m_rowCount)
         return false;
-    // value may be a cell of this grid (moving a text from one cell to
-    // another); growing a row would leave that reference dangling, so hold a
-    // copy of our own (a reference count, not the characters).
-    const QString text = value;
     const auto c = static_cast<size_t>(col);
     const auto r = static_cast<size_t>(row);
     if (r >= m_rows.size()) {
-        if (text.isEmpty())
+        if (value.isEmpty())
             return true;
         m_rows.resize(r + 1);
     }
-    auto &cells = m_rows[r];
-    if (c >= cells.size()) {
-        if (text.isEmpty())
+    Row &cells = m_rows[r];
+    if (c >= cells.ends.size()) {
+        if (value.isEmpty())
             return true;
-        cells.resize(c + 1);
+        cells.ends.resize(c + 1, cells.ends.empty() ? 0 : cells.ends.back());
     }
-    cells[c] = text;
+    // The text may be a view into this very row, whose buffer the write moves
+    // or reallocates: such a text is copied first.
+    QString own;
+    const char16_t *data = value.utf16();
+    if (!value.isEmpty() && std::less_equal<>()(cells.chars.data(), data)
+        && std::less<>()(data, cells.chars.data() + cells.chars.capacity())) {
+        own = value.toString();
+        value = own;
+    }
+    cells.replace(c, value);
+    // Only now: the text may have been a view into the row given back.
+    movedTo(r);
     if (OnCellChanged)
         OnCellChanged(col, row);
     return true;
+}
+
+void GridModel::movedTo(size_t row)
+{
+    if (row == m_lastWritten)
+        return;
+    if (m_lastWritten < m_rows.size())
+        m_rows[m_lastWritten].shrink();
+    m_lastWritten = row;
 }
 
 void GridModel::SetDefaultColWidth(int width)
@@ -112,69 +219,71 @@ void GridModel::InsertColumnCells(int col)
         return;
     const auto c = static_cast<size_t>(col);
     for (auto &row : m_rows) {
-        if (c >= row.size())
+        if (c >= row.ends.size())
             continue;
-        row.insert(row.begin() + static_cast<std::ptrdiff_t>(c), QString());
-        if (row.size() > static_cast<size_t>(m_colCount))
-            row.pop_back();
+        row.insertEmpty(c);
+        row.truncate(static_cast<size_t>(m_colCount));
     }
     shapeChanged();
 }
 
-std::vector<QString> GridModel::ColumnCells(int col) const
+CellColumn GridModel::ColumnCells(int col) const
 {
-    std::vector<QString> texts;
+    CellColumn texts;
     if (col < 0 || col >= m_colCount)
         return texts;
-    const auto c = static_cast<size_t>(col);
     size_t used = 0;
     for (size_t r = 0; r < m_rows.size(); ++r) {
-        if (c < m_rows[r].size() && !m_rows[r][c].isEmpty())
+        if (!Cell(col, static_cast<int>(r)).isEmpty())
             used = r + 1;
     }
-    texts.reserve(used);
+    texts.reserve(static_cast<qsizetype>(used), 0);
     for (size_t r = 0; r < used; ++r)
-        texts.push_back(c < m_rows[r].size() ? m_rows[r][c] : QString());
+        texts.push_back(Cell(col, static_cast<int>(r)));
     return texts;
 }
 
-std::vector<QString> GridModel::TakeColumnCells(int col)
+CellColumn GridModel::TakeColumnCells(int col)
 {
-    std::vector<QString> texts;
+    CellColumn texts;
     if (col < 0 || col >= m_colCount)
         return texts;
     const auto c = static_cast<size_t>(col);
-    texts.resize(m_rows.size());
-    for (size_t r = 0; r < m_rows.size(); ++r) {
-        auto &row = m_rows[r];
-        if (c < row.size()) {
-            texts[r] = std::move(row[c]);
-            row.erase(row.begin() + static_cast<std::ptrdiff_t>(c));
-        }
+    texts.reserve(static_cast<qsizetype>(m_rows.size()), 0);
+    for (auto &row : m_rows) {
+        if (c < row.ends.size())
+            row.erase(c, &texts);
+        else
+            texts.push_back({});
     }
     shapeChanged();
     return texts;
 }
 
-void GridModel::InsertColumnCells(int col, std::vector<QString> texts)
+void GridModel::InsertColumnCells(int col, const CellColumn &texts)
 {
     if (col < 0 || col >= m_colCount)
         return;
     const auto c = static_cast<size_t>(col);
-    const size_t used = std::min(texts.size(), static_cast<size_t>(m_rowCount));
+    const size_t given
+        = std::min(static_cast<size_t>(texts.size()), static_cast<size_t>(m_rowCount));
+    // Only rows up to the last text given need to exist.
+    size_t used = given;
+    while (used > 0 && texts[static_cast<qsizetype>(used - 1)].isEmpty())
+        --used;
     if (m_rows.size() < used)
         m_rows.resize(used);
     for (size_t r = 0; r < m_rows.size(); ++r) {
-        auto &row = m_rows[r];
-        const bool text = r < used && !texts[r].isEmpty();
-        if (c >= row.size() && !text)
+        Row &row = m_rows[r];
+        const QStringView text = r < given ? texts[static_cast<qsizetype>(r)] : QStringView();
+        if (c >= row.ends.size() && text.isEmpty())
             continue;
-        if (c > row.size())
-            row.resize(c);
-        row.insert(
-            row.begin() + static_cast<std::ptrdiff_t>(c), text ? std::move(texts[r]) : QString());
-        if (row.size() > static_cast<size_t>(m_colCount))
-            row.pop_back();
+        if (c > row.ends.size())
+            row.ends.resize(c, row.ends.empty() ? 0 : row.ends.back());
+        row.insertEmpty(c);
+        if (!text.isEmpty())
+            row.replace(c, text);
+        row.truncate(static_cast<size_t>(m_colCount));
     }
     shapeChanged();
 }
@@ -185,8 +294,8 @@ void GridModel::RemoveColumnCells(int col)
         return;
     const auto c = static_cast<size_t>(col);
     for (auto &row : m_rows) {
-        if (c < row.size())
-            row.erase(row.begin() + static_cast<std::ptrdiff_t>(c));
+        if (c < row.ends.size())
+            row.erase(c, nullptr);
     }
     shapeChanged();
 }
@@ -197,10 +306,11 @@ void GridModel::InsertRowCells(int row)
         return;
     const auto r = static_cast<size_t>(row);
     if (r < m_rows.size()) {
-        m_rows.insert(m_rows.begin() + static_cast<std::ptrdiff_t>(r), std::vector<QString>());
+        m_rows.insert(m_rows.begin() + static_cast<std::ptrdiff_t>(r), Row());
         if (m_rows.size() > static_cast<size_t>(m_rowCount))
             m_rows.pop_back();
     }
+    m_lastWritten = SIZE_MAX;
     shapeChanged();
 }
 
@@ -211,12 +321,14 @@ void GridModel::RemoveRowCells(int row)
     const auto r = static_cast<size_t>(row);
     if (r < m_rows.size())
         m_rows.erase(m_rows.begin() + static_cast<std::ptrdiff_t>(r));
+    m_lastWritten = SIZE_MAX;
     shapeChanged();
 }
 
 void GridModel::ClearCells()
 {
     m_rows.clear();
+    m_lastWritten = SIZE_MAX;
     shapeChanged();
 }
 

@@ -4,21 +4,84 @@
 
 #include <ComboGrid/combogridcore_export.h>
 #include <QString>
+#include <QStringView>
+#include <cstdint>
 #include <functional>
-#include <span>
 #include <vector>
+
+// A column's texts by row (index i for row i), held as one run of UTF-16 with
+// the end of each text: what a column delete hands to its undo step and what
+// an insert puts back, without a string per cell.
+class COMBOGRIDCORE_EXPORT CellColumn {
+public:
+    qsizetype size() const { return static_cast<qsizetype>(m_ends.size()); }
+    bool empty() const { return m_ends.empty(); }
+    QStringView operator[](qsizetype i) const
+    {
+        const qsizetype start = i == 0 ? 0 : m_ends[static_cast<size_t>(i - 1)];
+        return QStringView(m_chars.data() + start, m_ends[static_cast<size_t>(i)] - start);
+    }
+    void push_back(QStringView text);
+    void reserve(qsizetype texts, qsizetype chars);
+
+    friend bool operator==(const CellColumn &, const CellColumn &) = default;
+
+private:
+    std::vector<char16_t> m_chars;
+    std::vector<qsizetype> m_ends;
+};
 
 // The content of a string grid, without any window: the column and row counts,
 // the cell texts and the column widths.
 //
-// Cells are held row by row; a row only holds as many columns as its last
-// written cell needs, so a large grid of short or empty rows stays small.
-// Reading any position, also a negative one or one beyond the counts, gives the
-// empty string. Writing outside the counts is refused (SetCell returns false):
-// the store never grows beyond the grid's shape, whatever position it is given.
+// The texts are held row by row, each row's texts one after another in one
+// UTF-16 buffer with the end of each text in a second array: a grid of a
+// million short texts is a hundred thousand pairs of allocations, not a
+// million strings, and walking a row (the export, the stream writer) reads
+// memory in order. A row only holds as many texts as its last written cell
+// needs, so a large grid of short or empty rows stays small, and a row nobody
+// wrote holds no buffer at all.
+//
+// What each operation costs follows from that: a read is a view into the
+// row's buffer (no copy); a write moves the rest of its row's text and its
+// ends, never another row's; a column insert or delete does so in every row
+// that holds the column; a row insert or delete moves the rows' handles, not
+// their texts. While cells are written one row after another (a paste, a
+// stream being read), the row written last keeps spare room to grow into;
+// when writing moves on to another row, that room is given back, so a filled
+// grid holds little more than its texts.
+//
+// Reading any position, also a negative one or one beyond the counts, gives
+// the empty string. Writing outside the counts is refused (SetCell returns
+// false): the store never grows beyond the grid's shape, whatever position it
+// is given.
 class COMBOGRIDCORE_EXPORT GridModel {
 public:
     static constexpr int kDefaultColWidth = 64;
+
+    // The stored texts of one row, for walking a whole row at once: it may be
+    // shorter than ColCount (the rest is empty) but never longer. Like any
+    // view of a cell, it is valid until that row is next changed.
+    class RowView {
+    public:
+        qsizetype size() const { return m_count; }
+        QStringView operator[](qsizetype i) const
+        {
+            const qsizetype start = i == 0 ? 0 : m_ends[i - 1];
+            return QStringView(m_chars + start, m_ends[i] - start);
+        }
+        // The row's texts one after another, as stored.
+        QStringView Text() const
+        {
+            return QStringView(m_chars, m_count == 0 ? 0 : m_ends[m_count - 1]);
+        }
+
+    private:
+        friend class GridModel;
+        const char16_t *m_chars = nullptr;
+        const std::uint32_t *m_ends = nullptr;
+        qsizetype m_count = 0;
+    };
 
     GridModel(int colCount = 5, int rowCount = 5);
 
@@ -29,11 +92,14 @@ public:
     void SetColCount(int count);
     void SetRowCount(int count);
 
-    const QString &Cell(int col, int row) const;
-    // The stored cells of a row, for walking a whole row at once: it may be
-    // shorter than ColCount (the rest is empty) but never longer.
-    std::span<const QString> RowCells(int row) const;
-    bool SetCell(int col, int row, const QString &text);
+    // A view of the cell's text, valid until its row is next changed: copy it
+    // (toString()) to keep it past that.
+    QStringView Cell(int col, int row) const;
+    RowView RowCells(int row) const;
+    // The text may be a view of any cell of this grid, its own row too. A row's
+    // texts are limited to 4 Gi UTF-16 units in all; a write beyond that
+    // throws std::bad_alloc, as running out of memory would.
+    bool SetCell(int col, int row, QStringView text);
 
     // Column widths in pixels; a column beyond the count reads the default.
     int DefaultColWidth() const { return m_defaultColWidth; }
@@ -51,14 +117,14 @@ public:
     void RemoveColumnCells(int col);
     void InsertRowCells(int row);
     void RemoveRowCells(int row);
-    // A column's texts by row (index i for row i, possibly shorter than
-    // RowCount), to take a column out and put it back as it was: ColumnCells
-    // copies them; TakeColumnCells is RemoveColumnCells handing them out;
+    // A column's texts, to take a column out and put it back as it was:
+    // ColumnCells copies them (up to the last row with a text);
+    // TakeColumnCells is RemoveColumnCells handing them out;
     // InsertColumnCells(c, texts) is InsertColumnCells(c) leaving texts[i] in
     // row i instead of an empty cell.
-    std::vector<QString> ColumnCells(int col) const;
-    std::vector<QString> TakeColumnCells(int col);
-    void InsertColumnCells(int col, std::vector<QString> texts);
+    CellColumn ColumnCells(int col) const;
+    CellColumn TakeColumnCells(int col);
+    void InsertColumnCells(int col, const CellColumn &texts);
     // Empties every cell, keeping the shape.
     void ClearCells();
 
@@ -68,11 +134,27 @@ public:
     std::function<void(int col, int row)> OnCellChanged;
 
 private:
+    struct Row {
+        std::vector<char16_t> chars;
+        std::vector<std::uint32_t> ends; // ends[c]: one past cell c's last unit
+
+        std::uint32_t start(size_t c) const { return c == 0 ? 0 : ends[c - 1]; }
+        void replace(size_t c, QStringView text);
+        void insertEmpty(size_t c);
+        void erase(size_t c, CellColumn *taken);
+        void truncate(size_t cells);
+        void shrink();
+    };
+
     void shapeChanged();
+    // Gives back the spare room of the row written last when a write goes to
+    // another one.
+    void movedTo(size_t row);
 
     int m_colCount;
     int m_rowCount;
     int m_defaultColWidth = kDefaultColWidth;
     std::vector<int> m_colWidths;
-    std::vector<std::vector<QString>> m_rows;
+    std::vector<Row> m_rows;
+    size_t m_lastWritten = SIZE_MAX;
 };

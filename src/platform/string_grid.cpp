@@ -38,7 +38,7 @@ TStringGrid::TStringGrid(QWidget *parent)
         // A cell written from outside while the editor shows it: the editor
         // must show the new text, or its next change would write the old back.
         if (m_editor && !m_writingBack && c == m_editorCol && r == m_editorRow
-            && m_editor->CellText() != Cells(c, r))
+            && m_editor->CellText() != m_model.Cell(c, r))
             m_editor->LoadText(Cells(c, r));
         emit cellChanged(c, r);
     };

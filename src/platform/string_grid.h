@@ -92,7 +92,8 @@ public:
     bool DefaultDrawing() const { return m_defaultDrawing; }
     void SetDefaultDrawing(bool on);
 
-    const QString &Cells(int col, int row) const { return m_model.Cell(col, row); }
+    // A copy of the cell's text; Model().Cell() gives a view without one.
+    QString Cells(int col, int row) const { return m_model.Cell(col, row).toString(); }
     void SetCells(int col, int row, const QString &text) { m_model.SetCell(col, row, text); }
 
     int Col() const { return m_col; }

@@ -15,7 +15,7 @@ void InsertColumn(GridModel &cells, TCellKindList &kinds, int col)
     }
 }
 
-void DeleteColumn(GridModel &cells, TCellKindList &kinds, int col, std::vector<QString> *removed)
+void DeleteColumn(GridModel &cells, TCellKindList &kinds, int col, CellColumn *removed)
 {
     const int count = cells.ColCount();
     if (count < 2) {

@@ -7,6 +7,7 @@
 #include <QString>
 #include <vector>
 
+class CellColumn;
 class GridModel;
 
 // The table window's editing commands on the grid's content, without a window.
@@ -20,8 +21,7 @@ void InsertColumn(GridModel &cells, TCellKindList &kinds, int col);
 // left, the last column taking the one beyond it (created with the defaults).
 // With removed, the texts of the column deleted or emptied go there by row
 // (see GridModel::ColumnCells) instead of being dropped, for an undo.
-void DeleteColumn(
-    GridModel &cells, TCellKindList &kinds, int col, std::vector<QString> *removed = nullptr);
+void DeleteColumn(GridModel &cells, TCellKindList &kinds, int col, CellColumn *removed = nullptr);
 // Inserts an empty body row at row; the heading row never moves.
 void InsertRow(GridModel &cells, int row);
 // Deletes body row row; with only one body row it is emptied instead.

@@ -14,7 +14,7 @@ QString GridRangeToTsv(const GridModel &cells, int left, int top, int right, int
     for (int r = top; r <= bottom; ++r) {
         std::vector<QString> &row = rows.emplace_back();
         for (int c = left; c <= right; ++c)
-            row.push_back(cells.Cell(c, r));
+            row.push_back(cells.Cell(c, r).toString());
     }
     return FormatDelimited(rows, '\t');
 }

@@ -6,8 +6,10 @@
 #include "grid_model.h"
 #include "rtf_export.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <new>
 #include <type_traits>
 #include <vector>
@@ -113,9 +115,9 @@ RtfRowPieces<QByteArray> utf8Pieces(const RtfRowPieces<QString> &p)
 // The one walk over a row that every form of the markup takes: the row's
 // opening piece, then for each column its text (putText(out, j) for the
 // first `given` columns, empty for the rest) and the piece after it.
-template <typename String, typename PutText>
+template <typename Out, typename String, typename PutText>
 void appendRow(
-    String &out, const RtfRowPieces<String> &pieces, bool heading, size_t given, PutText &&putText)
+    Out &out, const RtfRowPieces<String> &pieces, bool heading, size_t given, PutText &&putText)
 {
     out += heading ? pieces.headingOpen : pieces.bodyOpen;
     const std::vector<String> &after = heading ? pieces.headingAfter : pieces.bodyAfter;
@@ -140,31 +142,99 @@ qint64 markupLength(
     const qint64 bodyRows = cells.RowCount() - 1;
     qint64 n = pieces.headingOpen.size() + sum(pieces.headingAfter)
         + bodyRows * (pieces.bodyOpen.size() + sum(pieces.bodyAfter)) + pieces.tableEnd.size();
-    for (int r = 0; r < cells.RowCount(); ++r)
-        for (const QString &t : cells.RowCells(r))
-            n += modes.unicodeEscapes ? escapedLength(t) : t.size();
+    for (int r = 0; r < cells.RowCount(); ++r) {
+        const GridModel::RowView row = cells.RowCells(r);
+        if (!modes.unicodeEscapes) {
+            n += row.Text().size(); // a row's texts lie one after another
+            continue;
+        }
+        for (qsizetype j = 0; j < row.size(); ++j)
+            n += escapedLength(row[j]);
+    }
     return n;
 }
 
-// The whole markup, appended piece by piece. The reserved length only saves
-// regrowth: were it short, the string would grow, never be overrun.
+// Copies pieces into a string sized beforehand. The measured length only
+// saves regrowth: each piece is checked against the room left, so were the
+// length short, the string would grow, never be overrun.
+class Utf16Writer {
+public:
+    Utf16Writer(QString &out, qsizetype length)
+        : m_out(out)
+    {
+        m_out.resize(length);
+        m_at = m_out.data();
+        m_end = m_at + length;
+    }
+    // The markup's own length; out holds the markup.
+    void finish() { m_out.resize(m_at - m_out.constData()); }
+
+    Utf16Writer &operator+=(QStringView s)
+    {
+        const qsizetype n = s.size();
+        if (n > m_end - m_at)
+            grow(n);
+        if (n > 0)
+            std::memcpy(
+                static_cast<void *>(m_at), s.utf16(), static_cast<size_t>(n) * sizeof(QChar));
+        m_at += n;
+        return *this;
+    }
+    void append(QChar c)
+    {
+        if (m_at == m_end)
+            grow(1);
+        *m_at++ = c;
+    }
+    void append(QLatin1String s)
+    {
+        if (s.size() > m_end - m_at)
+            grow(s.size());
+        for (char c : s)
+            *m_at++ = QLatin1Char(c);
+    }
+
+private:
+    void grow(qsizetype n)
+    {
+        const qsizetype used = m_at - m_out.constData();
+        m_out.resize(std::max(used + n, 2 * m_out.size()));
+        m_at = m_out.data() + used;
+        m_end = m_out.data() + m_out.size();
+    }
+
+    QString &m_out;
+    QChar *m_at;
+    QChar *m_end;
+};
+
+// The whole markup, written piece by piece into out.
+void buildMarkup(QString &out, const RtfRowPieces<QString> &pieces, const GridModel &cells,
+    const RtfMarkupModes &modes, qint64 length)
+{
+    Utf16Writer w(out, static_cast<qsizetype>(length));
+    for (int r = 0; r < cells.RowCount(); ++r) {
+        const GridModel::RowView row = cells.RowCells(r);
+        appendRow(w, pieces, r == 0, static_cast<size_t>(row.size()),
+            [&modes, row](Utf16Writer &o, size_t j) {
+                const QStringView text = row[static_cast<qsizetype>(j)];
+                if (!modes.unicodeEscapes) {
+                    o += text;
+                    return;
+                }
+                auto append = [&o](auto piece) { o.append(piece); };
+                escapeInto(text, append);
+            });
+    }
+    w += pieces.tableEnd;
+    w.finish();
+}
+
 QString buildMarkup(const RtfRowPieces<QString> &pieces, const GridModel &cells,
     const RtfMarkupModes &modes, qint64 length)
 {
     QString out;
-    out.reserve(static_cast<qsizetype>(length));
-    for (int r = 0; r < cells.RowCount(); ++r) {
-        const std::span<const QString> row = cells.RowCells(r);
-        appendRow(out, pieces, r == 0, row.size(), [&modes, row](QString &o, size_t j) {
-            if (!modes.unicodeEscapes) {
-                o += row[j];
-                return;
-            }
-            auto append = [&o](auto piece) { o.append(piece); };
-            escapeInto(row[j], append);
-        });
-    }
-    out += pieces.tableEnd;
+    buildMarkup(out, pieces, cells, modes, length);
     return out;
 }
 
@@ -181,6 +251,13 @@ QString BuildRtfTableMarkup(
 {
     const RtfRowPieces<QString> pieces = rowPieces(cells, kinds, modes);
     return buildMarkup(pieces, cells, modes, markupLength(pieces, cells, modes));
+}
+
+void BuildRtfTableMarkup(
+    const GridModel &cells, const TCellKindList &kinds, const RtfMarkupModes &modes, QString &out)
+{
+    const RtfRowPieces<QString> pieces = rowPieces(cells, kinds, modes);
+    buildMarkup(out, pieces, cells, modes, markupLength(pieces, cells, modes));
 }
 
 ETableTooLarge::ETableTooLarge(qint64 length, qint64 limit)

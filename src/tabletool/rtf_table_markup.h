@@ -76,6 +76,10 @@ private:
 
 QString BuildRtfTableMarkup(
     const GridModel &cells, const TCellKindList &kinds, const RtfMarkupModes &modes);
+// The same markup into out, replacing what it held but keeping its room: a
+// caller that makes the markup again and again allocates once.
+void BuildRtfTableMarkup(
+    const GridModel &cells, const TCellKindList &kinds, const RtfMarkupModes &modes, QString &out);
 
 // The length of BuildRtfTableMarkup's result in UTF-16 code units, found
 // without building it: the cost is one step per row and per stored text, so a

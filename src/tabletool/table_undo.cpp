@@ -132,7 +132,8 @@ protected:
             cells().SetColCount(m_count);
             cells().SetColWidth(m_count - 1, m_lastWidth);
         }
-        cells().InsertColumnCells(m_col, std::exchange(m_texts, {}));
+        cells().InsertColumnCells(m_col, m_texts);
+        m_texts = {};
         m_aligns.restore(kinds());
     }
 
@@ -141,13 +142,17 @@ private:
     int m_count;
     int m_lastWidth;
     Alignments m_aligns;
-    std::vector<QString> m_texts;
+    CellColumn m_texts;
 };
 
 std::vector<QString> rowTexts(const GridModel &cells, int row)
 {
-    const auto span = cells.RowCells(row);
-    return std::vector<QString>(span.begin(), span.end());
+    const GridModel::RowView view = cells.RowCells(row);
+    std::vector<QString> texts;
+    texts.reserve(static_cast<size_t>(view.size()));
+    for (qsizetype c = 0; c < view.size(); ++c)
+        texts.push_back(view[c].toString());
+    return texts;
 }
 
 void writeRow(GridModel &cells, int row, const std::vector<QString> &texts)
@@ -228,7 +233,7 @@ public:
     HeadingStep(const TTableUndoTarget &target, int col, const QString &heading)
         : TableStep(target)
         , m_col(col)
-        , m_before(cells().Cell(col, 0))
+        , m_before(cells().Cell(col, 0).toString())
         , m_after(heading)
     {
         setText(QStringLiteral("列見出"));
@@ -282,7 +287,7 @@ public:
         for (int r = range.top; r <= bottom; ++r) {
             std::vector<QString> &kept = m_covered.emplace_back();
             for (int c = range.left; c <= right; ++c)
-                kept.push_back(cells().Cell(c, r));
+                kept.push_back(cells().Cell(c, r).toString());
         }
         setText(QStringLiteral("貼り付け"));
     }
