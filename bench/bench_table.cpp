@@ -7,6 +7,7 @@
 #include "grid_commands.h"
 #include "grid_model.h"
 #include "rtf_export.h"
+#include "rtf_table_markup.h"
 
 #include <QApplication>
 #include <QTableWidget>
@@ -49,6 +50,22 @@ void BM_Export(benchmark::State &state)
     state.SetBytesProcessed(state.iterations() * bytes);
 }
 BENCHMARK(BM_Export)->Unit(benchmark::kMillisecond);
+
+// Into a string that keeps its room from one export to the next: what is
+// measured is the making of the markup, as BM_MemcpyExportBytes measures the
+// copying of it.
+void BM_ExportReusedBuffer(benchmark::State &state)
+{
+    TCellKindList kinds;
+    QString s;
+    BuildRtfTableMarkup(table(), kinds, RtfMarkupModes {}, s);
+    for (auto _ : state) {
+        BuildRtfTableMarkup(table(), kinds, RtfMarkupModes {}, s);
+        benchmark::DoNotOptimize(s.data());
+    }
+    state.SetBytesProcessed(state.iterations() * s.size() * 2);
+}
+BENCHMARK(BM_ExportReusedBuffer)->Unit(benchmark::kMillisecond);
 
 void BM_MemcpyExportBytes(benchmark::State &state)
 {

@@ -154,6 +154,34 @@ qint64 markupLength(
     return n;
 }
 
+// Most pieces and cell texts are a few characters long, for which calling
+// memcpy costs more than the copying: those are moved here in two fixed-size
+// moves that may overlap, reading and writing only the bytes given.
+template <size_t N> void copyPair(char *to, const char *from, size_t bytes)
+{
+    char head[N], tail[N];
+    std::memcpy(head, from, N);
+    std::memcpy(tail, from + bytes - N, N);
+    std::memcpy(to, head, N);
+    std::memcpy(to + bytes - N, tail, N);
+}
+
+void copyBytes(void *target, const void *source, size_t bytes)
+{
+    auto *to = static_cast<char *>(target);
+    const auto *from = static_cast<const char *>(source);
+    if (bytes > 32)
+        std::memcpy(to, from, bytes);
+    else if (bytes > 16)
+        copyPair<16>(to, from, bytes);
+    else if (bytes >= 8)
+        copyPair<8>(to, from, bytes);
+    else if (bytes >= 4)
+        copyPair<4>(to, from, bytes);
+    else if (bytes >= 2)
+        copyPair<2>(to, from, bytes);
+}
+
 // Copies pieces into a string sized beforehand. The measured length only
 // saves regrowth: each piece is checked against the room left, so were the
 // length short, the string would grow, never be overrun.
@@ -174,9 +202,7 @@ public:
         const qsizetype n = s.size();
         if (n > m_end - m_at)
             grow(n);
-        if (n > 0)
-            std::memcpy(
-                static_cast<void *>(m_at), s.utf16(), static_cast<size_t>(n) * sizeof(QChar));
+        copyBytes(m_at, s.utf16(), static_cast<size_t>(n) * sizeof(QChar));
         m_at += n;
         return *this;
     }
