@@ -76,6 +76,14 @@ private:
     int m_paints = 0;
 };
 
+// Paints of the view per iteration, shown beside the time: a figure of 0 would
+// mean the repaint the time should include never happened.
+void reportPaints(benchmark::State &state, const PaintCounter &counter, int before)
+{
+    state.counters["paints"]
+        = benchmark::Counter(counter.paints() - before, benchmark::Counter::kAvgIterations);
+}
+
 void waitExposed(QWidget *w)
 {
     for (int i = 0; i < 1000 && !(w->windowHandle() && w->windowHandle()->isExposed()); ++i)
@@ -224,28 +232,34 @@ Table &table()
 void BM_WindowInsertDeleteColumn(benchmark::State &state)
 {
     Window &w = window();
+    const int paints = w.paints->paints();
     for (auto _ : state) {
         w.run([&w] { w.w->N1->trigger(); });
         w.run([&w] { w.w->N2->trigger(); });
     }
+    reportPaints(state, *w.paints, paints);
 }
 BENCHMARK(BM_WindowInsertDeleteColumn)->Unit(benchmark::kMillisecond);
 
 void BM_WindowInsertDeleteRow(benchmark::State &state)
 {
     Window &w = window();
+    const int paints = w.paints->paints();
     for (auto _ : state) {
         w.run([&w] { w.w->N4->trigger(); });
         w.run([&w] { w.w->N5->trigger(); });
     }
+    reportPaints(state, *w.paints, paints);
 }
 BENCHMARK(BM_WindowInsertDeleteRow)->Unit(benchmark::kMillisecond);
 
 void BM_WindowColumnHeading(benchmark::State &state)
 {
     Window &w = window();
+    const int paints = w.paints->paints();
     for (auto _ : state)
         w.run([&w] { w.w->N11->trigger(); });
+    reportPaints(state, *w.paints, paints);
 }
 BENCHMARK(BM_WindowColumnHeading)->Unit(benchmark::kMillisecond);
 
@@ -253,20 +267,24 @@ BENCHMARK(BM_WindowColumnHeading)->Unit(benchmark::kMillisecond);
 void BM_WindowAlignColumn(benchmark::State &state)
 {
     Window &w = window();
+    const int paints = w.paints->paints();
     for (auto _ : state) {
         w.run([&w] { w.w->N7->trigger(); });
         w.run([&w] { w.w->N8->trigger(); });
     }
+    reportPaints(state, *w.paints, paints);
 }
 BENCHMARK(BM_WindowAlignColumn)->Unit(benchmark::kMillisecond);
 
 void BM_WindowBuildMarkup(benchmark::State &state)
 {
     Window &w = window();
+    const int paints = w.paints->paints();
     for (auto _ : state)
         w.run([&w] { w.w->Button1->click(); });
     if (!QGuiApplication::clipboard()->text().endsWith(QStringLiteral("\\row\\pard")))
         state.SkipWithError("the markup did not reach the clipboard");
+    reportPaints(state, *w.paints, paints);
 }
 BENCHMARK(BM_WindowBuildMarkup)->Unit(benchmark::kMillisecond);
 
@@ -275,45 +293,55 @@ BENCHMARK(BM_WindowBuildMarkup)->Unit(benchmark::kMillisecond);
 void BM_QTableWidgetShownInsertDeleteColumn(benchmark::State &state)
 {
     Table &t = table();
+    const int paints = t.paints->paints();
     for (auto _ : state) {
         t.run([&t] { t.t->insertColumn(kCol); });
         t.run([&t] { t.t->removeColumn(kCol); });
     }
+    reportPaints(state, *t.paints, paints);
 }
-BENCHMARK(BM_QTableWidgetShownInsertDeleteColumn)->Unit(benchmark::kMillisecond)->Iterations(3);
+// A pair takes seconds: one per repetition is enough.
+BENCHMARK(BM_QTableWidgetShownInsertDeleteColumn)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_QTableWidgetShownInsertDeleteRow(benchmark::State &state)
 {
     Table &t = table();
+    const int paints = t.paints->paints();
     for (auto _ : state) {
         t.run([&t] { t.t->insertRow(kRow); });
         t.run([&t] { t.t->removeRow(kRow); });
     }
+    reportPaints(state, *t.paints, paints);
 }
 BENCHMARK(BM_QTableWidgetShownInsertDeleteRow)->Unit(benchmark::kMillisecond);
 
 void BM_QTableWidgetShownColumnHeading(benchmark::State &state)
 {
     Table &t = table();
+    const int paints = t.paints->paints();
     for (auto _ : state)
         t.run(
             [&t] { t.t->item(0, kCol)->setText(QStringLiteral("heading %1").arg(++t.headings)); });
+    reportPaints(state, *t.paints, paints);
 }
 BENCHMARK(BM_QTableWidgetShownColumnHeading)->Unit(benchmark::kMillisecond);
 
 void BM_QTableWidgetShownAlignColumn(benchmark::State &state)
 {
     Table &t = table();
+    const int paints = t.paints->paints();
     for (auto _ : state) {
         t.run([&t] { t.align(kCol, Qt::AlignRight | Qt::AlignVCenter); });
         t.run([&t] { t.align(kCol, Qt::AlignLeft | Qt::AlignVCenter); });
     }
+    reportPaints(state, *t.paints, paints);
 }
 BENCHMARK(BM_QTableWidgetShownAlignColumn)->Unit(benchmark::kMillisecond);
 
 void BM_QTableWidgetShownBuildMarkup(benchmark::State &state)
 {
     Table &t = table();
+    const int paints = t.paints->paints();
     for (auto _ : state) {
         t.run([&t] {
             const QString markup = t.markup();
@@ -323,6 +351,7 @@ void BM_QTableWidgetShownBuildMarkup(benchmark::State &state)
     }
     if (!QGuiApplication::clipboard()->text().endsWith(QStringLiteral("\\row\\pard")))
         state.SkipWithError("the markup did not reach the clipboard");
+    reportPaints(state, *t.paints, paints);
 }
 BENCHMARK(BM_QTableWidgetShownBuildMarkup)->Unit(benchmark::kMillisecond);
 
