@@ -50,8 +50,14 @@ def counter(name, key):
     return None if b is None or key not in b else float(b[key])
 
 
+def num(v):
+    return f"{v:.0f}" if abs(v) >= 1000 else f"{v:.3g}"
+
+
 def fmt_ms(v):
-    return f"{v:.3g} ms" if v >= 0.01 else f"{v * 1000:.3g} us"
+    if v >= 0.01:
+        return f"{num(v)} ms"
+    return f"{v * 1e3:.3g} us" if v >= 1e-5 else f"{v * 1e6:.3g} ns"
 
 
 def missing(label, *names):
@@ -70,7 +76,7 @@ def line(label, ratio, goal, detail):
         met = ratio <= bound if op == "<=" else ratio >= bound
         goal_text = f"goal {op} {bound:g}"
         verdict = " met" if met else " NOT met"
-    print(f"{label}: {ratio:.3g} ({goal_text}){verdict}  [{detail}]")
+    print(f"{label}: {num(ratio)} ({goal_text}){verdict}  [{detail}]")
 
 
 def slower(label, name, base, goal):
