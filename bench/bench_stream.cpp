@@ -4,6 +4,7 @@
 // text in every cell, beside a baseline measured in the same run: memcpy of
 // the list's bytes.
 #include "form_stream.h"
+#include "fresh_pages.h"
 #include "grid_model.h"
 #include "grid_stream.h"
 
@@ -87,10 +88,15 @@ BENCHMARK(BM_WriteCellDataNewArray)->Unit(benchmark::kMillisecond);
 void BM_MemcpyCellDataBytesNewBuffer(benchmark::State &state)
 {
     const QByteArray &src = stored();
+    const auto bytes = static_cast<size_t>(src.size());
     for (auto _ : state) {
-        auto dst = std::make_unique_for_overwrite<char[]>(static_cast<size_t>(src.size()));
-        std::memcpy(dst.get(), src.constData(), static_cast<size_t>(src.size()));
-        benchmark::DoNotOptimize(dst.get());
+        FreshPages dst(bytes);
+        if (!dst.data()) {
+            state.SkipWithError("mmap refused the buffer");
+            break;
+        }
+        std::memcpy(dst.data(), src.constData(), bytes);
+        benchmark::DoNotOptimize(dst.data());
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(state.iterations() * src.size());

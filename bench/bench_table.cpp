@@ -4,6 +4,7 @@
 // measured in the same run: memcpy of the export's bytes, and QTableWidget
 // doing the same edit.
 #include "cell_kind.h"
+#include "fresh_pages.h"
 #include "grid_commands.h"
 #include "grid_model.h"
 #include "rtf_export.h"
@@ -13,7 +14,6 @@
 #include <QTableWidget>
 #include <benchmark/benchmark.h>
 #include <cstring>
-#include <memory>
 #include <vector>
 
 namespace {
@@ -82,18 +82,22 @@ void BM_MemcpyExportBytes(benchmark::State &state)
 }
 BENCHMARK(BM_MemcpyExportBytes)->Unit(benchmark::kMillisecond);
 
-// The same copy into a new buffer each time, as any export must make one: this
-// counts the first touch of every page of the result, which on a virtual
-// machine costs more than the copy itself.
+// The same copy into pages new to the process each time, as any export must
+// make its result somewhere: this counts the first touch of every page, which
+// on a virtual machine costs more than the copy itself.
 void BM_MemcpyExportBytesFreshBuffer(benchmark::State &state)
 {
     TCellKindList kinds;
     const QString s = BuildRtfTable(table(), kinds);
     const size_t bytes = static_cast<size_t>(s.size()) * 2;
     for (auto _ : state) {
-        std::unique_ptr<char[]> dst(new char[bytes]);
-        std::memcpy(dst.get(), s.constData(), bytes);
-        benchmark::DoNotOptimize(dst.get());
+        FreshPages dst(bytes);
+        if (!dst.data()) {
+            state.SkipWithError("mmap refused the buffer");
+            break;
+        }
+        std::memcpy(dst.data(), s.constData(), bytes);
+        benchmark::DoNotOptimize(dst.data());
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes));

@@ -1,0 +1,138 @@
+#!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The create-table developers
+# SPDX-License-Identifier: MIT
+# The cell store's goals, each as a ratio of two medians measured in the same
+# run: the benchmarks run with repetitions, and one line per goal gives both
+# medians, their ratio and the goal. A benchmark that is missing (not built,
+# not written yet, failed) skips its lines, saying so.
+set -uo pipefail
+build=${1:-build}
+out=$(mktemp -d)
+trap 'rm -rf "$out"' EXIT
+for b in bench_table bench_stream bench_store bench_window; do
+  exe="$build/bench/$b"
+  if [ ! -x "$exe" ]; then
+    echo "($b is not built: its lines are skipped)"
+    continue
+  fi
+  if ! QT_QPA_PLATFORM=offscreen "$exe" --benchmark_repetitions=5 \
+    --benchmark_report_aggregates_only=true --benchmark_format=json \
+    >"$out/$b.json" 2>"$out/$b.err"; then
+    echo "($b failed: $(grep -v XDG_RUNTIME_DIR "$out/$b.err" | tail -n 1))"
+  fi
+done
+# Debian's python3, with its json module; the one first on PATH may be another.
+/usr/bin/python3 - "$out" <<'PY'
+import glob, json, os, sys
+
+UNIT = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}
+medians = {}
+for path in sorted(glob.glob(os.path.join(sys.argv[1], "*.json"))):
+    try:
+        with open(path) as f:
+            data = json.load(f)
+    except (OSError, ValueError):
+        continue  # a run that died half-way: its benchmarks count as missing
+    for b in data.get("benchmarks", []):
+        if b.get("aggregate_name") != "median" or b.get("error_occurred"):
+            continue
+        name = b.get("run_name", b["name"]).split("/")[0]
+        medians[name] = b
+
+
+def ms(name):
+    b = medians.get(name)
+    return None if b is None else b["real_time"] * UNIT[b.get("time_unit", "ns")]
+
+
+def counter(name, key):
+    b = medians.get(name)
+    return None if b is None or key not in b else float(b[key])
+
+
+def num(v):
+    return f"{v:.0f}" if abs(v) >= 1000 else f"{v:.3g}"
+
+
+def fmt_ms(v):
+    if v >= 0.01:
+        return f"{num(v)} ms"
+    return f"{v * 1e3:.3g} us" if v >= 1e-5 else f"{v * 1e6:.3g} ns"
+
+
+def missing(label, *names):
+    gone = [n for n in names if n not in medians]
+    if gone:
+        print(f"{label}: skipped, no {' or '.join(gone)}")
+    return bool(gone)
+
+
+def line(label, ratio, goal, detail):
+    if goal is None:
+        verdict = ""
+        goal_text = "no goal"
+    else:
+        op, bound = goal
+        met = ratio <= bound if op == "<=" else ratio >= bound
+        goal_text = f"goal {op} {bound:g}"
+        verdict = " met" if met else " NOT met"
+    print(f"{label}: {num(ratio)} ({goal_text}){verdict}  [{detail}]")
+
+
+def slower(label, name, base, goal):
+    """Time of name over the baseline's: how many times the baseline's time."""
+    if missing(label, name, base):
+        return
+    a, b = ms(name), ms(base)
+    line(label, a / b, goal, f"{name} {fmt_ms(a)}, {base} {fmt_ms(b)}")
+
+
+def faster(label, name, base, goal):
+    """The baseline's time over name's: how many times faster name is."""
+    if missing(label, name, base):
+        return
+    a, b = ms(name), ms(base)
+    line(label, b / a, goal, f"{base} {fmt_ms(b)}, {name} {fmt_ms(a)}")
+
+
+mem = "BM_FilledTableMemory"
+if not missing("memory of the filled grid / QTableWidget's", mem):
+    grid, table, model, texts = (counter(mem, k) for k in
+                                 ("grid_MB", "QTableWidget_MB", "model_MB", "texts_utf16_MB"))
+    if None in (grid, table, model, texts):
+        print(f"memory of the filled grid / QTableWidget's: skipped, {mem} lacks a counter")
+    else:
+        line("memory of the filled grid / QTableWidget's", grid / table, ("<=", 0.2),
+             f"grid {grid:.1f} MB, QTableWidget {table:.1f} MB, resident growth")
+        print(f"  reference: the texts' own UTF-16 {texts:.1f} MB; the store alone (GridModel) "
+              f"{model:.1f} MB = {model / texts:.2f}x the texts")
+
+slower("export / memcpy into new pages", "BM_Export", "BM_MemcpyExportBytesFreshBuffer",
+       ("<=", 1.5))
+slower("export into a reused buffer / memcpy into a warm buffer", "BM_ExportReusedBuffer",
+       "BM_MemcpyExportBytes", ("<=", 3))
+slower("CellData read into a new grid / memcpy into new pages", "BM_ReadCellData",
+       "BM_MemcpyCellDataBytesNewBuffer", ("<=", 3))
+slower("CellData write / memcpy into a warm buffer", "BM_WriteCellData",
+       "BM_MemcpyCellDataBytes", ("<=", 5))
+faster("fill 1,000,000 cells, times faster than QTableWidget", "BM_FillComboGrid",
+       "BM_FillQTableWidget", (">=", 5))
+faster("column insert+delete, times faster than QTableWidget", "BM_InsertDeleteColumn",
+       "BM_QTableWidgetInsertDeleteColumn", (">=", 500))
+faster("row insert+delete, times faster than QTableWidget", "BM_InsertDeleteRow",
+       "BM_QTableWidgetInsertDeleteRow", None)
+
+wide = "BM_SetCellInRowOf100kColumns"
+if not missing("one cell in a row of 100,000 columns", wide):
+    t = ms(wide)
+    verdict = " met" if t <= 1.0 else " NOT met"
+    print(f"one cell in a row of 100,000 columns: {fmt_ms(t)} (goal <= 1 ms){verdict}")
+
+for op, what in [("InsertDeleteColumn", "insert+delete column"),
+                 ("InsertDeleteRow", "insert+delete row"),
+                 ("ColumnHeading", "column heading"),
+                 ("AlignColumn", "align column right+left"),
+                 ("BuildMarkup", "markup to the clipboard")]:
+    faster(f"window, {what}, times faster than QTableWidget shown", f"BM_Window{op}",
+           f"BM_QTableWidgetShown{op}", None)
+PY
