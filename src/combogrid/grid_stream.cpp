@@ -14,14 +14,31 @@ void WriteCellData(TWriter &Writer, const GridModel &Grid)
     for (int ARow = 0; ARow < rows; ++ARow) {
         // The stored texts of a row, in column order; the rest are empty.
         const GridModel::RowView cells = Grid.RowCells(ARow);
+        const qsizetype units = cells.Text().size();
+        if (units > (1 << 20)) { // not worth room for three bytes a unit
+            for (qsizetype ACol = 0; ACol < cells.size(); ++ACol) {
+                if (cells[ACol].isEmpty())
+                    continue;
+                Writer.WriteInteger(static_cast<std::int32_t>(ACol));
+                Writer.WriteInteger(ARow);
+                Writer.WriteString(cells[ACol]);
+            }
+            continue;
+        }
+        // One reservation for the whole row, its entries written in place.
+        const TWriter::TEncoded row = TWriter::EncodeInteger(ARow);
+        char *at
+            = Writer.Reserve(cells.size() * (2 * TWriter::kMaxInteger + TWriter::MaxStringBytes(0))
+                + TWriter::MaxStringBytes(units));
         for (qsizetype ACol = 0; ACol < cells.size(); ++ACol) {
             const QStringView text = cells[ACol];
             if (text.isEmpty())
                 continue;
-            Writer.WriteInteger(static_cast<std::int32_t>(ACol));
-            Writer.WriteInteger(ARow);
-            Writer.WriteString(text);
+            at = TWriter::PutInteger(at, static_cast<std::int32_t>(ACol));
+            at = TWriter::PutEncoded(at, row);
+            at = TWriter::PutString(at, text);
         }
+        Writer.Commit(at);
     }
     Writer.WriteListEnd();
 }

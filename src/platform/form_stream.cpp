@@ -3,10 +3,12 @@
 #include "form_stream.h"
 
 #include <QStringDecoder>
+#include <QStringEncoder>
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <new>
 
 namespace {
 
@@ -277,57 +279,52 @@ bool TReader::ReadBoolean()
 
 void TWriter::Flush()
 {
-    if (m_used > 0) {
-        m_out.append(m_buffer, m_used);
-        m_used = 0;
-    }
+    if (m_out.size() != m_used)
+        m_out.resize(m_used);
+    m_data = m_end = nullptr;
 }
 
-void TWriter::WriteInteger(std::int32_t value)
+void TWriter::grow(qsizetype n)
 {
-    char *p = room(5);
-    if (value >= -128 && value <= 127) {
-        p[0] = vaInt8;
-        p[1] = static_cast<char>(value);
-        m_used += 2;
-    } else if (value >= -32768 && value <= 32767) {
-        const auto u = static_cast<std::uint16_t>(value);
-        p[0] = vaInt16;
-        p[1] = static_cast<char>(u & 0xFF);
-        p[2] = static_cast<char>(u >> 8);
-        m_used += 3;
-    } else {
-        const auto u = static_cast<std::uint32_t>(value);
-        p[0] = vaInt32;
-        for (int i = 0; i < 4; ++i)
-            p[1 + i] = static_cast<char>((u >> (8 * i)) & 0xFF);
-        m_used += 5;
-    }
+    // Ahead by half of what is there, at least 64 KiB: the array is
+    // reallocated a few dozen times for any stream, not once per value.
+    const qsizetype ahead = std::max({ n, m_used / 2, qsizetype(64 * 1024) });
+    if (ahead > std::numeric_limits<qsizetype>::max() - m_used)
+        throw std::bad_alloc();
+    m_out.resize(m_used + ahead);
+    m_data = m_out.data();
+    m_end = m_data + m_out.size();
 }
 
 void TWriter::WriteString(QStringView text)
 {
-    // Most cell texts are short and plain ASCII: those go straight into the
-    // buffer instead of through a UTF-8 copy of every one. The bytes are
-    // copied first and kept only when no character needed more than one, so
-    // that a text is walked once.
-    const qsizetype n = text.size();
+    // A text of many megabytes is encoded on its own rather than into room
+    // for three bytes per unit.
+    if (text.size() > (1 << 20))
+        return WriteStringBytes(text.toUtf8());
+    Commit(PutString(Reserve(MaxStringBytes(text.size())), text));
+}
+
+char *TWriter::putUtf8(char *at, QStringView text)
+{
+    // Encoded where a short string's bytes go, and moved for the longer
+    // length field when they turn out longer than 255.
+    QStringEncoder encoder(QStringConverter::Utf8);
+    char *end = encoder.appendToBuffer(at + 2, text);
+    const qsizetype n = end - (at + 2);
     if (n <= 255) {
-        const char16_t *s = text.utf16();
-        char *p = room(2 + n);
-        char16_t any = 0;
-        for (qsizetype i = 0; i < n; ++i) {
-            any |= s[i];
-            p[2 + i] = static_cast<char>(s[i]);
-        }
-        if (any < 0x80) {
-            p[0] = vaString;
-            p[1] = static_cast<char>(n);
-            m_used += 2 + n;
-            return;
-        }
+        at[0] = vaString;
+        at[1] = static_cast<char>(n);
+        return end;
     }
-    WriteStringBytes(text.toUtf8());
+    if (n > std::numeric_limits<std::int32_t>::max())
+        throw std::length_error("a string of more than 2 GiB does not fit a stored description");
+    std::memmove(at + 5, at + 2, static_cast<size_t>(n));
+    const auto u = static_cast<std::uint32_t>(n);
+    at[0] = vaLString;
+    for (int i = 0; i < 4; ++i)
+        at[1 + i] = static_cast<char>((u >> (8 * i)) & 0xFF);
+    return at + 5 + n;
 }
 
 void TWriter::WriteStringBytes(QByteArrayView bytes)
@@ -347,11 +344,7 @@ void TWriter::WriteStringBytes(QByteArrayView bytes)
             p[1 + i] = static_cast<char>((u >> (8 * i)) & 0xFF);
         m_used += 5;
     }
-    if (n <= kBufferSize - m_used) {
-        std::memcpy(m_buffer + m_used, bytes.data(), static_cast<size_t>(n));
-        m_used += n;
-    } else {
-        Flush();
-        m_out.append(bytes.data(), n);
-    }
+    if (n > 0)
+        std::memcpy(room(n), bytes.data(), static_cast<size_t>(n));
+    m_used += n;
 }

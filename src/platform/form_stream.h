@@ -5,8 +5,13 @@
 #include <ComboGrid/combogridcore_export.h>
 #include <QByteArray>
 #include <QString>
+#include <QtEndian>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <QStringView>
 #include <cstdint>
+#include <cstring>
 #include <stdexcept>
 
 // The values a stored window description is made of: a one-byte tag, then the
@@ -103,15 +108,16 @@ private:
     qsizetype m_pos = 0;
 };
 
-// Appends values to a byte array it does not own. Values are gathered in a
-// small buffer of the writer's own and reach the array in pieces, because
-// growing a QByteArray by a few bytes at a time costs more than the values
-// themselves: the array holds everything written once Flush has been called or
-// the writer is gone.
+// Appends values to a byte array it does not own. The array is grown ahead
+// of the values in large steps and written in place, because growing a
+// QByteArray by a few bytes at a time costs more than the values themselves:
+// the array holds exactly what was written once Flush has been called or the
+// writer is gone (before that it may be longer).
 class COMBOGRIDCORE_EXPORT TWriter {
 public:
     explicit TWriter(QByteArray &out)
         : m_out(out)
+        , m_used(out.size())
     {
     }
     ~TWriter() { Flush(); }
@@ -123,7 +129,7 @@ public:
     void WriteListBegin() { putTag(vaList); }
     void WriteListEnd() { putTag(vaNull); }
     // In the smallest of vaInt8, vaInt16 and vaInt32 that holds the value.
-    void WriteInteger(std::int32_t value);
+    void WriteInteger(std::int32_t value) { Commit(PutInteger(Reserve(kMaxInteger), value)); }
     // vaString up to 255 bytes of UTF-8, vaLString from 256.
     void WriteString(QStringView text);
     void WriteStringBytes(QByteArrayView bytes);
@@ -136,16 +142,92 @@ public:
         return m_out;
     }
 
-private:
-    static constexpr qsizetype kBufferSize = 4096;
+    // Many values at once, for lists of a million entries, where a call and
+    // a check of the room for every value would cost more than its bytes:
+    // Reserve room for at most n bytes, write the values into it with the Put
+    // functions (each returns the end of what it wrote), then Commit that end.
+    // Nothing else may be written in between.
+    char *Reserve(qsizetype n) { return room(n); }
+    void Commit(const char *end) { m_used = end - m_data; }
 
-    // Room for n more bytes in the buffer (n <= kBufferSize).
+    // The room an integer needs (it is stored as one word and then counted).
+    static constexpr qsizetype kMaxInteger = 8;
+    // The room a text of that many UTF-16 units needs at most: its UTF-8 takes
+    // up to three bytes for each.
+    static constexpr qsizetype MaxStringBytes(qsizetype units) { return 5 + 3 * units; }
+
+    // An integer's bytes as WriteInteger writes them, held in one word in the
+    // order they are written, for a value written many times over.
+    struct TEncoded {
+        std::uint64_t bytes;
+        std::uint8_t size;
+    };
+    static TEncoded EncodeInteger(std::int32_t value)
+    {
+        const std::uint64_t u = static_cast<std::uint32_t>(value);
+        if (value >= -128 && value <= 127)
+            return { qToLittleEndian<std::uint64_t>(vaInt8 | (u & 0xFF) << 8), 2 };
+        if (value >= -32768 && value <= 32767)
+            return { qToLittleEndian<std::uint64_t>(vaInt16 | (u & 0xFFFF) << 8), 3 };
+        return { qToLittleEndian<std::uint64_t>(vaInt32 | u << 8), 5 };
+    }
+    static char *PutEncoded(char *at, const TEncoded &value)
+    {
+        std::memcpy(at, &value.bytes, sizeof value.bytes);
+        return at + value.size;
+    }
+    static char *PutInteger(char *at, std::int32_t value)
+    {
+        return PutEncoded(at, EncodeInteger(value));
+    }
+    static char *PutString(char *at, QStringView text)
+    {
+        // Most cell texts are short and plain ASCII: their bytes are copied
+        // first and kept when no character needed more than one, so that a
+        // text is walked once.
+        const qsizetype n = text.size();
+        if (n <= 255 && narrowAscii(text.utf16(), n, at + 2)) {
+            at[0] = vaString;
+            at[1] = static_cast<char>(n);
+            return at + 2 + n;
+        }
+        return putUtf8(at, text);
+    }
+
+private:
+    static char *putUtf8(char *at, QStringView text);
+    // Copies the low byte of each of n UTF-16 units to out; true when every
+    // unit was ASCII, so that the bytes are the text's UTF-8.
+    static bool narrowAscii(const char16_t *s, qsizetype n, char *out)
+    {
+        qsizetype i = 0;
+#if defined(__SSE2__)
+        const __m128i mask = _mm_set1_epi16(static_cast<short>(0xFF80));
+        __m128i high = _mm_setzero_si128();
+        for (; i + 8 <= n; i += 8) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + i));
+            high = _mm_or_si128(high, _mm_and_si128(v, mask));
+            _mm_storel_epi64(reinterpret_cast<__m128i *>(out + i), _mm_packus_epi16(v, v));
+        }
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(high, _mm_setzero_si128())) != 0xFFFF)
+            return false;
+#endif
+        char16_t any = 0;
+        for (; i < n; ++i) {
+            any |= s[i];
+            out[i] = static_cast<char>(s[i]);
+        }
+        return any < 0x80;
+    }
+
+    // Room for n more bytes at the end of what was written.
     char *room(qsizetype n)
     {
-        if (m_used + n > kBufferSize)
-            Flush();
-        return m_buffer + m_used;
+        if ((m_end - m_data) - m_used < n)
+            grow(n);
+        return m_data + m_used;
     }
+    void grow(qsizetype n);
     void putTag(TValueType tag)
     {
         *room(1) = static_cast<char>(tag);
@@ -153,6 +235,9 @@ private:
     }
 
     QByteArray &m_out;
-    qsizetype m_used = 0;
-    char m_buffer[kBufferSize];
+    qsizetype m_used; // the bytes of m_out written, those before the writer too
+    // m_out's bytes while the writer holds them; null after a Flush, which
+    // may have handed the array on (a copy would share them).
+    char *m_data = nullptr;
+    char *m_end = nullptr;
 };

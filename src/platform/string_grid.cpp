@@ -247,6 +247,16 @@ void TStringGrid::Refresh()
 
 void TStringGrid::InvalidateCell(int col, int row)
 {
+    // Filling a large grid invalidates every cell it writes, nearly all of
+    // them out of view: those are told apart by their index alone. Rows are
+    // of one height, and the fixed rows above only push a row further down.
+    const bool aboveOrLeft
+        = (row >= m_fixedRows && row < m_topRow) || (col >= m_fixedCols && col < m_leftCol);
+    const bool below = row >= m_topRow
+        && static_cast<qint64>(row - m_topRow) * (m_defaultRowHeight + kLine)
+            > viewport()->height();
+    if (aboveOrLeft || below)
+        return;
     TRect r = CellRect(col, row);
     if (IsRectEmpty(r))
         return;
