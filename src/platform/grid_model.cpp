@@ -42,6 +42,14 @@ void GridModel::Row::replace(size_t c, QStringView text)
     const qsizetype used = static_cast<qsizetype>(chars.size());
     if (newLength > oldLength && newLength - oldLength > kMaxRowUnits - used)
         throw std::bad_alloc();
+    if (c + 1 == ends.size()) {
+        // The row's last text, the common case of a row being filled: no
+        // text after it to move, nor ends to shift.
+        chars.resize(begin);
+        chars.insert(chars.end(), text.utf16(), text.utf16() + newLength);
+        ends[c] = static_cast<std::uint32_t>(begin + newLength);
+        return;
+    }
     const qsizetype delta = newLength - oldLength;
     if (delta > 0) {
         chars.resize(static_cast<size_t>(used + delta));
@@ -163,7 +171,21 @@ bool GridModel::SetCell(int col, int row, QStringView value)
     if (c >= cells.ends.size()) {
         if (value.isEmpty())
             return true;
-        cells.ends.resize(c + 1, cells.ends.empty() ? 0 : cells.ends.back());
+        if (cells.ends.capacity() == 0) {
+            // A row's first text: most likely the rest of the row follows, as
+            // in a paste or a stream being read, so room is made for the rest
+            // of its columns at this text's length (within reason); what is
+            // left over goes back when writing moves on to another row.
+            const size_t rest = static_cast<size_t>(m_colCount) - c;
+            cells.ends.reserve(std::min<size_t>(c + rest, c + 1024));
+            cells.chars.reserve(std::min<size_t>(rest * static_cast<size_t>(value.size()),
+                static_cast<size_t>(value.size()) + 4096));
+        }
+        const std::uint32_t end = cells.ends.empty() ? 0 : cells.ends.back();
+        if (c == cells.ends.size())
+            cells.ends.push_back(end); // the common case of a row written left to right
+        else
+            cells.ends.resize(c + 1, end);
     }
     // The text may be a view into this very row, whose buffer the write moves
     // or reallocates: such a text is copied first.

@@ -10,6 +10,7 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMetaMethod>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScopedValueRollback>
@@ -40,7 +41,8 @@ TStringGrid::TStringGrid(QWidget *parent)
         if (m_editor && !m_writingBack && c == m_editorCol && r == m_editorRow
             && m_editor->CellText() != m_model.Cell(c, r))
             m_editor->LoadText(Cells(c, r));
-        emit cellChanged(c, r);
+        if (m_cellChangedWatched)
+            emit cellChanged(c, r);
     };
     m_canvas.OnDrawn = [this](const TRect &r) {
         if (!m_painting)
@@ -245,6 +247,22 @@ void TStringGrid::Refresh()
         viewport()->repaint();
 }
 
+void TStringGrid::connectNotify(const QMetaMethod &signal)
+{
+    QAbstractScrollArea::connectNotify(signal);
+    if (signal == QMetaMethod::fromSignal(&TStringGrid::cellChanged))
+        m_cellChangedWatched = true;
+}
+
+void TStringGrid::disconnectNotify(const QMetaMethod &signal)
+{
+    QAbstractScrollArea::disconnectNotify(signal);
+    // The signal is invalid when everything was disconnected at once; asked
+    // again either way, and kept when in doubt (an emit too many is harmless).
+    m_cellChangedWatched = m_cellChangedWatched
+        && isSignalConnected(QMetaMethod::fromSignal(&TStringGrid::cellChanged));
+}
+
 void TStringGrid::InvalidateCell(int col, int row)
 {
     // Filling a large grid invalidates every cell it writes, nearly all of
@@ -252,9 +270,9 @@ void TStringGrid::InvalidateCell(int col, int row)
     // of one height, and the fixed rows above only push a row further down.
     const bool aboveOrLeft
         = (row >= m_fixedRows && row < m_topRow) || (col >= m_fixedCols && col < m_leftCol);
+    // (The widget's height bounds its viewport's.)
     const bool below = row >= m_topRow
-        && static_cast<qint64>(row - m_topRow) * (m_defaultRowHeight + kLine)
-            > viewport()->height();
+        && static_cast<qint64>(row - m_topRow) * (m_defaultRowHeight + kLine) > height();
     if (aboveOrLeft || below)
         return;
     TRect r = CellRect(col, row);

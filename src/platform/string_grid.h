@@ -167,6 +167,11 @@ signals:
     void currentCellChanged(int col, int row);
 
 protected:
+    // Keep track of whether cellChanged has receivers, so that filling a grid
+    // of millions of cells does not pay for a signal nobody listens to.
+    void connectNotify(const QMetaMethod &signal) override;
+    void disconnectNotify(const QMetaMethod &signal) override;
+
     virtual void Paint();
     virtual void DrawCell(int ACol, int ARow, TRect ARect, TGridDrawState AState);
     virtual TInplaceEdit *CreateEditor();
@@ -265,6 +270,7 @@ private:
     bool m_syncingScroll = false;
     bool m_hiding = false;
     bool m_writingBack = false;
+    bool m_cellChangedWatched = false;
 
     QImage m_image;
     QRegion m_dirty;
