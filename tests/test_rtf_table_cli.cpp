@@ -14,6 +14,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <string>
 #include <sys/resource.h>
@@ -287,6 +288,36 @@ TEST(RtfTableConvert, MoreWidthsOrAlignmentsThanColumnsIsAUsageError)
     o.aligns = { caLeft, caLeft, caLeft };
     r = convert("a,b\nc,d,e\n", o, QStringLiteral("t.csv")); // ragged: 3 columns
     EXPECT_EQ(r.exitCode, kExitOk) << r.error.toStdString();
+}
+
+// A file mapped as the input can change between the check and the second
+// reading that makes the markup; what that reading finds is not the table
+// that was checked, and must not pass for it.
+TEST(RtfTableConvert, InputChangedWhileBeingReadIsAnError)
+{
+    const struct {
+        const char *name;
+        const char *lastRow; // replaces the last "a,b\n", as many bytes
+    } cases[] = {
+        { "wider than any row checked", "a,b," },
+        { "a quote never closed", "\"a,b" },
+    };
+    for (const auto &c : cases) {
+        // Enough rows that markup goes out before the second reading ends.
+        QByteArray input = QByteArray("a,b\n").repeated(5000);
+        bool changed = false;
+        const RtfTableResult r = ConvertTableText(
+            input, RtfTableOptions(), QStringLiteral("t.csv"), [&](QByteArrayView) {
+                if (!changed) // in place: the view given keeps pointing at it
+                    std::memcpy(input.data() + input.size() - 4, c.lastRow, 4);
+                changed = true;
+                return true;
+            });
+        EXPECT_TRUE(changed) << c.name;
+        EXPECT_EQ(r.exitCode, kExitBadInput) << c.name;
+        EXPECT_EQ(r.error, QStringLiteral("t.csv: the input changed while it was being read"))
+            << c.name;
+    }
 }
 
 // ---- the built program ------------------------------------------------------------
