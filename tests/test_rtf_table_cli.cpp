@@ -468,6 +468,31 @@ TEST(RtfTableProgramIo, HelpAndVersion)
     EXPECT_TRUE(version.out.startsWith("rtf-table ")) << version.out.toStdString();
 }
 
+// The program's library search path has no empty entry, which the loader
+// would read as the current directory: a library of a needed name planted
+// where the program is run must not be loaded.
+TEST(RtfTableProgramIo, LibrariesAreNotLookedForInTheCurrentDirectory)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const char *name : { "libQt6Core.so.6", "libComboGridCore.so.1", "libstdc++.so.6" }) {
+        QFile planted(dir.filePath(QLatin1String(name)));
+        ASSERT_TRUE(planted.open(QIODevice::WriteOnly));
+        planted.write("not a library\n");
+    }
+    QProcess p;
+    p.setWorkingDirectory(dir.path());
+    p.start(QStringLiteral(RTF_TABLE_BIN), {});
+    ASSERT_TRUE(p.waitForStarted());
+    p.write("a\n");
+    p.closeWriteChannel();
+    ASSERT_TRUE(p.waitForFinished(30000));
+    EXPECT_EQ(p.readAllStandardError().toStdString(), "");
+    EXPECT_EQ(p.exitCode(), 0);
+    EXPECT_EQ(p.readAllStandardOutput().toStdString(),
+        "\\par\\pard\\cellx960\\box\\intbl a\\cell\\row\\pard");
+}
+
 struct FailureCase {
     const char *name;
     QStringList args;
