@@ -493,6 +493,31 @@ TEST(RtfTableProgramIo, LibrariesAreNotLookedForInTheCurrentDirectory)
         "\\par\\pard\\cellx960\\box\\intbl a\\cell\\row\\pard");
 }
 
+// A file read in place that another program cuts short meanwhile: the bytes
+// cut off are gone, and the run ends with a message, not by a signal.
+TEST(RtfTableProgramIo, FileCutShortWhileBeingReadIsAnErrorNotACrash)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("t.csv"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray("a,b\n").repeated(1 << 19)); // 2 MB, 15 MB of markup
+    f.close();
+    QProcess p;
+    p.start(QStringLiteral(RTF_TABLE_BIN), { path });
+    ASSERT_TRUE(p.waitForStarted());
+    // The first markup comes once the whole file has been checked; the
+    // program then waits, most of the file still to go, until the pipe is read.
+    ASSERT_TRUE(p.waitForReadyRead(30000));
+    ASSERT_TRUE(QFile::resize(path, 0));
+    ASSERT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(p.exitCode(), kExitBadInput);
+    EXPECT_EQ(p.readAllStandardError().toStdString(),
+        "rtf-table: " + path.toStdString() + ": the input changed while it was being read\n");
+}
+
 struct FailureCase {
     const char *name;
     QStringList args;

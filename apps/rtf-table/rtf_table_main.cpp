@@ -8,6 +8,7 @@
 #include <QFile>
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -28,6 +29,39 @@ void message(const QString &text)
 // reports as the size that was too large.
 qint64 inputSize = 0;
 bool inputSizeKnown = false;
+
+// A mapped file that another program shortens while it is read: the bytes
+// cut off are gone from the mapping, and touching them raises SIGBUS. The run
+// then ends as one whose input changed, with its message, not by the signal.
+const char *mappedBegin = nullptr;
+const char *mappedEnd = nullptr;
+QByteArray changedMessage; // made before, as the handler may only write it
+
+void onBusError(int, siginfo_t *info, void *)
+{
+    const char *at = static_cast<const char *>(info->si_addr);
+    if (at >= mappedBegin && at < mappedEnd) {
+        const ssize_t written = write(
+            STDERR_FILENO, changedMessage.constData(), static_cast<size_t>(changedMessage.size()));
+        static_cast<void>(written);
+        _exit(kExitBadInput);
+    }
+    // Any other fault recurs on return and ends the program as it would have.
+}
+
+void guardMapping(const QString &path, const void *address, qsizetype size)
+{
+    changedMessage = QStringLiteral("rtf-table: %1: the input changed while it was being read\n")
+                         .arg(path)
+                         .toLocal8Bit();
+    mappedBegin = static_cast<const char *>(address);
+    mappedEnd = mappedBegin + size;
+    struct sigaction action = {};
+    action.sa_sigaction = onBusError;
+    action.sa_flags = SA_SIGINFO | SA_RESETHAND;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGBUS, &action, nullptr);
+}
 
 // The input's bytes: a regular file mapped read-only, so that they are neither
 // copied nor placed in memory first touched here (the page cache has them);
@@ -53,8 +87,10 @@ public:
     QByteArray &buffer() { return m_read; }
     void release()
     {
-        if (m_map)
+        if (m_map) {
+            mappedBegin = mappedEnd = nullptr;
             munmap(m_map, static_cast<size_t>(m_mapSize));
+        }
         m_map = nullptr;
         m_read = QByteArray();
     }
@@ -125,6 +161,7 @@ bool readInput(const QString &path, Input &input, QString &error)
         void *address = mmap(
             nullptr, static_cast<size_t>(inputSize), PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
         if (address != MAP_FAILED) {
+            guardMapping(path, address, inputSize);
             input.map(address, inputSize);
             return true;
         }
