@@ -14,6 +14,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <string>
 #include <sys/resource.h>
@@ -289,6 +290,36 @@ TEST(RtfTableConvert, MoreWidthsOrAlignmentsThanColumnsIsAUsageError)
     EXPECT_EQ(r.exitCode, kExitOk) << r.error.toStdString();
 }
 
+// A file mapped as the input can change between the check and the second
+// reading that makes the markup; what that reading finds is not the table
+// that was checked, and must not pass for it.
+TEST(RtfTableConvert, InputChangedWhileBeingReadIsAnError)
+{
+    const struct {
+        const char *name;
+        const char *lastRow; // replaces the last "a,b\n", as many bytes
+    } cases[] = {
+        { "wider than any row checked", "a,b," },
+        { "a quote never closed", "\"a,b" },
+    };
+    for (const auto &c : cases) {
+        // Enough rows that markup goes out before the second reading ends.
+        QByteArray input = QByteArray("a,b\n").repeated(5000);
+        bool changed = false;
+        const RtfTableResult r = ConvertTableText(
+            input, RtfTableOptions(), QStringLiteral("t.csv"), [&](QByteArrayView) {
+                if (!changed) // in place: the view given keeps pointing at it
+                    std::memcpy(input.data() + input.size() - 4, c.lastRow, 4);
+                changed = true;
+                return true;
+            });
+        EXPECT_TRUE(changed) << c.name;
+        EXPECT_EQ(r.exitCode, kExitBadInput) << c.name;
+        EXPECT_EQ(r.error, QStringLiteral("t.csv: the input changed while it was being read"))
+            << c.name;
+    }
+}
+
 // ---- the built program ------------------------------------------------------------
 
 struct ProgramRun {
@@ -435,6 +466,56 @@ TEST(RtfTableProgramIo, HelpAndVersion)
     const ProgramRun version = runRtfTable({ S("--version") }, QByteArray());
     EXPECT_EQ(version.exitCode, 0);
     EXPECT_TRUE(version.out.startsWith("rtf-table ")) << version.out.toStdString();
+}
+
+// The program's library search path has no empty entry, which the loader
+// would read as the current directory: a library of a needed name planted
+// where the program is run must not be loaded.
+TEST(RtfTableProgramIo, LibrariesAreNotLookedForInTheCurrentDirectory)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const char *name : { "libQt6Core.so.6", "libComboGridCore.so.1", "libstdc++.so.6" }) {
+        QFile planted(dir.filePath(QLatin1String(name)));
+        ASSERT_TRUE(planted.open(QIODevice::WriteOnly));
+        planted.write("not a library\n");
+    }
+    QProcess p;
+    p.setWorkingDirectory(dir.path());
+    p.start(QStringLiteral(RTF_TABLE_BIN), {});
+    ASSERT_TRUE(p.waitForStarted());
+    p.write("a\n");
+    p.closeWriteChannel();
+    ASSERT_TRUE(p.waitForFinished(30000));
+    EXPECT_EQ(p.readAllStandardError().toStdString(), "");
+    EXPECT_EQ(p.exitCode(), 0);
+    EXPECT_EQ(p.readAllStandardOutput().toStdString(),
+        "\\par\\pard\\cellx960\\box\\intbl a\\cell\\row\\pard");
+}
+
+// A file read in place that another program cuts short meanwhile: the bytes
+// cut off are gone, and the run ends with a message, not by a signal.
+TEST(RtfTableProgramIo, FileCutShortWhileBeingReadIsAnErrorNotACrash)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("t.csv"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray("a,b\n").repeated(1 << 19)); // 2 MB, 15 MB of markup
+    f.close();
+    QProcess p;
+    p.start(QStringLiteral(RTF_TABLE_BIN), { path });
+    ASSERT_TRUE(p.waitForStarted());
+    // The first markup comes once the whole file has been checked; the
+    // program then waits, most of the file still to go, until the pipe is read.
+    ASSERT_TRUE(p.waitForReadyRead(30000));
+    ASSERT_TRUE(QFile::resize(path, 0));
+    ASSERT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(p.exitCode(), kExitBadInput);
+    EXPECT_EQ(p.readAllStandardError().toStdString(),
+        "rtf-table: " + path.toStdString() + ": the input changed while it was being read\n");
 }
 
 struct FailureCase {

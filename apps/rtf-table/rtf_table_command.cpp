@@ -83,11 +83,22 @@ RtfTableResult ConvertTableText(QByteArrayView input, const RtfTableOptions &opt
         if (options.aligns[c])
             AlignColumn(kinds, static_cast<int>(c), *options.aligns[c]);
 
+    // The second reading sees the first one's text unless a file mapped as
+    // the input was changed in between; what it then gives is not the table
+    // that was checked.
     RtfMarkupWriter writer(columns, kinds, options.modes, out);
+    bool changed = false;
     const bool reread = ForEachDelimitedRecord(
-        text, format, [&](std::span<const QByteArrayView> fields) { writer.Row(fields); }, error);
-    Q_ASSERT(reread); // the same text as before
-    if (!reread || !writer.Finish()) {
+        text, format,
+        [&](std::span<const QByteArrayView> fields) {
+            changed = changed || fields.size() > colCount;
+            if (!changed)
+                writer.Row(fields);
+        },
+        error);
+    if (!reread || changed)
+        return fail(kExitBadInput, 0, QStringLiteral("the input changed while it was being read"));
+    if (!writer.Finish()) {
         result.exitCode = kExitOutput;
         result.error.clear();
     }

@@ -6,12 +6,16 @@
 #include "rtf_table_options.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <new>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -26,30 +30,81 @@ void message(const QString &text)
 qint64 inputSize = 0;
 bool inputSizeKnown = false;
 
-bool readInput(const QString &path, QByteArray &bytes, QString &error)
+// A mapped file that another program shortens while it is read: the bytes
+// cut off are gone from the mapping, and touching them raises SIGBUS. The run
+// then ends as one whose input changed, with its message, not by the signal.
+const char *mappedBegin = nullptr;
+const char *mappedEnd = nullptr;
+QByteArray changedMessage; // made before, as the handler may only write it
+
+void onBusError(int, siginfo_t *info, void *)
 {
-    QFile file;
-    const bool standardInput = path.isEmpty() || path == QLatin1String("-");
-    if (standardInput) {
-        if (!file.open(stdin, QIODevice::ReadOnly)) {
-            error = QStringLiteral("cannot read standard input: %1").arg(file.errorString());
-            return false;
-        }
-    } else {
-        if (QFileInfo(path).isDir()) {
-            error = QStringLiteral("cannot read %1: it is a directory").arg(path);
-            return false;
-        }
-        file.setFileName(path);
-        if (!file.open(QIODevice::ReadOnly)) {
-            error = QStringLiteral("cannot read %1: %2").arg(path, file.errorString());
-            return false;
-        }
+    const char *at = static_cast<const char *>(info->si_addr);
+    if (at >= mappedBegin && at < mappedEnd) {
+        const ssize_t written = write(
+            STDERR_FILENO, changedMessage.constData(), static_cast<size_t>(changedMessage.size()));
+        static_cast<void>(written);
+        _exit(kExitBadInput);
     }
+    // Any other fault recurs on return and ends the program as it would have.
+}
+
+void guardMapping(const QString &path, const void *address, qsizetype size)
+{
+    changedMessage = QStringLiteral("rtf-table: %1: the input changed while it was being read\n")
+                         .arg(path)
+                         .toLocal8Bit();
+    mappedBegin = static_cast<const char *>(address);
+    mappedEnd = mappedBegin + size;
+    struct sigaction action = {};
+    action.sa_sigaction = onBusError;
+    action.sa_flags = SA_SIGINFO | SA_RESETHAND;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGBUS, &action, nullptr);
+}
+
+// The input's bytes: a regular file mapped read-only, so that they are neither
+// copied nor placed in memory first touched here (the page cache has them);
+// anything else (standard input, a pipe, a file that gives no size) read into
+// memory.
+class Input {
+public:
+    Input() = default;
+    Input(const Input &) = delete;
+    Input &operator=(const Input &) = delete;
+    ~Input() { release(); }
+
+    QByteArrayView bytes() const
+    {
+        return m_map ? QByteArrayView(static_cast<const char *>(m_map), m_mapSize)
+                     : QByteArrayView(m_read);
+    }
+    void map(void *address, qsizetype size)
+    {
+        m_map = address;
+        m_mapSize = size;
+    }
+    QByteArray &buffer() { return m_read; }
+    void release()
+    {
+        if (m_map) {
+            mappedBegin = mappedEnd = nullptr;
+            munmap(m_map, static_cast<size_t>(m_mapSize));
+        }
+        m_map = nullptr;
+        m_read = QByteArray();
+    }
+
+private:
+    void *m_map = nullptr;
+    qsizetype m_mapSize = 0;
+    QByteArray m_read;
+};
+
+bool readAll(int fd, QByteArray &bytes, const QString &what, QString &error)
+{
     // Read in blocks, so that the size reached is known if memory runs out;
     // a file's size is known at once and taken in one allocation.
-    inputSizeKnown = !file.isSequential();
-    inputSize = inputSizeKnown ? file.size() : 0;
     bytes.reserve(inputSize + 1);
     constexpr qsizetype kBlock = 1 << 20;
     for (;;) {
@@ -57,20 +112,65 @@ bool readInput(const QString &path, QByteArray &bytes, QString &error)
             bytes.reserve(std::max(bytes.capacity() * 2, bytes.size() + kBlock));
         const qsizetype at = bytes.size();
         bytes.resize(bytes.capacity());
-        const qint64 n = file.read(bytes.data() + at, bytes.size() - at);
-        bytes.resize(at + std::max<qint64>(n, 0));
+        const ssize_t n = read(fd, bytes.data() + at, static_cast<size_t>(bytes.size() - at));
+        const int readError = errno;
+        bytes.resize(at + std::max<ssize_t>(n, 0));
         inputSize = std::max<qint64>(inputSize, bytes.size());
         if (n == 0) {
             inputSizeKnown = true;
             return true;
         }
-        if (n < 0) {
-            error = QStringLiteral("cannot read %1: %2")
-                        .arg(standardInput ? QStringLiteral("standard input") : path,
-                            file.errorString());
+        if (n < 0 && readError != EINTR) {
+            error = QStringLiteral("cannot read %1: %2").arg(what, qt_error_string(readError));
             return false;
         }
     }
+}
+
+bool readInput(const QString &path, Input &input, QString &error)
+{
+    const bool standardInput = path.isEmpty() || path == QLatin1String("-");
+    int fd = STDIN_FILENO;
+    struct stat st;
+    if (!standardInput) {
+        const QByteArray name = QFile::encodeName(path);
+        if (stat(name.constData(), &st) == 0 && S_ISDIR(st.st_mode)) {
+            error = QStringLiteral("cannot read %1: it is a directory").arg(path);
+            return false;
+        }
+        fd = open(name.constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) {
+            error = QStringLiteral("cannot read %1: %2").arg(path, qt_error_string(errno));
+            return false;
+        }
+    }
+    struct Closer {
+        int fd;
+        bool own;
+        ~Closer()
+        {
+            if (own)
+                close(fd);
+        }
+    } closer { fd, !standardInput };
+    // A regular file's size is known at once; one that says it is empty may
+    // still give bytes (/proc), so it is read, not mapped.
+    inputSizeKnown = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    inputSize = inputSizeKnown ? st.st_size : 0;
+    if (!standardInput && inputSize > 0) {
+        void *address = mmap(
+            nullptr, static_cast<size_t>(inputSize), PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+        if (address != MAP_FAILED) {
+            guardMapping(path, address, inputSize);
+            input.map(address, inputSize);
+            return true;
+        }
+        if (errno == ENOMEM)
+            throw std::bad_alloc();
+        // Some files cannot be mapped; they are read as a pipe is.
+    }
+    return readAll(
+        fd, input.buffer(), standardInput ? QStringLiteral("standard input") : path, error);
 }
 
 // What --clipboard holds at most: the markup is kept whole, by rtf-table until
@@ -79,7 +179,7 @@ constexpr qsizetype kClipboardLimit = qsizetype { 64 } << 20;
 
 int convert(const RtfTableOptions &options, const QString &name)
 {
-    QByteArray input;
+    Input input;
     QString error;
     if (!readInput(options.input, input, error)) {
         message(error);
@@ -90,7 +190,7 @@ int convert(const RtfTableOptions &options, const QString &name)
         QByteArray markup;
         bool tooLarge = false;
         const RtfTableResult result
-            = ConvertTableText(input, options, name, [&](QByteArrayView piece) {
+            = ConvertTableText(input.bytes(), options, name, [&](QByteArrayView piece) {
                   if (markup.size() + piece.size() > kClipboardLimit) {
                       tooLarge = true;
                       return false;
@@ -110,7 +210,7 @@ int convert(const RtfTableOptions &options, const QString &name)
             message(result.error);
             return result.exitCode;
         }
-        input = QByteArray(); // the helper may take a while; hold one copy less
+        input.release(); // the helper may take a while; hold one copy less
         const QString failure = PutOnClipboard(markup);
         if (!failure.isEmpty()) {
             message(failure);
@@ -120,13 +220,14 @@ int convert(const RtfTableOptions &options, const QString &name)
     }
 
     int writeError = 0;
-    const RtfTableResult result = ConvertTableText(input, options, name, [&](QByteArrayView piece) {
-        const auto n = static_cast<size_t>(piece.size());
-        if (std::fwrite(piece.data(), 1, n, stdout) == n)
-            return true;
-        writeError = errno;
-        return false;
-    });
+    const RtfTableResult result
+        = ConvertTableText(input.bytes(), options, name, [&](QByteArrayView piece) {
+              const auto n = static_cast<size_t>(piece.size());
+              if (std::fwrite(piece.data(), 1, n, stdout) == n)
+                  return true;
+              writeError = errno;
+              return false;
+          });
     if (result.exitCode == kExitOk && std::fflush(stdout) != 0)
         writeError = errno;
     if (result.exitCode != kExitOk && !result.error.isEmpty()) {

@@ -96,6 +96,15 @@ QString parseError(const QCommandLineParser &parser)
 bool ParseRtfTableArguments(const QStringList &args, RtfTableOptions &options, QString &error)
 {
     options = RtfTableOptions();
+    // The usual call, a file or nothing, needs no parser: setting one up costs
+    // more than the rest of a small table's run.
+    if (args.isEmpty()
+        || (args.size() == 1
+            && (args[0] == QLatin1String("-") || !args[0].startsWith(QLatin1Char('-'))))) {
+        if (!args.isEmpty())
+            options.input = args[0];
+        return true;
+    }
     const QCommandLineOption csv(QStringLiteral("csv"));
     const QCommandLineOption tsv(QStringLiteral("tsv"));
     const QCommandLineOption widths(

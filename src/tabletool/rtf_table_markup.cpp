@@ -99,17 +99,17 @@ RtfRowPieces<QString> rowPieces(
 }
 
 // The same pieces for markup in UTF-8; they are plain ASCII.
-RtfRowPieces<QByteArray> utf8Pieces(const RtfRowPieces<QString> &p)
+RtfRowPieces<std::string> utf8Pieces(const RtfRowPieces<QString> &p)
 {
     auto all = [](const std::vector<QString> &pieces) {
-        std::vector<QByteArray> out;
+        std::vector<std::string> out;
         out.reserve(pieces.size());
         for (const QString &piece : pieces)
-            out.push_back(piece.toLatin1());
+            out.push_back(piece.toStdString());
         return out;
     };
-    return { p.headingOpen.toLatin1(), p.bodyOpen.toLatin1(), all(p.headingAfter), all(p.bodyAfter),
-        p.tableEnd.toLatin1() };
+    return { p.headingOpen.toStdString(), p.bodyOpen.toStdString(), all(p.headingAfter),
+        all(p.bodyAfter), p.tableEnd.toStdString() };
 }
 
 // The one walk over a row that every form of the markup takes: the row's
@@ -325,7 +325,7 @@ namespace {
 
 // The size at which the collected markup is handed on: large enough that the
 // sink's calls cost nothing beside the copying, small beside any memory.
-constexpr qsizetype kPieceSize = 64 * 1024;
+constexpr size_t kPieceSize = 64 * 1024;
 
 } // namespace
 
@@ -343,12 +343,14 @@ bool RtfMarkupWriter::Row(std::span<const QByteArrayView> cells)
         return false;
     Q_ASSERT(cells.size() <= m_pieces.bodyAfter.size());
     appendRow(
-        m_out, m_pieces, m_rows++ == 0, cells.size(), [this, cells](QByteArray &out, size_t j) {
+        m_out, m_pieces, m_rows++ == 0, cells.size(), [this, cells](std::string &out, size_t j) {
             // Escaped exactly as the window escapes, so that both give the same markup.
-            if (m_modes.unicodeEscapes)
-                out.append(EscapeNonAscii(QString::fromUtf8(cells[j])).toLatin1());
-            else
-                out.append(cells[j]);
+            if (m_modes.unicodeEscapes) {
+                const QByteArray escaped = EscapeNonAscii(QString::fromUtf8(cells[j])).toLatin1();
+                out.append(escaped.constData(), static_cast<size_t>(escaped.size()));
+            } else {
+                out.append(cells[j].data(), static_cast<size_t>(cells[j].size()));
+            }
         });
     return m_out.size() < kPieceSize || handOn();
 }
@@ -362,8 +364,9 @@ bool RtfMarkupWriter::Finish()
 
 bool RtfMarkupWriter::handOn()
 {
-    if (!m_failed && !m_out.isEmpty() && !m_sink(m_out))
+    if (!m_failed && !m_out.empty()
+        && !m_sink(QByteArrayView(m_out.data(), static_cast<qsizetype>(m_out.size()))))
         m_failed = true;
-    m_out.resize(0); // keeps its capacity: one row's worth is reused
+    m_out.clear(); // keeps its capacity: one row's worth is reused
     return !m_failed;
 }

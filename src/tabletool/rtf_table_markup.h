@@ -8,6 +8,7 @@
 #include <functional>
 #include <span>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 class GridModel;
@@ -68,8 +69,10 @@ private:
 
     RtfMarkupModes m_modes;
     Sink m_sink;
-    RtfRowPieces<QByteArray> m_pieces;
-    QByteArray m_out;
+    // std::string rather than QByteArray: a row is some twenty appends of a
+    // few bytes each, which std::string makes inline.
+    RtfRowPieces<std::string> m_pieces;
+    std::string m_out;
     qsizetype m_rows = 0;
     bool m_failed = false;
 };
