@@ -3,7 +3,10 @@
 #include "grid_model.h"
 #include "qt_printers.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <random>
+#include <vector>
 
 namespace {
 
@@ -135,6 +138,234 @@ TEST(GridModel, NotifiesShapeAndCellChanges)
     EXPECT_EQ(shapes, 1);
     ASSERT_EQ(cells.size(), 1u);
     EXPECT_EQ(cells[0], std::make_pair(1, 0));
+}
+
+// The store against the plainest table there is: a vector of rows of
+// strings, with every operation's meaning written out longhand.
+class PlainTable {
+public:
+    PlainTable(int cols, int rows)
+        : m_cols(cols)
+        , m_rows(static_cast<size_t>(rows), std::vector<QString>(static_cast<size_t>(cols)))
+    {
+    }
+    int cols() const { return m_cols; }
+    int rows() const { return static_cast<int>(m_rows.size()); }
+    QString at(int c, int r) const { return m_rows[size_t(r)][size_t(c)]; }
+    void set(int c, int r, const QString &t)
+    {
+        if (c >= 0 && r >= 0 && c < m_cols && r < rows())
+            m_rows[size_t(r)][size_t(c)] = t;
+    }
+    void setCols(int n)
+    {
+        m_cols = std::max(1, n);
+        for (auto &row : m_rows)
+            row.resize(size_t(m_cols));
+    }
+    void setRows(int n)
+    {
+        m_rows.resize(size_t(std::max(1, n)), std::vector<QString>(size_t(m_cols)));
+    }
+    void insertCol(int c, const std::vector<QString> &texts = {})
+    {
+        for (size_t r = 0; r < m_rows.size(); ++r) {
+            auto &row = m_rows[r];
+            row.insert(row.begin() + c, r < texts.size() ? texts[r] : QString());
+            row.pop_back();
+        }
+    }
+    std::vector<QString> removeCol(int c)
+    {
+        std::vector<QString> taken;
+        for (auto &row : m_rows) {
+            taken.push_back(row[size_t(c)]);
+            row.erase(row.begin() + c);
+            row.emplace_back();
+        }
+        return taken;
+    }
+    void insertRow(int r)
+    {
+        m_rows.insert(m_rows.begin() + r, std::vector<QString>(size_t(m_cols)));
+        m_rows.pop_back();
+    }
+    void removeRow(int r)
+    {
+        m_rows.erase(m_rows.begin() + r);
+        m_rows.emplace_back(size_t(m_cols));
+    }
+    void clear()
+    {
+        for (auto &row : m_rows)
+            std::fill(row.begin(), row.end(), QString());
+    }
+
+private:
+    int m_cols;
+    std::vector<std::vector<QString>> m_rows;
+};
+
+::testing::AssertionResult sameCells(const GridModel &g, const PlainTable &t)
+{
+    if (g.ColCount() != t.cols() || g.RowCount() != t.rows())
+        return ::testing::AssertionFailure() << "shape " << g.ColCount() << "x" << g.RowCount()
+                                             << " instead of " << t.cols() << "x" << t.rows();
+    for (int r = 0; r < t.rows(); ++r) {
+        const GridModel::RowView row = g.RowCells(r);
+        if (row.size() > g.ColCount())
+            return ::testing::AssertionFailure() << "row " << r << " holds " << row.size();
+        QString joined;
+        for (int c = 0; c < t.cols(); ++c) {
+            if (g.Cell(c, r) != t.at(c, r))
+                return ::testing::AssertionFailure()
+                    << "cell " << c << "," << r << " is \"" << g.Cell(c, r).toString().toStdString()
+                    << "\" instead of \"" << t.at(c, r).toStdString() << "\"";
+            if (c < row.size() && row[c] != t.at(c, r))
+                return ::testing::AssertionFailure() << "row view of " << c << "," << r;
+            if (c >= row.size() && !t.at(c, r).isEmpty())
+                return ::testing::AssertionFailure() << "row view too short at " << c << "," << r;
+            joined += t.at(c, r);
+        }
+        if (row.Text() != joined)
+            return ::testing::AssertionFailure() << "row text of " << r;
+    }
+    return ::testing::AssertionSuccess();
+}
+
+TEST(GridModel, RandomEditsMatchAPlainTable)
+{
+    std::mt19937 rng(4711);
+    auto pick = [&rng](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+    // Short, empty, long and non-ASCII texts, so that rows grow, shrink and
+    // move their texts both ways.
+    auto text = [&]() -> QString {
+        switch (pick(6)) {
+        case 0:
+            return {};
+        case 1:
+            return QString(pick(300), QChar(u'あ' + pick(3)));
+        default:
+            return QStringLiteral("t%1").arg(rng() % 1000);
+        }
+    };
+    for (int round = 0; round < 40; ++round) {
+        SCOPED_TRACE(round);
+        GridModel g(1 + pick(6), 1 + pick(6));
+        PlainTable t(g.ColCount(), g.RowCount());
+        for (int step = 0; step < 200; ++step) {
+            // Positions one beyond the shape and below it too, which must
+            // change nothing.
+            const int c = pick(g.ColCount() + 2) - 1;
+            const int r = pick(g.RowCount() + 2) - 1;
+            const bool inside = c >= 0 && r >= 0 && c < g.ColCount() && r < g.RowCount();
+            const int op = pick(12);
+            SCOPED_TRACE(
+                testing::Message() << "step " << step << " op " << op << " at " << c << "," << r);
+            switch (op) {
+            case 0:
+            case 1:
+            case 2: {
+                const QString v = text();
+                EXPECT_EQ(g.SetCell(c, r, v), inside);
+                t.set(c, r, v);
+                break;
+            }
+            case 3: { // a cell's own view written elsewhere, also into its own row
+                const int c2 = pick(g.ColCount());
+                const int r2 = rng() % 2 ? r : pick(g.RowCount());
+                const QString v = t.at(c2, std::clamp(r2, 0, g.RowCount() - 1));
+                g.SetCell(c, r, g.Cell(c2, std::clamp(r2, 0, g.RowCount() - 1)));
+                t.set(c, r, v);
+                break;
+            }
+            case 4:
+                g.SetColCount(g.ColCount() + pick(5) - 2);
+                t.setCols(g.ColCount());
+                break;
+            case 5:
+                g.SetRowCount(g.RowCount() + pick(5) - 2);
+                t.setRows(g.RowCount());
+                break;
+            case 6:
+                g.InsertColumnCells(c);
+                if (inside || (c >= 0 && c < g.ColCount()))
+                    t.insertCol(c);
+                break;
+            case 7:
+                g.RemoveColumnCells(c);
+                if (c >= 0 && c < g.ColCount())
+                    t.removeCol(c);
+                break;
+            case 8:
+                g.InsertRowCells(r);
+                if (r >= 0 && r < g.RowCount())
+                    t.insertRow(r);
+                break;
+            case 9:
+                g.RemoveRowCells(r);
+                if (r >= 0 && r < g.RowCount())
+                    t.removeRow(r);
+                break;
+            case 10: { // a column out and back in elsewhere, and a copy of one
+                if (c < 0 || c >= g.ColCount())
+                    break;
+                const CellColumn copy = g.ColumnCells(c);
+                for (int i = 0; i < g.RowCount(); ++i)
+                    ASSERT_EQ(i < copy.size() ? copy[i].toString() : QString(), t.at(c, i)) << i;
+                const CellColumn taken = g.TakeColumnCells(c);
+                const std::vector<QString> plain = t.removeCol(c);
+                for (int i = 0; i < g.RowCount(); ++i)
+                    ASSERT_EQ(i < taken.size() ? taken[i].toString() : QString(), plain[size_t(i)])
+                        << i;
+                const int to = pick(g.ColCount());
+                g.InsertColumnCells(to, taken);
+                t.insertCol(to, plain);
+                break;
+            }
+            default:
+                if (pick(4) == 0) {
+                    g.ClearCells();
+                    t.clear();
+                }
+                break;
+            }
+            ASSERT_TRUE(sameCells(g, t));
+        }
+    }
+}
+
+// What a store of short texts must also hold: one huge text among short
+// ones, and a row as wide as the counts allow.
+TEST(GridModel, AMegabyteCellAndARowOfAHundredThousandColumns)
+{
+    GridModel wide(100000, 2);
+    for (int c = 0; c < wide.ColCount(); ++c)
+        ASSERT_TRUE(wide.SetCell(c, 0, QString::number(c)));
+    const QString mega(1 << 20, QLatin1Char('m'));
+    struct Case {
+        int col;
+        QString text;
+    };
+    for (const Case &k : { Case { 50000, mega }, Case { 50000, QStringLiteral("x") },
+             Case { 0, mega }, Case { 99999, QStringLiteral("last") }, Case { 0, QString() } }) {
+        SCOPED_TRACE(k.col);
+        wide.SetCell(k.col, 0, k.text);
+        EXPECT_EQ(wide.Cell(k.col, 0), k.text);
+        for (int c : { k.col - 1, k.col + 1 }) {
+            if (c >= 0 && c < 99999) {
+                EXPECT_EQ(wide.Cell(c, 0), QString::number(c)) << c;
+            }
+        }
+    }
+    wide.RemoveColumnCells(1);
+    EXPECT_EQ(wide.Cell(1, 0), QStringLiteral("2"));
+    EXPECT_EQ(wide.Cell(99998, 0), QStringLiteral("last"));
+    EXPECT_TRUE(wide.Cell(99999, 0).isEmpty());
+    wide.InsertColumnCells(0);
+    EXPECT_TRUE(wide.Cell(0, 0).isEmpty());
+    EXPECT_EQ(wide.Cell(2, 0), QStringLiteral("2"));
+    EXPECT_EQ(wide.Cell(99999, 0), QStringLiteral("last"));
 }
 
 } // namespace

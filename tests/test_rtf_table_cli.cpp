@@ -475,7 +475,7 @@ TEST(RtfTableProgramIo, LibrariesAreNotLookedForInTheCurrentDirectory)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    for (const char *name : { "libQt6Core.so.6", "libComboGridCore.so.1", "libstdc++.so.6" }) {
+    for (const char *name : { "libQt6Core.so.6", "libComboGridCore.so.2", "libstdc++.so.6" }) {
         QFile planted(dir.filePath(QLatin1String(name)));
         ASSERT_TRUE(planted.open(QIODevice::WriteOnly));
         planted.write("not a library\n");
