@@ -575,4 +575,46 @@ INSTANTIATE_TEST_SUITE_P(Sizes, ExtremeSizes,
             } }),
     [](const auto &info) { return std::string(info.param.name); });
 
+// The grid skips its cellChanged signal while nobody is connected, which it
+// learns from Qt's connect and disconnect notices. Those come with Qt's own
+// lock held, so each way of ending a connection must return (a notice that
+// asked the object anything would wait forever) and leave the signal working.
+TEST(CellChangedSignal, ReachesEveryReceiverAndEveryWayOfDisconnectingReturns)
+{
+    TComboGrid grid;
+    grid.SetColCount(3);
+    grid.SetRowCount(3);
+    int heard = 0;
+    auto write = [&grid](const char *t) { grid.SetCells(1, 1, QString::fromLatin1(t)); };
+
+    write("nobody listens");
+    QMetaObject::Connection c
+        = QObject::connect(&grid, &TStringGrid::cellChanged, [&] { ++heard; });
+    write("a");
+    EXPECT_EQ(heard, 1);
+    EXPECT_TRUE(QObject::disconnect(c));
+    write("b");
+    EXPECT_EQ(heard, 1);
+
+    {
+        QObject receiver;
+        QObject::connect(&grid, &TStringGrid::cellChanged, &receiver, [&] { ++heard; });
+        write("c");
+        EXPECT_EQ(heard, 2);
+    } // the receiver's end disconnects it
+    write("d");
+    EXPECT_EQ(heard, 2);
+
+    QObject::connect(&grid, &TStringGrid::cellChanged, [&] { ++heard; });
+    QObject::connect(&grid, &TStringGrid::cellChanged, [&] { ++heard; });
+    write("e");
+    EXPECT_EQ(heard, 4);
+    grid.disconnect(); // everything at once
+    write("f");
+    EXPECT_EQ(heard, 4);
+    QObject::connect(&grid, &TStringGrid::cellChanged, [&] { ++heard; });
+    write("g");
+    EXPECT_EQ(heard, 5);
+}
+
 } // namespace

@@ -41,7 +41,7 @@ TStringGrid::TStringGrid(QWidget *parent)
         if (m_editor && !m_writingBack && c == m_editorCol && r == m_editorRow
             && m_editor->CellText() != m_model.Cell(c, r))
             m_editor->LoadText(Cells(c, r));
-        if (m_cellChangedWatched)
+        if (m_cellChangedReceivers.load(std::memory_order_relaxed) > 0)
             emit cellChanged(c, r);
     };
     m_canvas.OnDrawn = [this](const TRect &r) {
@@ -247,20 +247,24 @@ void TStringGrid::Refresh()
         viewport()->repaint();
 }
 
+// Qt calls these with its connection lock held: they may not ask the object
+// anything (isSignalConnected would wait for that lock forever), so they
+// count. A disconnect of several connections at once is told once, and one
+// of all signals names none: the count may then stay above the truth, which
+// costs an emit nobody receives, never a missed one.
 void TStringGrid::connectNotify(const QMetaMethod &signal)
 {
     QAbstractScrollArea::connectNotify(signal);
     if (signal == QMetaMethod::fromSignal(&TStringGrid::cellChanged))
-        m_cellChangedWatched = true;
+        m_cellChangedReceivers.fetch_add(1, std::memory_order_relaxed);
 }
 
 void TStringGrid::disconnectNotify(const QMetaMethod &signal)
 {
     QAbstractScrollArea::disconnectNotify(signal);
-    // The signal is invalid when everything was disconnected at once; asked
-    // again either way, and kept when in doubt (an emit too many is harmless).
-    m_cellChangedWatched = m_cellChangedWatched
-        && isSignalConnected(QMetaMethod::fromSignal(&TStringGrid::cellChanged));
+    if (signal == QMetaMethod::fromSignal(&TStringGrid::cellChanged)
+        && m_cellChangedReceivers.load(std::memory_order_relaxed) > 0)
+        m_cellChangedReceivers.fetch_sub(1, std::memory_order_relaxed);
 }
 
 void TStringGrid::InvalidateCell(int col, int row)

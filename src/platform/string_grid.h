@@ -14,6 +14,7 @@
 #include <QPointer>
 #include <QRegion>
 #include <QWindow>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 
@@ -270,7 +271,7 @@ private:
     bool m_syncingScroll = false;
     bool m_hiding = false;
     bool m_writingBack = false;
-    bool m_cellChangedWatched = false;
+    std::atomic<int> m_cellChangedReceivers { 0 }; // see connectNotify
 
     QImage m_image;
     QRegion m_dirty;
