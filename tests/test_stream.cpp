@@ -622,6 +622,28 @@ TEST(StreamRoundTrip, WriteReadWriteGivesIdenticalBytes)
     EXPECT_GT(longTexts, 0);
 }
 
+// Rows whose texts the writer cannot reserve three bytes a unit for (over a
+// million units in all) are written value by value; both kinds of row, next
+// to each other, read back to the same texts and bytes.
+TEST(StreamRoundTrip, ARowOfMegabyteTextsBesideShortRows)
+{
+    GridModel a(3, 3);
+    const QString huge = QString(1 << 20, QChar(0x5217)) + QStringLiteral("end");
+    a.SetCell(0, 0, QStringLiteral("short"));
+    a.SetCell(1, 1, huge);
+    a.SetCell(2, 1, QStringLiteral("after"));
+    a.SetCell(0, 2, QString(300, QLatin1Char('x')));
+    const QByteArray data = cellData(a);
+    GridModel b(3, 3);
+    readCellData(data, b);
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            ASSERT_EQ(b.Cell(c, r), a.Cell(c, r)) << c << "," << r;
+    EXPECT_EQ(cellData(b), data);
+    // The huge text is stored as its UTF-8 with the 4-byte length form.
+    EXPECT_TRUE(data.contains(huge.toUtf8()));
+}
+
 // ---------------------------------------------------------------- malformed input
 
 struct BadCase {
