@@ -1,14 +1,15 @@
 // SPDX-FileCopyrightText: 2026 The create-table developers
 // SPDX-License-Identifier: MIT
-// Export, column and row edits on a 100,000 x 10 table, each beside a baseline
-// measured in the same run: memcpy of the export's bytes, and QTableWidget
-// doing the same edit.
+// Export, reading the markup back, column and row edits on a 100,000 x 10
+// table, each beside a baseline measured in the same run: memcpy of the
+// export's bytes, the export itself, and QTableWidget doing the same edit.
 #include "cell_kind.h"
 #include "fresh_pages.h"
 #include "grid_commands.h"
 #include "grid_model.h"
 #include "rtf_export.h"
 #include "rtf_table_markup.h"
+#include "rtf_table_reader.h"
 
 #include <QApplication>
 #include <QTableWidget>
@@ -50,6 +51,19 @@ void BM_Export(benchmark::State &state)
     state.SetBytesProcessed(state.iterations() * bytes);
 }
 BENCHMARK(BM_Export)->Unit(benchmark::kMillisecond);
+
+// The mirror of BM_Export: the same markup read back into a table.
+void BM_ReadOwnMarkup(benchmark::State &state)
+{
+    TCellKindList kinds;
+    const QString markup = BuildRtfTable(table(), kinds);
+    for (auto _ : state) {
+        RtfTable t = ReadRtfTable(QStringView(markup));
+        benchmark::DoNotOptimize(t.cells.Cell(kCols - 1, kRows - 1).data());
+    }
+    state.SetBytesProcessed(state.iterations() * markup.size() * 2);
+}
+BENCHMARK(BM_ReadOwnMarkup)->Unit(benchmark::kMillisecond);
 
 // Into a string that keeps its room from one export to the next: what is
 // measured is the making of the markup, as BM_MemcpyExportBytes measures the

@@ -109,6 +109,7 @@ if not missing("memory of the filled grid / QTableWidget's", mem):
 
 slower("export / memcpy into new pages", "BM_Export", "BM_MemcpyExportBytesFreshBuffer",
        ("<=", 1.5))
+slower("read our markup back / export it", "BM_ReadOwnMarkup", "BM_Export", ("<=", 3))
 slower("export into a reused buffer / memcpy into a warm buffer", "BM_ExportReusedBuffer",
        "BM_MemcpyExportBytes", ("<=", 3))
 slower("CellData read into a new grid / memcpy into new pages", "BM_ReadCellData",

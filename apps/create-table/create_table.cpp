@@ -12,6 +12,7 @@
 #include "grid_tsv.h"
 #include "inplace_edit.h"
 #include "rtf_table_markup.h"
+#include "rtf_table_reader.h"
 #include "table_undo.h"
 #include "table_undo_keys.h"
 
@@ -190,11 +191,61 @@ void TCREATE_TABLE::copyCells()
 
 void TCREATE_TABLE::pasteCells()
 {
-    if (m_undo->PasteTsv(CBG1->Col(), CBG1->Row(), ClipboardText()).isEmpty())
+    // A table copied from a word processor comes as RTF beside its plain text,
+    // which would lose its widths and alignments; RTF without a table (a few
+    // words copied) pastes as the plain text it also is.
+    const QByteArray rtf = ClipboardRtf();
+    if (!rtf.isEmpty()) {
+        try {
+            pasteTable(ReadRtfTable(QByteArrayView(rtf)));
+            return;
+        } catch (const ERtfReadError &e) {
+            if (!e.NoTable) {
+                refusePaste(e);
+                return;
+            }
+        }
+    }
+    const QString text = ClipboardText();
+    if (LooksLikeRtf(text)) {
+        try {
+            pasteTable(ReadRtfTable(QStringView(text)));
+        } catch (const ERtfReadError &e) {
+            refusePaste(e);
+        }
+        return;
+    }
+    if (m_undo->PasteTsv(CBG1->Col(), CBG1->Row(), text).isEmpty())
         return;
     // As on arriving at a cell, so that another paste again means cells.
     if (CBG1->EditorShowing())
         CBG1->InplaceEditor()->selectAll();
+}
+
+void TCREATE_TABLE::pasteTable(RtfTable table)
+{
+    const int cols = table.cells.ColCount();
+    if (!m_undo->PasteTable(CBG1->Col(), std::move(table))) {
+        TApplication::ShowError(
+            QStringLiteral("表を貼り付けられません。%1 列目から %2 列の表を置くと、"
+                           "列の数が上限の %3 を超えます。表は元のままです。")
+                .arg(CBG1->Col() + 1)
+                .arg(cols)
+                .arg(RtfReadLimits::kMaxColumns));
+        return;
+    }
+    CBG1->Refresh();
+    if (CBG1->EditorShowing())
+        CBG1->InplaceEditor()->selectAll();
+}
+
+void TCREATE_TABLE::refusePaste(const ERtfReadError &e)
+{
+    TApplication::ShowError(
+        QStringLiteral("クリップボードの RTF を表として読めません。表は元のままです。\n\n%1 "
+                       "(%2 バイト目)")
+            .arg(e.Message)
+            .arg(e.Offset));
 }
 
 void TCREATE_TABLE::createMarkupModeChecks()

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "rtf_table_markup.h"
+#include "rtf_table_reader.h"
 
 #include <QWidget>
 #include <functional>
@@ -86,7 +87,12 @@ private:
     void createCellExchangeShortcuts();
     void createMarkupModeChecks();
     void copyCells();
+    // Ctrl+V also takes a whole table as RTF, from a word processor or as the
+    // markup itself, from the current column on (one undo step); RTF that
+    // does not read is refused with its reason, changing nothing.
     void pasteCells();
+    void pasteTable(RtfTable table);
+    void refusePaste(const ERtfReadError &e);
 
     // The menu commands, typing into cells and a paste are steps of a bounded
     // history, undone with Ctrl+Z and redone with Ctrl+Shift+Z or Ctrl+Y.

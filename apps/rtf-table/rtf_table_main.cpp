@@ -4,6 +4,7 @@
 #include "rtf_table_clipboard.h"
 #include "rtf_table_command.h"
 #include "rtf_table_options.h"
+#include "rtf_table_read.h"
 
 #include <QFile>
 #include <algorithm>
@@ -177,6 +178,37 @@ bool readInput(const QString &path, Input &input, QString &error)
 // the helper has it and by the helper as long as it serves it.
 constexpr qsizetype kClipboardLimit = qsizetype { 64 } << 20;
 
+// --read-rtf: the table to standard output, its options to standard error.
+int readRtf(QByteArrayView input, const RtfTableOptions &options, const QString &name)
+{
+    int writeError = 0;
+    QString arguments;
+    const RtfTableResult result = ReadRtfToDelimited(
+        input, options, name,
+        [&](QByteArrayView piece) {
+            const auto n = static_cast<size_t>(piece.size());
+            if (std::fwrite(piece.data(), 1, n, stdout) == n)
+                return true;
+            writeError = errno;
+            return false;
+        },
+        arguments);
+    if (result.exitCode == kExitOk && std::fflush(stdout) != 0)
+        writeError = errno;
+    if (result.exitCode != kExitOk && !result.error.isEmpty()) {
+        message(result.error);
+        return result.exitCode;
+    }
+    if (result.exitCode != kExitOk || writeError != 0) {
+        message(QStringLiteral("cannot write the table to standard output: %1")
+                    .arg(QString::fromLocal8Bit(std::strerror(writeError))));
+        return kExitOutput;
+    }
+    const QByteArray line = (arguments + QLatin1Char('\n')).toUtf8();
+    std::fwrite(line.constData(), 1, static_cast<size_t>(line.size()), stderr);
+    return kExitOk;
+}
+
 int convert(const RtfTableOptions &options, const QString &name)
 {
     Input input;
@@ -185,6 +217,9 @@ int convert(const RtfTableOptions &options, const QString &name)
         message(error);
         return kExitBadInput;
     }
+
+    if (options.readRtf)
+        return readRtf(input.bytes(), options, name);
 
     if (options.clipboard) {
         QByteArray markup;

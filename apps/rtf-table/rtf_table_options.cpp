@@ -33,25 +33,36 @@ bool parseWidths(const QString &list, std::vector<std::optional<int>> &widths, Q
     return true;
 }
 
+// An entry is l, c or r, or several of them (each member of the set, as the
+// markup's \qr\qc\ql give it), or "-" for a set without any.
 bool parseAligns(
     const QString &list, std::vector<std::optional<TCellAlignment>> &aligns, QString &error)
 {
     aligns.clear();
     for (const QString &item : list.split(QLatin1Char(','))) {
         const QString t = item.trimmed().toLower();
-        if (t.isEmpty())
+        if (t.isEmpty()) {
             aligns.emplace_back();
-        else if (t == QLatin1String("l"))
-            aligns.emplace_back(caLeft);
-        else if (t == QLatin1String("c"))
-            aligns.emplace_back(caCenter);
-        else if (t == QLatin1String("r"))
-            aligns.emplace_back(caRight);
-        else {
+            continue;
+        }
+        TCellAlignment a = 0;
+        bool ok = true;
+        if (t != QLatin1String("-")) {
+            for (QChar c : t) {
+                const TCellAlignment member = c == QLatin1Char('l') ? caLeft
+                    : c == QLatin1Char('c')                         ? caCenter
+                    : c == QLatin1Char('r')                         ? caRight
+                                                                    : 0;
+                ok = ok && member != 0 && !(a & member);
+                a |= member;
+            }
+        }
+        if (!ok) {
             error = QStringLiteral("--align: \"%1\" is not an alignment (l, c or r)")
                         .arg(item.trimmed());
             return false;
         }
+        aligns.emplace_back(a);
     }
     return true;
 }
@@ -111,6 +122,7 @@ bool ParseRtfTableArguments(const QStringList &args, RtfTableOptions &options, Q
         QStringLiteral("widths"), QString(), QStringLiteral("W1,W2,..."));
     const QCommandLineOption align(QStringLiteral("align"), QString(), QStringLiteral("A1,A2,..."));
     const QCommandLineOption clipboard(QStringLiteral("clipboard"));
+    const QCommandLineOption readRtf(QStringLiteral("read-rtf"));
     const QCommandLineOption unicodeEscapes(QStringLiteral("unicode-escapes"));
     const QCommandLineOption standardRows(QStringLiteral("standard-rows"));
     // Not addHelpOption() and addVersionOption(): they add -?, --help-all
@@ -118,8 +130,8 @@ bool ParseRtfTableArguments(const QStringList &args, RtfTableOptions &options, Q
     const QCommandLineOption help(QStringList { QStringLiteral("h"), QStringLiteral("help") });
     const QCommandLineOption version(QStringLiteral("version"));
     QCommandLineParser parser;
-    parser.addOptions(
-        { csv, tsv, widths, align, clipboard, unicodeEscapes, standardRows, help, version });
+    parser.addOptions({ csv, tsv, widths, align, clipboard, readRtf, unicodeEscapes, standardRows,
+        help, version });
     // The parser skips the first argument as the program's name.
     if (!parser.parse(QStringList { QStringLiteral("rtf-table") } + args)) {
         error = parseError(parser);
@@ -142,6 +154,13 @@ bool ParseRtfTableArguments(const QStringList &args, RtfTableOptions &options, Q
         if (!parseAligns(value, options.aligns, error))
             return false;
     options.clipboard = parser.isSet(clipboard);
+    options.readRtf = parser.isSet(readRtf);
+    if (options.readRtf
+        && (options.clipboard || parser.isSet(widths) || parser.isSet(align) || parser.isSet(csv)
+            || parser.isSet(unicodeEscapes) || parser.isSet(standardRows))) {
+        error = QStringLiteral("--read-rtf takes only --tsv and a file");
+        return false;
+    }
     options.modes.unicodeEscapes = parser.isSet(unicodeEscapes);
     options.modes.standardRows = parser.isSet(standardRows);
     options.help = parser.isSet(help);
@@ -171,11 +190,16 @@ QString RtfTableUsage()
         "                         (default: TSV when the first line holds a tab)\n"
         "  --widths W1,W2,...     column widths in pixels, 0 to 100000 (default 64);\n"
         "                         an empty entry keeps the default\n"
-        "  --align A1,A2,...      body alignment per column: l, c or r (default l)\n"
+        "  --align A1,A2,...      body alignment per column: l, c or r (default l);\n"
+        "                         several letters for several members, - for none\n"
         "  --clipboard            put the markup on the clipboard instead of writing\n"
         "                         it to standard output (needs a display)\n"
         "  --unicode-escapes      write non-ASCII characters as {\\uc0\\uN...}\n"
         "  --standard-rows        open every row with \\trowd and its own \\cellx list\n"
+        "  --read-rtf             the other way: write the first table of an RTF\n"
+        "                         document, or of this markup, as CSV (TSV with --tsv)\n"
+        "                         and print its widths and alignments to standard\n"
+        "                         error as options of this program\n"
         "  -h, --help             show this help and exit\n"
         "      --version          show the version and exit\n"
         "\n"

@@ -20,6 +20,9 @@ struct RtfTableOptions {
     // Empty or "-": standard input.
     QString input;
     bool clipboard = false;
+    // The other way: an RTF table to CSV or TSV, and its widths and
+    // alignments as these options.
+    bool readRtf = false;
     RtfMarkupModes modes;
     bool help = false;
     bool version = false;

@@ -6,6 +6,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QInputDialog>
+#include <QMimeData>
 #include <QPointer>
 
 namespace {
@@ -53,4 +54,17 @@ void ClipboardSetText(const QString &text)
 QString ClipboardText()
 {
     return QGuiApplication::clipboard()->text(QClipboard::Clipboard);
+}
+
+QByteArray ClipboardRtf()
+{
+    const QMimeData *data = QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard);
+    if (!data)
+        return {};
+    for (const char *type : { "text/rtf", "text/richtext", "application/rtf" }) {
+        const QString name = QLatin1String(type);
+        if (data->hasFormat(name))
+            return data->data(name);
+    }
+    return {};
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <ComboGrid/combogrid_export.h>
+#include <QByteArray>
 #include <QString>
 #include <functional>
 
@@ -23,3 +24,6 @@ COMBOGRID_EXPORT void SetInputBoxHandler(std::function<QString(
 COMBOGRID_EXPORT void ClipboardClear();
 COMBOGRID_EXPORT void ClipboardSetText(const QString &text);
 COMBOGRID_EXPORT QString ClipboardText();
+// The clipboard's rich text as a word processor offers it (text/rtf, also
+// text/richtext or application/rtf), as bytes; empty when none is offered.
+COMBOGRID_EXPORT QByteArray ClipboardRtf();

@@ -4,6 +4,7 @@
 
 #include "grid_commands.h"
 #include "grid_model.h"
+#include "rtf_table_reader.h"
 
 #include <QUndoCommand>
 #include <algorithm>
@@ -362,6 +363,54 @@ private:
     int m_edit;
 };
 
+// A table read from RTF, placed from a column on: the step keeps the cells it
+// covers, their columns' widths and alignments, and the counts before.
+class PasteTableStep : public TableStep {
+public:
+    PasteTableStep(const TTableUndoTarget &target, int col, RtfTable table)
+        : TableStep(target)
+        , m_col(col)
+        , m_table(std::move(table))
+        , m_colCount(cells().ColCount())
+        , m_rowCount(cells().RowCount())
+        , m_aligns(kinds(), col, col + m_table.cells.ColCount() - 1)
+    {
+        const int right = std::min(col + m_table.cells.ColCount(), m_colCount);
+        const int bottom = std::min(m_table.cells.RowCount(), m_rowCount);
+        for (int c = col; c < right; ++c) {
+            m_widths.push_back(cells().ColWidth(c));
+            CellColumn &kept = m_covered.emplace_back();
+            for (int r = 0; r < bottom; ++r)
+                kept.push_back(cells().Cell(c, r));
+        }
+        setText(QStringLiteral("表の貼り付け"));
+    }
+
+protected:
+    void apply() override { PlaceRtfTable(cells(), kinds(), m_col, m_table); }
+    void revert() override
+    {
+        for (size_t i = 0; i < m_covered.size(); ++i) {
+            const int c = m_col + static_cast<int>(i);
+            for (qsizetype r = 0; r < m_covered[i].size(); ++r)
+                cells().SetCell(c, static_cast<int>(r), m_covered[i][r]);
+            cells().SetColWidth(c, m_widths[i]);
+        }
+        cells().SetColCount(m_colCount);
+        cells().SetRowCount(m_rowCount);
+        m_aligns.restore(kinds());
+    }
+
+private:
+    int m_col;
+    RtfTable m_table;
+    int m_colCount;
+    int m_rowCount;
+    Alignments m_aligns;
+    std::vector<int> m_widths;
+    std::vector<CellColumn> m_covered;
+};
+
 } // namespace
 
 TTableUndo::TTableUndo(TTableUndoTarget target, QObject *parent)
@@ -425,6 +474,15 @@ PastedRange TTableUndo::PasteTsv(int col, int row, const QString &tsv)
         return range;
     push(new PasteStep(m_target, col, row, std::move(rows), range));
     return range;
+}
+
+bool TTableUndo::PasteTable(int col, RtfTable table)
+{
+    col = std::max(col, 0);
+    if (qint64(col) + table.cells.ColCount() > RtfReadLimits::kMaxColumns)
+        return false;
+    push(new PasteTableStep(m_target, col, std::move(table)));
+    return true;
 }
 
 void TTableUndo::CellEdited(int col, int row, const QString &before, const QString &after, int edit)

@@ -4,6 +4,7 @@
 
 #include "cell_kind.h"
 #include "grid_tsv.h"
+#include "rtf_table_reader.h"
 
 #include <QObject>
 #include <QPoint>
@@ -52,6 +53,9 @@ public:
     void AlignColumn(int col, TCellAlignment align);
     // A step only when the text held cells.
     PastedRange PasteTsv(int col, int row, const QString &tsv);
+    // A table read from RTF, placed from col on as PlaceRtfTable places it;
+    // false, with no step, when the grid cannot hold it.
+    bool PasteTable(int col, RtfTable table);
     // A typed change that the in-place editor has already written into the
     // cell. The changes of one edit (same edit number, same cell) become one
     // step, as long as nothing else happened between them.
