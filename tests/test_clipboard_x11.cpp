@@ -5,6 +5,8 @@
 // only this shows that the markup reaches the system clipboard, not just Qt's.
 #include "table_window_x11.h"
 
+#include <csignal>
+
 namespace {
 
 using x11::clipboard;
@@ -20,8 +22,7 @@ protected:
 
 TEST_F(ClipboardX11, ButtonPutsTheMarkupOnTheSystemClipboard)
 {
-    // Cell (0, 1): columns 64 wide, rows 17 high plus one-pixel lines.
-    click(30, 26);
+    click(cell(0, 1));
     typeText(QStringLiteral("a\\b{c}"));
     const QString clip = build();
     const QString empty
@@ -48,6 +49,34 @@ TEST_F(ClipboardX11, ButtonPutsTheMarkupOnTheSystemClipboard)
     ASSERT_TRUE(other.waitForFinished(10000));
     EXPECT_EQ(clipboard().toStdString(), "other");
 }
+
+struct EndingCase {
+    const char *name;
+    int signal;
+};
+
+class EndingBySignal : public ClipboardX11, public testing::WithParamInterface<EndingCase> { };
+
+// A logout (SIGHUP), a kill (SIGTERM) or Ctrl+C in the terminal it runs from
+// ends the program as 終了 does: the markup stays on the clipboard.
+TEST_P(EndingBySignal, HandsTheMarkupOverAs終了Does)
+{
+    click(cell(0, 1));
+    typeText(QStringLiteral("kept"));
+    const QString clip = build();
+    ASSERT_TRUE(clip.contains(QStringLiteral("kept"))) << clip.toStdString();
+
+    ASSERT_EQ(::kill(static_cast<pid_t>(app.processId()), GetParam().signal), 0);
+    ASSERT_TRUE(app.waitForFinished(20000));
+    EXPECT_EQ(app.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(app.exitCode(), 0) << app.readAllStandardError().toStdString();
+    EXPECT_EQ(clipboard().toStdString(), clip.toStdString());
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, EndingBySignal,
+    testing::Values(EndingCase { "SIGTERM", SIGTERM }, EndingCase { "SIGHUP", SIGHUP },
+        EndingCase { "SIGINT", SIGINT }),
+    [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace
 

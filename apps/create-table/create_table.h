@@ -85,6 +85,8 @@ private:
     // the grid as far as it reaches.
     void createCellExchangeShortcuts();
     void createMarkupModeChecks();
+    // Says why the editor stays closed on a cell too long for it.
+    void explainLongCell(int col, int row);
     void copyCells();
     void pasteCells();
 
