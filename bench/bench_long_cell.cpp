@@ -7,6 +7,7 @@
 // current cell between two cells of the same length in one row.
 #include "combo_grid.h"
 #include "create_table.h"
+#include "form_file.h"
 #include "inplace_edit.h"
 
 #include <QApplication>

@@ -16,6 +16,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QPoint>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QThread>
@@ -110,17 +111,10 @@ protected:
                                .trimmed();
         ASSERT_FALSE(id.isEmpty());
         window = id.split(QLatin1Char('\n')).first();
+        // Shown (--onlyvisible, waited for by --sync) is what input needs:
+        // without a window manager keys go to the window under the pointer,
+        // where each click first puts it.
         readLayout();
-        // The window takes the keyboard once it is shown; keys sent before
-        // would go to whatever had it.
-        ASSERT_TRUE(waitUntil([this] { return focusedWindow() == window; }))
-            << "the window never took the keyboard";
-    }
-
-    // The X window that has the keyboard focus, as a decimal id.
-    QString focusedWindow() const
-    {
-        return output(QStringLiteral("xdotool"), { QStringLiteral("getwindowfocus") }).trimmed();
     }
 
     // The program's windows that are mapped (the table window, an open menu
