@@ -22,15 +22,24 @@ run cmake --build "$work/build" -j2
 echo "ok: consumer built against $work/prefix"
 
 export QT_QPA_PLATFORM=offscreen
-# The example is a window that runs until closed: it has to come up and stay.
+# The example is a window that runs until closed: it has to come up and wait
+# for events, which it does in poll (or ppoll, epoll_wait...): the first
+# number of /proc/PID/syscall while it sleeps there.
 "$work/build/example/consumer" & pid=$!
-sleep 2
-if kill -0 "$pid" 2>/dev/null; then
+waiting=
+for _ in $(seq 600); do
+  kill -0 "$pid" 2>/dev/null || break
+  read -r nr _ <"/proc/$pid/syscall" 2>/dev/null || nr=
+  case "$nr" in 7|232|271|281|441) waiting=1; break ;; esac
+  sleep 0.05
+done
+if [ -n "$waiting" ] && kill -0 "$pid" 2>/dev/null; then
   kill "$pid"; wait "$pid" 2>/dev/null || true
   echo "ok: example window runs"
 else
+  kill "$pid" 2>/dev/null || true
   wait "$pid" || true
-  echo "FAILED: example window ended at once"; exit 1
+  echo "FAILED: example window ended, or did not wait for events within 30 s"; exit 1
 fi
 "$work/build/consumer_click"
 

@@ -3,7 +3,11 @@
 // Runs the built program on a real X server, drives it with synthetic input
 // from another process (xdotool) and reads the clipboard from a third (xclip):
 // only this shows that the markup reaches the system clipboard, not just Qt's.
+#include "process_environment.h"
 #include "table_window_x11.h"
+
+#include <QFileInfo>
+#include <csignal>
 
 namespace {
 
@@ -20,8 +24,7 @@ protected:
 
 TEST_F(ClipboardX11, ButtonPutsTheMarkupOnTheSystemClipboard)
 {
-    // Cell (0, 1): columns 64 wide, rows 17 high plus one-pixel lines.
-    click(30, 26);
+    click(cell(0, 1));
     typeText(QStringLiteral("a\\b{c}"));
     const QString clip = build();
     const QString empty
@@ -48,6 +51,69 @@ TEST_F(ClipboardX11, ButtonPutsTheMarkupOnTheSystemClipboard)
     ASSERT_TRUE(other.waitForFinished(10000));
     EXPECT_EQ(clipboard().toStdString(), "other");
 }
+
+QStringList helpers()
+{
+    return liveProcesses(QFileInfo(QStringLiteral(CREATE_TABLE_BIN)).absolutePath()
+            + QStringLiteral("/rtf-table-clipboard"),
+        "DISPLAY");
+}
+
+// Session after session hands its markup over as it ends: one helper serves
+// the last one's, and none is left once another program takes the clipboard.
+TEST_F(ClipboardX11, SessionAfterSessionLeavesOneHelper)
+{
+    for (int session = 0; session < 4; ++session) {
+        SCOPED_TRACE(session);
+        if (session > 0)
+            start();
+        click(cell(0, 1));
+        typeText(QStringLiteral("s%1").arg(session));
+        const QString clip = build();
+        ASSERT_TRUE(clip.contains(QStringLiteral("s%1").arg(session))) << clip.toStdString();
+        quit();
+        EXPECT_EQ(clipboard().toStdString(), clip.toStdString());
+        EXPECT_TRUE(x11::waitUntil([] { return helpers().size() == 1; }))
+            << helpers().join(QLatin1Char(' ')).toStdString();
+    }
+    QProcess other;
+    other.start(QStringLiteral("xclip"),
+        { QStringLiteral("-i"), QStringLiteral("-selection"), QStringLiteral("clipboard") });
+    ASSERT_TRUE(other.waitForStarted());
+    other.write("other");
+    other.closeWriteChannel();
+    ASSERT_TRUE(other.waitForFinished(10000));
+    EXPECT_TRUE(x11::waitUntil([] { return helpers().isEmpty(); }))
+        << helpers().join(QLatin1Char(' ')).toStdString();
+}
+
+struct EndingCase {
+    const char *name;
+    int signal;
+};
+
+class EndingBySignal : public ClipboardX11, public testing::WithParamInterface<EndingCase> { };
+
+// A logout (SIGHUP), a kill (SIGTERM) or Ctrl+C in the terminal it runs from
+// ends the program as 終了 does: the markup stays on the clipboard.
+TEST_P(EndingBySignal, HandsTheMarkupOverAsTheCloseButtonDoes)
+{
+    click(cell(0, 1));
+    typeText(QStringLiteral("kept"));
+    const QString clip = build();
+    ASSERT_TRUE(clip.contains(QStringLiteral("kept"))) << clip.toStdString();
+
+    ASSERT_EQ(::kill(static_cast<pid_t>(app.processId()), GetParam().signal), 0);
+    ASSERT_TRUE(app.waitForFinished(20000));
+    EXPECT_EQ(app.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(app.exitCode(), 0) << app.readAllStandardError().toStdString();
+    EXPECT_EQ(clipboard().toStdString(), clip.toStdString());
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, EndingBySignal,
+    testing::Values(EndingCase { "SIGTERM", SIGTERM }, EndingCase { "SIGHUP", SIGHUP },
+        EndingCase { "SIGINT", SIGINT }),
+    [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace
 

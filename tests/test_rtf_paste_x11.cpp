@@ -50,7 +50,7 @@ TEST_F(RtfPasteX11, ATextRtfOfferPastesAsATableAndUndoes)
     }
     ASSERT_TRUE(targets.contains(QStringLiteral("text/rtf"))) << targets.toStdString();
 
-    click(30, 26); // cell (0, 1): the table goes in from column 0
+    click(cell(0, 1)); // the table goes in from column 0
     ASSERT_TRUE(xdotool({ QStringLiteral("key"), QStringLiteral("ctrl+v") }));
     const QString pasted = build(empty);
     EXPECT_TRUE(pasted.startsWith(QStringLiteral(

@@ -56,24 +56,9 @@ QByteArray clipboard()
 // program file, so that no other program's processes count.
 QStringList helpers()
 {
-    const QString helper = QFileInfo(QFileInfo(QStringLiteral(RTF_TABLE_BIN)).absolutePath()
-        + QStringLiteral("/rtf-table-clipboard"))
-                               .canonicalFilePath();
-    QStringList found;
-    for (const QString &pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
-        if (pid.toInt() <= 0
-            || QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).canonicalFilePath() != helper
-            || !sharesEnvironment(pid, "DISPLAY"))
-            continue;
-        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-        if (!stat.open(QIODevice::ReadOnly))
-            continue;
-        const QByteArray s = stat.readAll();
-        const qsizetype close = s.lastIndexOf(')');
-        if (close > 0 && s.mid(close + 2, 1) != "Z") // an ended one nobody reaped yet
-            found << pid;
-    }
-    return found;
+    return liveProcesses(QFileInfo(QStringLiteral(RTF_TABLE_BIN)).absolutePath()
+            + QStringLiteral("/rtf-table-clipboard"),
+        "DISPLAY");
 }
 
 bool waitUntil(const std::function<bool()> &condition, int ms = 5000)
@@ -124,6 +109,40 @@ TEST(RtfTableClipboardX11, MarkupStaysOnTheClipboardUntilAnotherProgramTakesIt)
     ASSERT_EQ(other.exitCode, 0) << other.err.toStdString();
     EXPECT_EQ(clipboard(), QByteArray("other"));
     EXPECT_TRUE(waitUntil([] { return helpers().isEmpty(); }))
+        << helpers().join(QLatin1Char(' ')).toStdString();
+}
+
+// Runs started together, round after round: whichever hands over last, one
+// helper serves its markup, and it ends once another program takes over.
+TEST(RtfTableClipboardX11, ConcurrentRunsLeaveOneHelper)
+{
+    ASSERT_TRUE(waitUntil([] { return helpers().isEmpty(); }, 15000))
+        << "a helper of an earlier run still serves";
+    constexpr int kRuns = 3;
+    for (int round = 0; round < 5; ++round) {
+        SCOPED_TRACE(round);
+        QProcess runs[kRuns];
+        QStringList markups;
+        for (int i = 0; i < kRuns; ++i) {
+            runs[i].start(QStringLiteral(RTF_TABLE_BIN), { QStringLiteral("--clipboard") });
+            ASSERT_TRUE(runs[i].waitForStarted());
+            runs[i].write(QStringLiteral("r%1,%2\n").arg(round).arg(i).toUtf8());
+            runs[i].closeWriteChannel();
+        }
+        for (QProcess &run : runs) {
+            ASSERT_TRUE(run.waitForFinished(60000));
+            EXPECT_EQ(run.exitCode(), 0) << run.readAllStandardError().toStdString();
+        }
+        EXPECT_TRUE(waitUntil([] { return helpers().size() == 1; }, 20000))
+            << helpers().join(QLatin1Char(' ')).toStdString();
+        const QByteArray served = clipboard();
+        EXPECT_TRUE(served.contains(QStringLiteral("r%1").arg(round).toUtf8()))
+            << served.toStdString();
+    }
+    const ProgramRun other = run(QStringLiteral("xclip"),
+        { QStringLiteral("-i"), QStringLiteral("-selection"), QStringLiteral("clipboard") }, "x");
+    ASSERT_EQ(other.exitCode, 0);
+    EXPECT_TRUE(waitUntil([] { return helpers().isEmpty(); }, 20000))
         << helpers().join(QLatin1Char(' ')).toStdString();
 }
 

@@ -279,7 +279,7 @@ TEST_F(TableWindowTest, MegabyteCellDrawsAndExportsWhole)
     grid->SetCells(1, 1, big);
     grid->SetCells(2, 0, big);
     clickCell(1, 1);
-    EXPECT_EQ(grid->InplaceEditor()->text().size(), big.size());
+    EXPECT_FALSE(grid->InplaceEditor()->isVisible()); // too long for it
     const QImage shot = window->grab().toImage();
     EXPECT_FALSE(shot.isNull());
     clickCell(3, 3);

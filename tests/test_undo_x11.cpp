@@ -17,26 +17,26 @@ protected:
 
     void keys(const QStringList &names)
     {
-        for (const QString &k : names) {
+        for (const QString &k : names)
             ASSERT_TRUE(x11::xdotool({ QStringLiteral("key"), k }));
-            QThread::msleep(120);
-        }
     }
 };
 
 TEST_F(UndoX11, CtrlZBringsBackAColumnDeletedThroughTheMenu)
 {
-    // Cells (0, 1) and (1, 1): columns 64 wide, rows 17 high plus one-pixel lines.
-    click(30, 26);
+    click(cell(0, 1));
     typeText(QStringLiteral("left"));
-    click(95, 26);
+    click(cell(1, 1));
     typeText(QStringLiteral("gone"));
     const QString before = build(QString());
     ASSERT_TRUE(before.contains(QStringLiteral("gone"))) << before.toStdString();
     ASSERT_EQ(before.count(QStringLiteral("\\cellx")), 4);
 
     // The popup menu on column 1; its fourth item (after the separator) is 列の削除.
-    click(95, 26, 3);
+    const int shown = shownWindows();
+    click(cell(1, 1), 3);
+    // The menu takes the keys once it is shown.
+    ASSERT_TRUE(x11::waitUntil([&] { return shownWindows() > shown; })) << "no menu";
     keys({ QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Down"),
         QStringLiteral("Return") });
     const QString deleted = build(before);

@@ -38,14 +38,15 @@ protected:
             { QStringLiteral("-e"), QStringLiteral("keycode any = U65E5"), QStringLiteral("-e"),
                 QStringLiteral("keycode any = U672C"), QStringLiteral("-e"),
                 QStringLiteral("keycode any = UFF71") });
+        // The server tells every client of the new map before it takes the
+        // keys typed after it, so no pause is needed here.
         ASSERT_TRUE(xmodmap.waitForFinished(10000) && xmodmap.exitCode() == 0)
             << xmodmap.readAllStandardError().toStdString();
-        QThread::msleep(300);
     }
 
-    void typeIntoCell(int x, int y, const QString &text)
+    void typeIntoCell(QPoint cell, const QString &text)
     {
-        click(x, y);
+        click(cell);
         typeText(text);
     }
 
@@ -59,8 +60,9 @@ TEST_F(WindowX11, VariantChosenInTheWindowIsUsedAndRememberedAfterARestart)
         QStringLiteral("xprop"), { QStringLiteral("-id"), window, QStringLiteral("_NET_WM_ICON") });
     EXPECT_TRUE(icon.contains(QStringLiteral("Icon ("))) << icon.toStdString();
 
-    typeIntoCell(30, 26, QStringLiteral("日本."));
-    click(4 + 6, 234 + 4 + 10); // the box ASCII のみ, the first in Panel1's free part
+    typeIntoCell(cell(0, 1), QStringLiteral("日本."));
+    // The box ASCII のみ, the first in Panel1's free part, 4 pixels in.
+    click(inPanel(4 + 6, 4 + 10));
     const QString empty
         = QStringLiteral("\\intbl\\ql \\cell\\ql \\cell\\ql \\cell\\ql \\cell\\row");
     EXPECT_EQ(build().toStdString(),
@@ -76,7 +78,7 @@ TEST_F(WindowX11, VariantChosenInTheWindowIsUsedAndRememberedAfterARestart)
     EXPECT_TRUE(settings.readAll().contains("unicodeEscapes=true"));
 
     startWithOwnSettings();
-    typeIntoCell(30, 26, QStringLiteral("ｱ"));
+    typeIntoCell(cell(0, 1), QStringLiteral("ｱ"));
     EXPECT_TRUE(build().contains(QStringLiteral("\\intbl\\ql {\\uc0\\u-143}\\cell")));
     quit();
 }

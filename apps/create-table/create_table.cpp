@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QShortcut>
+#include <QToolTip>
 
 namespace {
 const QString kFormResource = QStringLiteral(":/forms/create_table.form");
@@ -39,9 +40,23 @@ TCREATE_TABLE::TCREATE_TABLE(const FormObject &description, QWidget *parent)
     createCellExchangeShortcuts();
     createMarkupModeChecks();
     createUndo();
+    connect(CBG1, &TStringGrid::editorRefused, this, &TCREATE_TABLE::explainLongCell);
 }
 
 TCREATE_TABLE::~TCREATE_TABLE() = default;
+
+void TCREATE_TABLE::explainLongCell(int col, int row)
+{
+    // A tip rather than a dialog: moving through the table passes such cells.
+    const TRect r = CBG1->CellRect(col, row);
+    QToolTip::showText(CBG1->viewport()->mapToGlobal(QPoint(r.Left, r.Bottom)),
+        QStringLiteral("このセルは %L1 文字あり、セルの中で編集できる %L2 文字を超えるので、"
+                       "編集欄を開きません。テキストはそのままです。"
+                       "貼り付け (Ctrl+V) で置き換えられます。")
+            .arg(CBG1->Model().Cell(col, row).size())
+            .arg(TInplaceEdit::kMaxText),
+        CBG1->viewport());
+}
 
 void TCREATE_TABLE::bindComponents(const FormObject &description)
 {

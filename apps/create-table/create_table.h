@@ -86,6 +86,8 @@ private:
     // the grid as far as it reaches.
     void createCellExchangeShortcuts();
     void createMarkupModeChecks();
+    // Says why the editor stays closed on a cell too long for it.
+    void explainLongCell(int col, int row);
     void copyCells();
     // Ctrl+V also takes a whole table as RTF, from a word processor or as the
     // markup itself, from the current column on (one undo step); RTF that

@@ -6,6 +6,7 @@
 #include "form_file.h"
 #include "rtf_table_clipboard.h"
 #include "table_tool_setup.h"
+#include "termination_signals.h"
 
 #include <QClipboard>
 #include <QSettings>
@@ -44,6 +45,12 @@ int main(int argc, char **argv)
             QStringLiteral("create-table"), QStringLiteral("create-table"));
         TCREATE_TABLE window(TCREATE_TABLE::StoredDescription());
         window.keepMarkupModesIn(&settings);
+        // A logout or kill ends the program as 終了 does, handing the
+        // clipboard over; a dialog still open is left first.
+        TTerminationSignals ending([&window] {
+            window.close();
+            QCoreApplication::quit();
+        });
         TApplication::ShowOnScreen(&window);
         const int status = TApplication::exec();
         keepClipboardAfterExit();

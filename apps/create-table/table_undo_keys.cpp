@@ -100,6 +100,7 @@ void TTableUndoKeys::attach(TInplaceEdit *editor)
     editor->installEventFilter(this);
     // After the grid's own connection: the cell already holds the new text.
     connect(editor, &QLineEdit::textChanged, this, &TTableUndoKeys::editorTextChanged);
+    connect(editor, &TInplaceEdit::longTextWritten, this, &TTableUndoKeys::editorTextChanged);
     m_editorText = m_grid->Cells(m_grid->Col(), m_grid->Row());
 }
 

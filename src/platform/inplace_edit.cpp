@@ -4,7 +4,9 @@
 
 #include "string_grid.h"
 
+#include <QClipboard>
 #include <QContextMenuEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <algorithm>
@@ -70,9 +72,40 @@ void TInplaceEdit::SetCellText(const QString &text)
 void TInplaceEdit::SetMaxLength(int length)
 {
     m_maxLength = length;
-    // QLineEdit's own default limit is 32767 characters: it would cut a longer
-    // cell text on loading and write the cut text back on the next key.
-    QLineEdit::setMaxLength(length > 0 ? length : std::numeric_limits<int>::max());
+    // The grid loads no text longer than kMaxText, so this cuts none on loading.
+    QLineEdit::setMaxLength(length > 0 ? std::min(length, kMaxText) : kMaxText);
+}
+
+void TInplaceEdit::PasteText(const QString &text)
+{
+    if (isReadOnly())
+        return;
+    QString piece = text;
+    piece.remove(QChar(0));
+    if (!m_mask.IsEmpty()) {
+        insert(piece); // the mask bounds the length
+        return;
+    }
+    const QString now = QLineEdit::text();
+    const int start = hasSelectedText() ? selectionStart() : cursorPosition();
+    const int removed = hasSelectedText() ? selectionLength() : 0;
+    const qsizetype kept = now.size() - removed;
+    const qsizetype room = m_maxLength > 0 ? std::max<qsizetype>(0, m_maxLength - kept)
+                                           : std::numeric_limits<int>::max() - kept;
+    if (piece.size() > room)
+        piece.truncate(room);
+    if (kept + piece.size() <= kMaxText) {
+        insert(piece);
+        return;
+    }
+    QString whole;
+    whole.reserve(kept + piece.size());
+    whole.append(QStringView(now).left(start))
+        .append(piece)
+        .append(QStringView(now).mid(start + removed));
+    m_grid->EditorTextChanged(whole);
+    emit longTextWritten();
+    m_grid->EditorLongTextWritten();
 }
 
 void TInplaceEdit::SetTextRect(const TRect &r)
@@ -136,6 +169,12 @@ void TInplaceEdit::DefaultKeyPress(QKeyEvent *e)
     }
     if (m_maxLength < 0 && !e->text().isEmpty() && e->text().at(0).isPrint())
         return;
+    // The line edit's own paste takes any length, and lays all of it out.
+    if (e->matches(QKeySequence::Paste)) {
+        PasteText(QGuiApplication::clipboard()->text(QClipboard::Clipboard));
+        e->accept();
+        return;
+    }
     QLineEdit::keyPressEvent(e);
 }
 
@@ -216,7 +255,13 @@ void TInplaceEdit::mouseMoveEvent(QMouseEvent *e)
 
 void TInplaceEdit::mouseReleaseEvent(QMouseEvent *e)
 {
-    QLineEdit::mouseReleaseEvent(e);
+    // The selection's paste, which the line edit would take at any length.
+    if (e->button() == Qt::MiddleButton && QGuiApplication::clipboard()->supportsSelection()) {
+        deselect();
+        PasteText(QGuiApplication::clipboard()->text(QClipboard::Selection));
+    } else {
+        QLineEdit::mouseReleaseEvent(e);
+    }
     const QPoint p = e->position().toPoint();
     if (e->button() == Qt::LeftButton && m_clickPending && rect().contains(p))
         Click();

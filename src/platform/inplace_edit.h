@@ -20,6 +20,14 @@ class COMBOGRID_EXPORT TInplaceEdit : public QLineEdit {
 public:
     explicit TInplaceEdit(TStringGrid *grid);
 
+    // The longest text the editor takes, in UTF-16 code units. A line edit lays
+    // out and shapes its whole text again on every change and paint, in time
+    // that grows faster than the text: at this length a key still answers at
+    // once, at three times it a paint takes seconds. The grid does not open
+    // the editor on a longer cell (its text stays as it is), and a paste that
+    // would make the text longer goes into the cell whole, closing the editor.
+    static constexpr int kMaxText = 32768;
+
     TStringGrid *Grid() const { return m_grid; }
 
     QString EditMask() const { return m_editMask; }
@@ -34,6 +42,7 @@ public:
     void SetCellText(const QString &text);
     int MaxLength() const { return m_maxLength; }
     // 0: no limit; -1: typed characters are refused. A mask's length wins.
+    // Typing stops at kMaxText whatever the limit.
     void SetMaxLength(int length);
 
     // The text rectangle in editor pixels; moving or resizing the editor resets
@@ -47,6 +56,16 @@ public:
 
     // Moves and sizes the editor over r (viewport pixels) and resets the text rectangle.
     void MoveTo(const TRect &r);
+
+    // Pastes text at the caret as Ctrl+V and a middle click do: cut to the
+    // length limit, without NUL characters (which no cell holds, as in the
+    // grid's TSV paste), and beyond kMaxText written into the cell whole.
+    void PasteText(const QString &text);
+
+Q_SIGNALS:
+    // The editor wrote its cell with a text too long for itself (a paste); it
+    // is closed right after.
+    void longTextWritten();
 
 protected:
     virtual void KeyDown(int &key, Qt::KeyboardModifiers shift);

@@ -39,8 +39,12 @@ TStringGrid::TStringGrid(QWidget *parent)
         // A cell written from outside while the editor shows it: the editor
         // must show the new text, or its next change would write the old back.
         if (m_editor && !m_writingBack && c == m_editorCol && r == m_editorRow
-            && m_editor->CellText() != m_model.Cell(c, r))
-            m_editor->LoadText(Cells(c, r));
+            && m_editor->CellText() != m_model.Cell(c, r)) {
+            if (m_model.Cell(c, r).size() > TInplaceEdit::kMaxText)
+                RefreshEditor();
+            else
+                m_editor->LoadText(Cells(c, r));
+        }
         if (m_cellChangedReceivers.load(std::memory_order_relaxed) > 0)
             emit cellChanged(c, r);
     };
@@ -504,6 +508,11 @@ void TStringGrid::EditorTextChanged(const QString &text)
     }
 }
 
+void TStringGrid::EditorLongTextWritten()
+{
+    RefreshEditor();
+}
+
 void TStringGrid::UpdateEdit()
 {
     if (!CanEditShow()) {
@@ -527,6 +536,11 @@ void TStringGrid::UpdateEdit()
     if (m_editorCol != m_col || m_editorRow != m_row) {
         m_editorCol = -1;
         m_editorRow = -1;
+        if (m_model.Cell(m_col, m_row).size() > TInplaceEdit::kMaxText) {
+            HideEdit();
+            emit editorRefused(m_col, m_row);
+            return;
+        }
         m_editor->LoadText(QString());
         m_editor->SetEditMask(GetEditMask(m_col, m_row));
         m_editor->LoadText(GetEditText(m_col, m_row));

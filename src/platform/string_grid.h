@@ -154,6 +154,8 @@ public:
     // Called by the editor.
     void EditorTextChanged(const QString &text);
     void EditorKeyToGrid(QKeyEvent *e);
+    // The editor wrote a text longer than it takes into its cell: it closes.
+    void EditorLongTextWritten();
 
     // The grid and its editor, or a control they own in the grid's window,
     // have the focus.
@@ -166,6 +168,9 @@ signals:
     void cellChanged(int col, int row);
     // The current cell moved to (col, row).
     void currentCellChanged(int col, int row);
+    // The editor would show the cell's text, but it is longer than
+    // TInplaceEdit::kMaxText: the editor stays closed there, the text as it is.
+    void editorRefused(int col, int row);
 
 protected:
     // Keep track of whether cellChanged has receivers, so that filling a grid
