@@ -100,10 +100,11 @@ protected:
         }
     }
 
-    void start(const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment())
+    void start(const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment(),
+        const QStringList &args = {})
     {
         app.setProcessEnvironment(env);
-        app.start(QStringLiteral(CREATE_TABLE_BIN), {});
+        app.start(QStringLiteral(CREATE_TABLE_BIN), args);
         ASSERT_TRUE(app.waitForStarted());
         const QString id = output(QStringLiteral("xdotool"),
             { QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),

@@ -315,6 +315,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, BadRtf,
         BadCase {
             "DecreasingBoundary", "\\trowd\\cellx200\\cellx100\\intbl a\\cell\\row", "left of" },
         BadCase { "NegativeBoundary", "\\trowd\\cellx-15\\intbl a\\cell\\row", "left of" },
+        BadCase { "LeftOffsetAfterTheBoundaries", "\\trowd\\cellx96\\trleft120\\intbl a\\cell\\row",
+            "right of its first boundary" },
         BadCase {
             "ColumnTooWide", "\\trowd\\cellx1000000\\intbl a\\cell\\row", "wider than 32,000" },
         BadCase { "MoreCellsThanBoundaries", "\\trowd\\cellx100\\intbl a\\cell b\\cell\\row",

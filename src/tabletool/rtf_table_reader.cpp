@@ -947,6 +947,13 @@ private:
         m_cellAlignNoted = false;
         if (m_rowCells == 0)
             return;
+        // Row properties may come in any order: \trleft after the boundaries.
+        if (!m_def.bounds.empty() && m_def.left > m_def.bounds.front())
+            fail(offset(at),
+                QStringLiteral("row %1 starts at \\trleft%2, right of its first boundary (%3)")
+                    .arg(m_rows.size() + 1)
+                    .arg(m_def.left)
+                    .arg(m_def.bounds.front()));
         if (static_cast<size_t>(m_rowCells) > m_def.bounds.size())
             fail(offset(at),
                 QStringLiteral("row %1 has %2 cells but %3 boundaries")
