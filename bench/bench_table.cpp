@@ -7,7 +7,6 @@
 #include "fresh_pages.h"
 #include "grid_commands.h"
 #include "grid_model.h"
-#include "rtf_export.h"
 #include "rtf_table_markup.h"
 
 #include <QApplication>
@@ -43,7 +42,7 @@ void BM_Export(benchmark::State &state)
     TCellKindList kinds;
     qsizetype bytes = 0;
     for (auto _ : state) {
-        QString s = BuildRtfTable(table(), kinds);
+        QString s = BuildRtfTableMarkup(table(), kinds, RtfMarkupModes {});
         bytes = s.size() * 2;
         benchmark::DoNotOptimize(s.data());
     }
@@ -70,7 +69,7 @@ BENCHMARK(BM_ExportReusedBuffer)->Unit(benchmark::kMillisecond);
 void BM_MemcpyExportBytes(benchmark::State &state)
 {
     TCellKindList kinds;
-    const QString s = BuildRtfTable(table(), kinds);
+    const QString s = BuildRtfTableMarkup(table(), kinds, RtfMarkupModes {});
     const size_t bytes = static_cast<size_t>(s.size()) * 2;
     std::vector<char> dst(bytes);
     for (auto _ : state) {
@@ -88,7 +87,7 @@ BENCHMARK(BM_MemcpyExportBytes)->Unit(benchmark::kMillisecond);
 void BM_MemcpyExportBytesFreshBuffer(benchmark::State &state)
 {
     TCellKindList kinds;
-    const QString s = BuildRtfTable(table(), kinds);
+    const QString s = BuildRtfTableMarkup(table(), kinds, RtfMarkupModes {});
     const size_t bytes = static_cast<size_t>(s.size()) * 2;
     for (auto _ : state) {
         FreshPages dst(bytes);

@@ -5,7 +5,6 @@
 #include "cell_kind.h"
 #include "grid_model.h"
 #include "qt_printers.h"
-#include "rtf_export.h"
 #include "rtf_table_command.h"
 #include "rtf_table_markup.h"
 #include "rtf_table_options.h"
@@ -180,13 +179,6 @@ struct SmallTable {
     }
 };
 
-TEST(RtfMarkupModes, OffGivesTheWindowsMarkup)
-{
-    SmallTable t;
-    EXPECT_EQ(
-        BuildRtfTableMarkup(t.cells, t.kinds, RtfMarkupModes {}), BuildRtfTable(t.cells, t.kinds));
-}
-
 TEST(RtfMarkupModes, StandardRowsDefineEveryRow)
 {
     SmallTable t;
@@ -219,7 +211,7 @@ TEST(RtfMarkupModes, StandardRowsAreTheWindowsMarkupPlusRowDefinitions)
     // The window's markup gives the boundaries once, after the first \pard.
     rows.replace(QStringLiteral("\\trowd") + bounds, QString());
     rows.insert(QStringLiteral("\\par\\pard").size(), bounds);
-    EXPECT_EQ(rows, BuildRtfTable(cells, kinds));
+    EXPECT_EQ(rows, BuildRtfTableMarkup(cells, kinds, RtfMarkupModes {}));
 }
 
 TEST(RtfMarkupModes, BothModesGivePlainAscii)
@@ -373,7 +365,7 @@ QByteArray windowMarkup(const WindowTable &t)
     TCellKindList kinds;
     for (size_t c = 0; c < t.aligns.size(); ++c)
         kinds.GetCellKind(static_cast<int>(c))->SetCellAlign(t.aligns[c]);
-    return BuildRtfTable(cells, kinds).toUtf8();
+    return BuildRtfTableMarkup(cells, kinds, RtfMarkupModes {}).toUtf8();
 }
 
 struct SameTableCase {

@@ -7,7 +7,7 @@
 #include "grid_text.h"
 #include "grid_tsv.h"
 #include "qt_printers.h"
-#include "rtf_export.h"
+#include "rtf_table_markup.h"
 #include "table_undo.h"
 
 #include <functional>
@@ -61,7 +61,7 @@ protected:
             kinds.GetCellKind(c)->SetCellAlign(cycle[c % 4]);
     }
 
-    QString markup() const { return BuildRtfTable(cells, kinds); }
+    QString markup() const { return BuildRtfTableMarkup(cells, kinds, RtfMarkupModes {}); }
 
 public:
     // Typing as the window's editor does it: the cell first, then the step.
@@ -295,7 +295,7 @@ QString markupOf(const Snapshot &s)
     TCellKindList kinds;
     for (int i = 0; i < kKindsChecked; ++i)
         kinds.GetCellKind(i)->SetCellAlign(s.aligns[static_cast<size_t>(i)]);
-    return BuildRtfTable(s.cells, kinds);
+    return BuildRtfTableMarkup(s.cells, kinds, RtfMarkupModes {});
 }
 
 TEST_F(TableUndoTest, RandomStepsUndosAndRedosMatchTheReference)
