@@ -12,6 +12,7 @@
 #include "grid_tsv.h"
 #include "inplace_edit.h"
 #include "rtf_table_markup.h"
+#include "settings_file.h"
 #include "table_undo.h"
 #include "table_undo_keys.h"
 
@@ -21,7 +22,6 @@
 #include <QFrame>
 #include <QMenu>
 #include <QPushButton>
-#include <QSettings>
 #include <QShortcut>
 
 namespace {
@@ -239,16 +239,22 @@ void TCREATE_TABLE::setMarkupModes(const RtfMarkupModes &modes)
     standardRowsCheck->setChecked(modes.standardRows);
 }
 
-void TCREATE_TABLE::keepMarkupModesIn(QSettings *settings)
+void TCREATE_TABLE::keepMarkupModesIn(TSettingsFile *settings)
 {
     const QString escapes = QStringLiteral("markup/unicodeEscapes");
     const QString rows = QStringLiteral("markup/standardRows");
-    setMarkupModes(
-        { settings->value(escapes, false).toBool(), settings->value(rows, false).toBool() });
-    auto keep = [settings](QCheckBox *box, const QString &key) {
-        connect(box, &QCheckBox::toggled, settings, [settings, key](bool on) {
-            settings->setValue(key, on);
-            settings->sync(); // kept even if the program is killed later
+    setMarkupModes({ settings->Value(escapes, false), settings->Value(rows, false) });
+    auto keep = [this, settings](QCheckBox *box, const QString &key) {
+        connect(box, &QCheckBox::toggled, this, [this, settings, key](bool on) {
+            // Written at once, so that the choice is kept even if the program
+            // is killed later.
+            if (settings->SetValue(key, on) || m_settingsFailureShown)
+                return;
+            m_settingsFailureShown = true;
+            TApplication::ShowError(QStringLiteral(
+                "チェックボックスの選択を保存できません。次回の起動では元に戻ります。"
+                "（%1）")
+                                        .arg(settings->Error()));
         });
     };
     keep(unicodeEscapesCheck, escapes);

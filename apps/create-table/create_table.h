@@ -13,8 +13,8 @@ class QCheckBox;
 class QFrame;
 class QMenu;
 class QPushButton;
-class QSettings;
 class TComboGrid;
+class TSettingsFile;
 class TTableUndo;
 struct FormObject;
 
@@ -68,8 +68,9 @@ public:
     RtfMarkupModes markupModes() const;
     void setMarkupModes(const RtfMarkupModes &modes);
     // Takes the variants from the settings now and writes every change back
-    // at once; the settings must outlive the window.
-    void keepMarkupModesIn(QSettings *settings);
+    // at once; the settings must outlive the window. The first change that
+    // cannot be kept says so, naming the file and why; later ones are silent.
+    void keepMarkupModesIn(TSettingsFile *settings);
 
     // The longest markup Button1Click puts on the clipboard, in UTF-16 code
     // units (512 MiB); a larger table is refused with its size named.
@@ -92,4 +93,5 @@ private:
     // history, undone with Ctrl+Z and redone with Ctrl+Shift+Z or Ctrl+Y.
     void createUndo();
     TTableUndo *m_undo = nullptr;
+    bool m_settingsFailureShown = false;
 };

@@ -5,10 +5,10 @@
 #include "create_table.h"
 #include "form_file.h"
 #include "rtf_table_clipboard.h"
+#include "settings_file.h"
 #include "table_tool_setup.h"
 
 #include <QClipboard>
-#include <QSettings>
 #include <cstdio>
 
 namespace {
@@ -40,8 +40,7 @@ int main(int argc, char **argv)
     SetUpTableToolApplication(app);
     try {
         // ~/.config/create-table/create-table.conf: the markup variants chosen.
-        QSettings settings(QSettings::NativeFormat, QSettings::UserScope,
-            QStringLiteral("create-table"), QStringLiteral("create-table"));
+        TSettingsFile settings(TSettingsFile::DefaultPath());
         TCREATE_TABLE window(TCREATE_TABLE::StoredDescription());
         window.keepMarkupModesIn(&settings);
         TApplication::ShowOnScreen(&window);
