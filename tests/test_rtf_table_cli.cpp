@@ -3,6 +3,7 @@
 // rtf-table: its arguments, its markup variants, and the built program run as
 // a user runs it (standard input and output, files, exit status, messages).
 #include "cell_kind.h"
+#include "delimited_text.h"
 #include "grid_model.h"
 #include "qt_printers.h"
 #include "rtf_table_command.h"
@@ -162,9 +163,27 @@ TEST(RtfUnicodeEscapes, EachNonAsciiCodeUnitAsSigned16Bit)
         { QStringLiteral("\\日"), QStringLiteral("\\\\{\\uc0\\u26085}") },
         { QStringLiteral("\\\\日"), QStringLiteral("\\\\{\\uc0\\u26085}") },
         { QStringLiteral("\\b\\\\\\日"), QStringLiteral("\\b\\\\\\\\{\\uc0\\u26085}") },
+        // A leading U+FEFF is a character, not a byte order mark.
+        { QChar(0xFEFF) + QStringLiteral("a"), QStringLiteral("{\\uc0\\u-257}a") },
     };
-    for (const auto &c : cases)
+    // The window escapes its UTF-16 texts, rtf-table the UTF-8 of its input:
+    // both give the same.
+    RtfTableOptions options;
+    options.modes.unicodeEscapes = true;
+    for (const auto &c : cases) {
         EXPECT_EQ(EscapeNonAscii(c.text), c.expected) << c.text.toStdString();
+        const QByteArray csv = FormatDelimited({ { c.text } }, ',').toUtf8();
+        QByteArray markup;
+        const RtfTableResult r
+            = ConvertTableText(csv, options, QStringLiteral("t.csv"), [&](QByteArrayView piece) {
+                  markup.append(piece);
+                  return true;
+              });
+        EXPECT_EQ(r.exitCode, kExitOk) << r.error.toStdString();
+        EXPECT_EQ(markup,
+            ("\\par\\pard\\cellx960\\box\\intbl " + c.expected + "\\cell\\row\\pard").toUtf8())
+            << c.text.toStdString();
+    }
 }
 
 struct SmallTable {
@@ -312,6 +331,24 @@ TEST(RtfTableConvert, InputChangedWhileBeingReadIsAnError)
         EXPECT_EQ(r.exitCode, kExitBadInput) << c.name;
         EXPECT_EQ(r.error, QStringLiteral("t.csv: the input changed while it was being read"))
             << c.name;
+    }
+}
+
+// A byte order mark and then U+FEFF: the mark is skipped, the character kept,
+// with and without the escapes.
+TEST(RtfUnicodeEscapes, LeadingByteOrderMarkCharacterIsKept)
+{
+    const QByteArray input = "\xEF\xBB\xBF\xEF\xBB\xBF"
+                             "a,b\n";
+    for (const bool escapes : { false, true }) {
+        RtfTableOptions options;
+        options.modes.unicodeEscapes = escapes;
+        const Converted r = convert(input, options, QStringLiteral("t.csv"));
+        EXPECT_EQ(r.exitCode, kExitOk) << r.error.toStdString();
+        EXPECT_TRUE(r.markup.contains(
+            (escapes ? QStringLiteral("\\intbl {\\uc0\\u-257}a\\cell")
+                     : QStringLiteral("\\intbl ") + QChar(0xFEFF) + QStringLiteral("a\\cell"))))
+            << r.markup.toStdString();
     }
 }
 

@@ -6,6 +6,7 @@
 #include "table_window_fixture.h"
 
 #include <QLineEdit>
+#include <QMimeData>
 #include <QProcess>
 
 namespace {
@@ -84,6 +85,47 @@ TEST_F(TableTsvWindow, CtrlVPastesAtTheCurrentCellAndGrowsTheGrid)
         QStringLiteral(".|.|.|.|./keep|.|.|.|./.|.|.|.|./.|.|.|x|y/.|.|.|c|d/.|.|.|e|."));
     // The new columns export like any other.
     EXPECT_TRUE(pressBuild().contains(QStringLiteral("\\cellx3840\\cellx4800\\box")));
+}
+
+// Text that is not UTF-8 would come with each bad byte turned into U+FFFD:
+// it is refused, saying so, and the table stays as it was. A U+FFFD that the
+// text really holds is pasted as any character.
+TEST_F(TableTsvWindow, CtrlVRefusesTextThatIsNotUtf8)
+{
+    const struct {
+        const char *name;
+        QByteArray bytes;
+        const char *contents; // "" when refused
+        const char *message;
+    } cases[] = {
+        { "Latin-1", "caf\xE9\tb\n", "", "4 バイト目が 0xE9" },
+        { "a cut character", "a\tb\n\xE6\x97", "", "5 バイト目が 0xE6" },
+        { "U+FFFD itself", "\xEF\xBF\xBD\tb\n", ".|.|.|./\xEF\xBF\xBD|b|.|./.|.|.|./.|.|.|.", "" },
+    };
+    for (const auto &c : cases) {
+        grid->SetColCount(4);
+        grid->SetRowCount(4);
+        for (int r = 0; r < 4; ++r)
+            for (int col = 0; col < 4; ++col)
+                grid->SetCells(col, r, QString());
+        clickCell(1, 2);
+        clickCell(0, 1);
+        auto *data = new QMimeData;
+        data->setData(QStringLiteral("text/plain;charset=utf-8"), c.bytes);
+        QGuiApplication::clipboard()->setMimeData(data);
+        testing::internal::CaptureStderr();
+        pasteKeys();
+        const QString err = QString::fromStdString(testing::internal::GetCapturedStderr());
+        if (*c.message) {
+            EXPECT_EQ(contents(), QStringLiteral(".|.|.|./.|.|.|./.|.|.|./.|.|.|.")) << c.name;
+            EXPECT_TRUE(err.contains(QStringLiteral("UTF-8 ではありません"))) << c.name;
+            EXPECT_TRUE(err.contains(QString::fromUtf8(c.message)))
+                << c.name << ": " << err.toStdString();
+        } else {
+            EXPECT_EQ(contents(), QString::fromUtf8(c.contents)) << c.name;
+            EXPECT_EQ(err, QString()) << c.name;
+        }
+    }
 }
 
 TEST_F(TableTsvWindow, CtrlVWithACaretInTheTextPastesIntoTheText)

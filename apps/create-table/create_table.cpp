@@ -15,14 +15,19 @@
 #include "settings_file.h"
 #include "table_undo.h"
 #include "table_undo_keys.h"
+#include "utf8_text.h"
 
 #include <QAction>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QFile>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QMenu>
+#include <QMimeData>
 #include <QPushButton>
 #include <QShortcut>
+#include <optional>
 
 namespace {
 const QString kFormResource = QStringLiteral(":/forms/create_table.form");
@@ -188,9 +193,45 @@ void TCREATE_TABLE::copyCells()
     ClipboardSetText(GridRangeToTsv(CBG1->Model(), s.Left, s.Top, s.Right, s.Bottom));
 }
 
+namespace {
+
+// The clipboard's text for a paste, or nothing with the reason in error. Qt
+// hands over text that is not UTF-8 with each bad byte turned into U+FFFD,
+// which a paste would then keep without a word; the bytes behind such a text
+// are looked at, and a text that is not UTF-8 is refused.
+std::optional<QString> clipboardTextToPaste(QString &error)
+{
+    QString text = ClipboardText();
+    const QMimeData *data = QGuiApplication::clipboard()->mimeData();
+    if (!text.contains(QChar::ReplacementCharacter) || !data)
+        return text;
+    for (const QString &format :
+        { QStringLiteral("text/plain;charset=utf-8"), QStringLiteral("UTF8_STRING") }) {
+        const QByteArray bytes = data->data(format);
+        const qsizetype bad = FirstNonUtf8Byte(bytes);
+        if (bad >= 0) {
+            error
+                = QStringLiteral("クリップボードのテキストは UTF-8 ではありません（%L1 バイト目が "
+                                 "0x%2）。文字化けを防ぐため、貼り付けませんでした。")
+                      .arg(bad + 1)
+                      .arg(QString::number(static_cast<uchar>(bytes[bad]), 16).toUpper());
+            return std::nullopt;
+        }
+    }
+    return text;
+}
+
+} // namespace
+
 void TCREATE_TABLE::pasteCells()
 {
-    if (m_undo->PasteTsv(CBG1->Col(), CBG1->Row(), ClipboardText()).isEmpty())
+    QString error;
+    const std::optional<QString> text = clipboardTextToPaste(error);
+    if (!text) {
+        TApplication::ShowError(error);
+        return;
+    }
+    if (m_undo->PasteTsv(CBG1->Col(), CBG1->Row(), *text).isEmpty())
         return;
     // As on arriving at a cell, so that another paste again means cells.
     if (CBG1->EditorShowing())
