@@ -592,6 +592,22 @@ TEST(TableWindowSettings, NoRegularFileThereIsNeitherReadNorReplaced)
     }
 }
 
+// Memory that runs out in an event is said in words, not as the exception's
+// name.
+TEST(TableWindowErrors, RunningOutOfMemoryIsSaidInWords)
+{
+    class Thrower : public QObject {
+    public:
+        bool event(QEvent *) override { throw std::bad_alloc(); }
+    } thrower;
+    QEvent event(QEvent::User);
+    testing::internal::CaptureStderr();
+    QCoreApplication::sendEvent(&thrower, &event);
+    const QString err = QString::fromStdString(testing::internal::GetCapturedStderr());
+    EXPECT_TRUE(err.contains(QStringLiteral("メモリが足りない"))) << err.toStdString();
+    EXPECT_FALSE(err.contains(QStringLiteral("bad_alloc"))) << err.toStdString();
+}
+
 // A grid of ten thousand million empty cells: its markup would be 180 GB.
 // The button used to clear the clipboard and then fail to allocate it.
 TEST_F(TableWindowTest, TooLargeTableLeavesTheClipboardAndNamesTheSize)
