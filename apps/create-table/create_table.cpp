@@ -27,7 +27,6 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QShortcut>
-#include <optional>
 
 namespace {
 const QString kFormResource = QStringLiteral(":/forms/create_table.form");
@@ -195,29 +194,36 @@ void TCREATE_TABLE::copyCells()
 
 namespace {
 
-// The clipboard's text for a paste, or nothing with the reason in error. Qt
-// hands over text that is not UTF-8 with each bad byte turned into U+FFFD,
-// which a paste would then keep without a word; the bytes behind such a text
-// are looked at, and a text that is not UTF-8 is refused.
-std::optional<QString> clipboardTextToPaste(QString &error)
+// The clipboard's text for a paste, and what to say about it. Qt hands over
+// text that is not UTF-8 with each bad byte turned into U+FFFD, which a paste
+// would keep without a word. Where the platform gives the bytes behind the
+// text (Wayland, a program offering text/plain;charset=utf-8), a U+FFFD that
+// the bytes really hold is a character like any other; where it does not (an
+// X11 program offering UTF8_STRING, which Qt decodes before anyone sees it),
+// or where the bytes are not UTF-8, the replacements are said.
+QString clipboardTextToPaste(QString &notice)
 {
     QString text = ClipboardText();
-    const QMimeData *data = QGuiApplication::clipboard()->mimeData();
-    if (!text.contains(QChar::ReplacementCharacter) || !data)
+    const qsizetype replaced = text.count(QChar::ReplacementCharacter);
+    if (replaced == 0)
         return text;
-    for (const QString &format :
-        { QStringLiteral("text/plain;charset=utf-8"), QStringLiteral("UTF8_STRING") }) {
-        const QByteArray bytes = data->data(format);
+    const QMimeData *data = QGuiApplication::clipboard()->mimeData();
+    QString where;
+    const QByteArray bytes
+        = data ? data->data(QStringLiteral("text/plain;charset=utf-8")) : QByteArray();
+    if (!bytes.isEmpty()) {
         const qsizetype bad = FirstNonUtf8Byte(bytes);
-        if (bad >= 0) {
-            error
-                = QStringLiteral("クリップボードのテキストは UTF-8 ではありません（%L1 バイト目が "
-                                 "0x%2）。文字化けを防ぐため、貼り付けませんでした。")
-                      .arg(bad + 1)
-                      .arg(QString::number(static_cast<uchar>(bytes[bad]), 16).toUpper());
-            return std::nullopt;
-        }
+        if (bad < 0)
+            return text;
+        where = QStringLiteral("最初は %L1 バイト目の 0x%2。")
+                    .arg(bad + 1)
+                    .arg(QString::number(static_cast<uchar>(bytes[bad]), 16).toUpper());
     }
+    notice = QStringLiteral("貼り付けたテキストには置換文字 U+FFFD（\uFFFD）が %L1 個あります。"
+                            "クリップボードのテキストのうち UTF-8 として読めないバイトは、"
+                            "この文字に置き換えられています。%2")
+                 .arg(replaced)
+                 .arg(where);
     return text;
 }
 
@@ -225,17 +231,14 @@ std::optional<QString> clipboardTextToPaste(QString &error)
 
 void TCREATE_TABLE::pasteCells()
 {
-    QString error;
-    const std::optional<QString> text = clipboardTextToPaste(error);
-    if (!text) {
-        TApplication::ShowError(error);
-        return;
-    }
-    if (m_undo->PasteTsv(CBG1->Col(), CBG1->Row(), *text).isEmpty())
-        return;
+    QString notice;
+    const QString text = clipboardTextToPaste(notice);
+    const bool pasted = !m_undo->PasteTsv(CBG1->Col(), CBG1->Row(), text).isEmpty();
     // As on arriving at a cell, so that another paste again means cells.
-    if (CBG1->EditorShowing())
+    if (pasted && CBG1->EditorShowing())
         CBG1->InplaceEditor()->selectAll();
+    if (pasted && !notice.isEmpty())
+        TApplication::ShowError(notice);
 }
 
 void TCREATE_TABLE::createMarkupModeChecks()
