@@ -9,10 +9,12 @@
 #include <QFile>
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <new>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -43,6 +45,24 @@ bool holdsNonText(QByteArrayView fresh, qsizetype &wholeText)
     }
     wholeText = bad;
     return fresh.size() - bad > 3;
+}
+
+// Takes the pages for the room just reserved in one call rather than one
+// fault at a time as the reading reaches them, which costs more than the
+// copying itself on some (virtual) machines. Only a saving: a kernel without
+// MADV_POPULATE_WRITE (before Linux 5.14) faults them in as usual.
+void prefault(QByteArray &bytes)
+{
+#ifdef MADV_POPULATE_WRITE
+    const long page = sysconf(_SC_PAGESIZE);
+    const auto begin = reinterpret_cast<std::uintptr_t>(bytes.data() + bytes.size());
+    const auto end = reinterpret_cast<std::uintptr_t>(bytes.data() + bytes.capacity());
+    const std::uintptr_t first = (begin + page - 1) / page * page;
+    if (page > 0 && end > first + page)
+        madvise(reinterpret_cast<void *>(first), (end - first) / page * page, MADV_POPULATE_WRITE);
+#else
+    static_cast<void>(bytes);
+#endif
 }
 
 // The input read into memory once, from a file, standard input or a pipe: what
@@ -90,9 +110,12 @@ bool readInput(const QString &path, QByteArray &bytes, QString &error)
     for (;;) {
         if (bytes.size() == bytes.capacity()) {
             const qint64 whole = inputSize + 1; // one more, to see the end
-            bytes.reserve(sized && bytes.size() < whole
-                    ? static_cast<qsizetype>(whole)
-                    : std::max(bytes.capacity() * 2, bytes.size() + kBlock));
+            if (sized && bytes.size() < whole) {
+                bytes.reserve(static_cast<qsizetype>(whole));
+                prefault(bytes); // all of it will be read
+            } else {
+                bytes.reserve(std::max(bytes.capacity() * 2, bytes.size() + kBlock));
+            }
         }
         const qsizetype at = bytes.size();
         bytes.resize(bytes.capacity());
