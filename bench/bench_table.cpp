@@ -7,7 +7,6 @@
 #include "fresh_pages.h"
 #include "grid_commands.h"
 #include "grid_model.h"
-#include "rtf_export.h"
 #include "rtf_table_markup.h"
 #include "rtf_table_reader.h"
 
@@ -44,7 +43,7 @@ void BM_Export(benchmark::State &state)
     TCellKindList kinds;
     qsizetype bytes = 0;
     for (auto _ : state) {
-        QString s = BuildRtfTable(table(), kinds);
+        QString s = BuildRtfTableMarkup(table(), kinds, RtfMarkupModes {});
         bytes = s.size() * 2;
         benchmark::DoNotOptimize(s.data());
     }
@@ -56,7 +55,7 @@ BENCHMARK(BM_Export)->Unit(benchmark::kMillisecond);
 void BM_ReadOwnMarkup(benchmark::State &state)
 {
     TCellKindList kinds;
-    const QString markup = BuildRtfTable(table(), kinds);
+    const QString markup = BuildRtfTableMarkup(table(), kinds, {});
     for (auto _ : state) {
         RtfTable t = ReadRtfTable(QStringView(markup));
         benchmark::DoNotOptimize(t.cells.Cell(kCols - 1, kRows - 1).data());
@@ -84,7 +83,7 @@ BENCHMARK(BM_ExportReusedBuffer)->Unit(benchmark::kMillisecond);
 void BM_MemcpyExportBytes(benchmark::State &state)
 {
     TCellKindList kinds;
-    const QString s = BuildRtfTable(table(), kinds);
+    const QString s = BuildRtfTableMarkup(table(), kinds, RtfMarkupModes {});
     const size_t bytes = static_cast<size_t>(s.size()) * 2;
     std::vector<char> dst(bytes);
     for (auto _ : state) {
@@ -102,7 +101,7 @@ BENCHMARK(BM_MemcpyExportBytes)->Unit(benchmark::kMillisecond);
 void BM_MemcpyExportBytesFreshBuffer(benchmark::State &state)
 {
     TCellKindList kinds;
-    const QString s = BuildRtfTable(table(), kinds);
+    const QString s = BuildRtfTableMarkup(table(), kinds, RtfMarkupModes {});
     const size_t bytes = static_cast<size_t>(s.size()) * 2;
     for (auto _ : state) {
         FreshPages dst(bytes);

@@ -6,6 +6,7 @@
 #include "process_environment.h"
 #include "table_window_x11.h"
 
+#include <QDeadlineTimer>
 #include <QFileInfo>
 #include <csignal>
 
@@ -114,6 +115,45 @@ INSTANTIATE_TEST_SUITE_P(Signals, EndingBySignal,
     testing::Values(EndingCase { "SIGTERM", SIGTERM }, EndingCase { "SIGHUP", SIGHUP },
         EndingCase { "SIGINT", SIGINT }),
     [](const auto &info) { return std::string(info.param.name); });
+
+// Bytes that are not UTF-8, put on the clipboard by another program: Qt
+// hands them over with U+FFFD in place of each bad byte, and X11 gives no
+// way to the bytes themselves. The paste says so.
+TEST_F(ClipboardX11, PasteOfTextThatIsNotUtf8SaysItWasReplaced)
+{
+    QProcess other;
+    other.start(QStringLiteral("xclip"),
+        { QStringLiteral("-i"), QStringLiteral("-selection"), QStringLiteral("clipboard") });
+    ASSERT_TRUE(other.waitForStarted());
+    other.write("caf\xE9\tb\n");
+    other.closeWriteChannel();
+    ASSERT_TRUE(other.waitForFinished(10000));
+
+    click(cell(0, 1));
+    ASSERT_TRUE(x11::xdotool({ QStringLiteral("key"), QStringLiteral("ctrl+v") }));
+    QByteArray err;
+    const QDeadlineTimer deadline(10000);
+    while (!err.contains("U+FFFD") && !deadline.hasExpired()) {
+        app.waitForReadyRead(200);
+        err += app.readAllStandardError();
+    }
+    EXPECT_TRUE(QString::fromLocal8Bit(err).contains(QStringLiteral("U+FFFD（\uFFFD）が 1 個")))
+        << err.toStdString();
+    // The message box, once shown, has the keyboard; Return closes it.
+    const QStringList findBox { QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+        QStringLiteral("--name"), QStringLiteral("^create-table$") };
+    ASSERT_TRUE(
+        x11::xdotool(QStringList { findBox[0], QStringLiteral("--sync") } + findBox.mid(1)));
+    ASSERT_TRUE(x11::xdotool({ QStringLiteral("key"), QStringLiteral("Return") }));
+    const QDeadlineTimer closing(10000);
+    while (x11::xdotool(findBox) && !closing.hasExpired())
+        QThread::msleep(50);
+    ASSERT_FALSE(x11::xdotool(findBox)) << "the message box stayed";
+    const QString clip = build(clipboard());
+    EXPECT_TRUE(clip.contains(QStringLiteral("\\intbl\\ql caf\uFFFD\\cell\\ql b\\cell")))
+        << clip.toStdString();
+    quit();
+}
 
 } // namespace
 

@@ -142,17 +142,22 @@ TEST(DelimitedFormatting, QuotesOnlyWhatNeedsIt)
 
 TEST(DelimitedFormatting, ParsingGivesTheRowsBack)
 {
-    const TextRows rows { { QStringLiteral("\"lead"), QStringLiteral("trail\""), QString() },
+    const TextRows plain { { QStringLiteral("\"lead"), QStringLiteral("trail\""), QString() },
         { QStringLiteral("\t"), QStringLiteral("\r\n"), QStringLiteral("日本\U0001F600") },
         { QString(), QString(), QString() } };
-    for (char sep : { ',', '\t' }) {
-        TextRows back;
-        DelimitedTextError error;
-        ASSERT_TRUE(ParseDelimitedUtf8(
-            FormatDelimited(rows, sep).toUtf8(), DelimitedFormat { sep, true }, back, error))
-            << error.message.toStdString();
-        EXPECT_EQ(show(back), show(rows)) << sep;
-    }
+    // U+FEFF opening the first field (and any other) is a character, not a
+    // byte order mark, and comes back.
+    const QString bom(QChar(0xFEFF));
+    for (const TextRows &rows : { plain,
+             TextRows { { bom + QStringLiteral("a"), bom }, { bom + bom, QStringLiteral("b") } } })
+        for (char sep : { ',', '\t' }) {
+            TextRows back;
+            DelimitedTextError error;
+            ASSERT_TRUE(ParseDelimitedUtf8(
+                FormatDelimited(rows, sep).toUtf8(), DelimitedFormat { sep, true }, back, error))
+                << error.message.toStdString();
+            EXPECT_EQ(show(back), show(rows)) << sep;
+        }
 }
 
 TEST(DelimitedStorage, SharedFieldsPointIntoTheTextAndEqualCopiedOnes)

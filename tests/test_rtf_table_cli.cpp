@@ -3,21 +3,24 @@
 // rtf-table: its arguments, its markup variants, and the built program run as
 // a user runs it (standard input and output, files, exit status, messages).
 #include "cell_kind.h"
+#include "delimited_text.h"
 #include "grid_model.h"
 #include "qt_printers.h"
-#include "rtf_export.h"
 #include "rtf_table_command.h"
 #include "rtf_table_markup.h"
 #include "rtf_table_options.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <cstring>
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
 #include <sys/resource.h>
+#include <utility>
 
 namespace {
 
@@ -160,9 +163,27 @@ TEST(RtfUnicodeEscapes, EachNonAsciiCodeUnitAsSigned16Bit)
         { QStringLiteral("\\日"), QStringLiteral("\\\\{\\uc0\\u26085}") },
         { QStringLiteral("\\\\日"), QStringLiteral("\\\\{\\uc0\\u26085}") },
         { QStringLiteral("\\b\\\\\\日"), QStringLiteral("\\b\\\\\\\\{\\uc0\\u26085}") },
+        // A leading U+FEFF is a character, not a byte order mark.
+        { QChar(0xFEFF) + QStringLiteral("a"), QStringLiteral("{\\uc0\\u-257}a") },
     };
-    for (const auto &c : cases)
+    // The window escapes its UTF-16 texts, rtf-table the UTF-8 of its input:
+    // both give the same.
+    RtfTableOptions options;
+    options.modes.unicodeEscapes = true;
+    for (const auto &c : cases) {
         EXPECT_EQ(EscapeNonAscii(c.text), c.expected) << c.text.toStdString();
+        const QByteArray csv = FormatDelimited({ { c.text } }, ',').toUtf8();
+        QByteArray markup;
+        const RtfTableResult r
+            = ConvertTableText(csv, options, QStringLiteral("t.csv"), [&](QByteArrayView piece) {
+                  markup.append(piece);
+                  return true;
+              });
+        EXPECT_EQ(r.exitCode, kExitOk) << r.error.toStdString();
+        EXPECT_EQ(markup,
+            ("\\par\\pard\\cellx960\\box\\intbl " + c.expected + "\\cell\\row\\pard").toUtf8())
+            << c.text.toStdString();
+    }
 }
 
 struct SmallTable {
@@ -179,13 +200,6 @@ struct SmallTable {
         kinds.GetCellKind(0)->SetCellAlign(caRight | caCenter);
     }
 };
-
-TEST(RtfMarkupModes, OffGivesTheWindowsMarkup)
-{
-    SmallTable t;
-    EXPECT_EQ(
-        BuildRtfTableMarkup(t.cells, t.kinds, RtfMarkupModes {}), BuildRtfTable(t.cells, t.kinds));
-}
 
 TEST(RtfMarkupModes, StandardRowsDefineEveryRow)
 {
@@ -219,7 +233,7 @@ TEST(RtfMarkupModes, StandardRowsAreTheWindowsMarkupPlusRowDefinitions)
     // The window's markup gives the boundaries once, after the first \pard.
     rows.replace(QStringLiteral("\\trowd") + bounds, QString());
     rows.insert(QStringLiteral("\\par\\pard").size(), bounds);
-    EXPECT_EQ(rows, BuildRtfTable(cells, kinds));
+    EXPECT_EQ(rows, BuildRtfTableMarkup(cells, kinds, RtfMarkupModes {}));
 }
 
 TEST(RtfMarkupModes, BothModesGivePlainAscii)
@@ -320,6 +334,24 @@ TEST(RtfTableConvert, InputChangedWhileBeingReadIsAnError)
     }
 }
 
+// A byte order mark and then U+FEFF: the mark is skipped, the character kept,
+// with and without the escapes.
+TEST(RtfUnicodeEscapes, LeadingByteOrderMarkCharacterIsKept)
+{
+    const QByteArray input = "\xEF\xBB\xBF\xEF\xBB\xBF"
+                             "a,b\n";
+    for (const bool escapes : { false, true }) {
+        RtfTableOptions options;
+        options.modes.unicodeEscapes = escapes;
+        const Converted r = convert(input, options, QStringLiteral("t.csv"));
+        EXPECT_EQ(r.exitCode, kExitOk) << r.error.toStdString();
+        EXPECT_TRUE(r.markup.contains(
+            (escapes ? QStringLiteral("\\intbl {\\uc0\\u-257}a\\cell")
+                     : QStringLiteral("\\intbl ") + QChar(0xFEFF) + QStringLiteral("a\\cell"))))
+            << r.markup.toStdString();
+    }
+}
+
 // ---- the built program ------------------------------------------------------------
 
 struct ProgramRun {
@@ -373,7 +405,7 @@ QByteArray windowMarkup(const WindowTable &t)
     TCellKindList kinds;
     for (size_t c = 0; c < t.aligns.size(); ++c)
         kinds.GetCellKind(static_cast<int>(c))->SetCellAlign(t.aligns[c]);
-    return BuildRtfTable(cells, kinds).toUtf8();
+    return BuildRtfTableMarkup(cells, kinds, RtfMarkupModes {}).toUtf8();
 }
 
 struct SameTableCase {
@@ -493,29 +525,62 @@ TEST(RtfTableProgramIo, LibrariesAreNotLookedForInTheCurrentDirectory)
         "\\par\\pard\\cellx960\\box\\intbl a\\cell\\row\\pard");
 }
 
-// A file read in place that another program cuts short meanwhile: the bytes
-// cut off are gone, and the run ends with a message, not by a signal.
-TEST(RtfTableProgramIo, FileCutShortWhileBeingReadIsAnErrorNotACrash)
+// Another program changes the input file after rtf-table has checked it and
+// while it writes the markup: the markup is still the one of the table that
+// was checked, whole, as the input is read once into memory of its own. The
+// program's first output comes only once the whole input has been checked,
+// and it then waits, most of the markup still to go, until the pipe is read:
+// the change falls between the check and the writing on every run.
+TEST(RtfTableProgramIo, InputChangedWhileBeingWrittenGivesTheTableThatWasChecked)
 {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QString path = dir.filePath(QStringLiteral("t.csv"));
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(QByteArray("a,b\n").repeated(1 << 19)); // 2 MB, 15 MB of markup
-    f.close();
-    QProcess p;
-    p.start(QStringLiteral(RTF_TABLE_BIN), { path });
-    ASSERT_TRUE(p.waitForStarted());
-    // The first markup comes once the whole file has been checked; the
-    // program then waits, most of the file still to go, until the pipe is read.
-    ASSERT_TRUE(p.waitForReadyRead(30000));
-    ASSERT_TRUE(QFile::resize(path, 0));
-    ASSERT_TRUE(p.waitForFinished(60000));
-    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(p.exitCode(), kExitBadInput);
-    EXPECT_EQ(p.readAllStandardError().toStdString(),
-        "rtf-table: " + path.toStdString() + ": the input changed while it was being read\n");
+    const struct {
+        const char *name;
+        std::function<bool(QFile &)> change;
+    } cases[] = {
+        { "cut short", [](QFile &f) { return f.resize(0); } },
+        { "zeros written over its second half",
+            [](QFile &f) {
+                return f.seek(f.size() / 2) && f.write(QByteArray(f.size() / 2, '\0')) > 0;
+            } },
+        { "UTF-16 bytes written over its end",
+            [](QFile &f) {
+                return f.seek(f.size() - 4096)
+                    && f.write(QByteArray("\xff\xfe\x00", 3).repeated(1000)) > 0;
+            } },
+    };
+    const QByteArray input = QByteArray("a,b\n").repeated(1 << 19); // 2 MB, 15 MB of markup
+    const QByteArray expected
+        = convert(input, RtfTableOptions(), QStringLiteral("t")).markup.toUtf8();
+    for (const auto &c : cases) {
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString path = dir.filePath(QStringLiteral("t.csv"));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(input);
+        f.close();
+        QProcess p;
+        p.start(QStringLiteral(RTF_TABLE_BIN), { path });
+        ASSERT_TRUE(p.waitForStarted());
+        ASSERT_TRUE(p.waitForReadyRead(30000)) << c.name;
+        QByteArray out = p.readAllStandardOutput();
+        ASSERT_LT(out.size(), expected.size() / 2) << c.name;
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(c.change(f)) << c.name;
+        f.close();
+        const QDeadlineTimer deadline(60000);
+        while (p.state() != QProcess::NotRunning && !deadline.hasExpired()) {
+            p.waitForReadyRead(1000);
+            out += p.readAllStandardOutput();
+        }
+        ASSERT_EQ(p.state(), QProcess::NotRunning) << c.name;
+        out += p.readAllStandardOutput();
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << c.name;
+        EXPECT_EQ(p.exitCode(), kExitOk) << c.name;
+        EXPECT_EQ(p.readAllStandardError().toStdString(), "") << c.name;
+        EXPECT_EQ(out.size(), expected.size()) << c.name;
+        EXPECT_TRUE(out == expected) << c.name;
+    }
 }
 
 struct FailureCase {
@@ -693,9 +758,11 @@ TEST(RtfTableMemory, RunningOutOfMemoryIsAnErrorNotACrash)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     // A file larger than the whole address space allowed; sparse, so cheap.
+    // Its first block is text, so that it is not refused at its first bytes.
     const QString path = dir.filePath(QStringLiteral("huge.csv"));
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(1 << 16, 'a'));
     ASSERT_TRUE(f.resize(qint64 { 512 } << 20));
     f.close();
     const LimitedRun run = runLimited({ path }, kAddressSpace);
@@ -704,6 +771,88 @@ TEST(RtfTableMemory, RunningOutOfMemoryIsAnErrorNotACrash)
         "rtf-table: " + path.toStdString()
             + ": too large for the memory available (the input has 536870912 bytes)\n");
     EXPECT_EQ(run.outSize, 0);
+}
+
+// What rtf-table needs besides the input, measured: Qt Core and its ICU data
+// take most of it. Every input shape must then run in this plus four times
+// the input.
+constexpr rlim_t kAddressSpaceBase = rlim_t { 64 } << 20;
+
+// Inputs of 16 MiB whose shape once cost far more than their size: the
+// fields of a row held together, per-column markup pieces, a decoded and an
+// escaped copy of a long cell.
+TEST(RtfTableMemory, EveryShapeOfInputRunsInFourTimesItsSize)
+{
+    if (underAddressSanitizer())
+        GTEST_SKIP() << "the address sanitizer reserves more address space than any limit here";
+    constexpr qsizetype kSize = qsizetype { 16 } << 20;
+    const QByteArray kana = QByteArray("\xE3\x81\x82"); // あ
+    const struct {
+        const char *name;
+        QByteArray input;
+        QStringList args;
+        const char *end; // the markup's last bytes
+    } cases[] = {
+        { "one line of commas", QByteArray(kSize, ','), {}, "\\cell\\row\\pard" },
+        { "one line of commas, both variants", QByteArray(kSize, ','),
+            { S("--unicode-escapes"), S("--standard-rows") }, "\\cell\\row\\pard" },
+        { "one long cell", QByteArray(kSize, 'x'), {}, "x\\cell\\row\\pard" },
+        { "one long cell outside ASCII, escaped", kana.repeated(kSize / 3),
+            { S("--unicode-escapes") }, "\\u12354}\\cell\\row\\pard" },
+        { "empty lines", QByteArray(kSize, '\n'), {}, "\\ql \\cell\\row\\pard" },
+        { "a quoted cell of doubled quotes", '"' + QByteArray(kSize - 2, '"') + '"', {},
+            "\"\\cell\\row\\pard" },
+        { "tabs", QByteArray(kSize, '\t'), { S("--tsv") }, "\\cell\\row\\pard" },
+    };
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const auto &c : cases) {
+        const QString path = dir.filePath(QStringLiteral("shape.csv"));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(c.input);
+        f.close();
+        const LimitedRun run
+            = runLimited(QStringList(c.args) << path, kAddressSpaceBase + 4 * rlim_t(kSize));
+        EXPECT_EQ(run.exitCode, 0) << c.name << ": " << run.err.toStdString();
+        EXPECT_EQ(run.err.toStdString(), "") << c.name;
+        EXPECT_TRUE(run.outEnd.endsWith(c.end)) << c.name << ": " << run.outEnd.toStdString();
+    }
+}
+
+// Input that is not text at its first bytes is refused there: neither read to
+// its end (/dev/zero has none) nor given room for its whole size first.
+TEST(RtfTableMemory, InputThatIsNotTextIsRefusedAtItsFirstBytes)
+{
+    if (underAddressSanitizer())
+        GTEST_SKIP() << "the address sanitizer reserves more address space than any limit here";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString sparse = dir.filePath(QStringLiteral("sparse.csv"));
+    const QString latin1 = dir.filePath(QStringLiteral("latin1.csv"));
+    for (const auto &[path, head] : { std::pair { sparse, QByteArray("a,b\n") },
+             std::pair { latin1, QByteArray("caf\xE9,b\n") } }) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(head);
+        ASSERT_TRUE(f.resize(qint64 { 4 } << 30)); // beyond the address space allowed
+    }
+    const struct {
+        QString path;
+        std::string message;
+    } cases[] = {
+        { S("/dev/zero"), "/dev/zero:1: the input holds a NUL byte, which is not text" },
+        { sparse, sparse.toStdString() + ":2: the input holds a NUL byte, which is not text" },
+        { latin1, latin1.toStdString() + ":1: the input is not UTF-8 text (byte 0xE9)" },
+    };
+    for (const auto &c : cases) {
+        if (!QFile::exists(c.path))
+            continue;
+        const LimitedRun run = runLimited({ c.path }, kAddressSpace);
+        EXPECT_EQ(run.exitCode, kExitBadInput) << c.message;
+        EXPECT_EQ(run.err.toStdString(), "rtf-table: " + c.message + "\n");
+        EXPECT_EQ(run.outSize, 0);
+    }
 }
 
 // --clipboard has to hold the markup whole: past its limit it refuses before

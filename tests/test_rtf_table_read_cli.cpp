@@ -89,6 +89,18 @@ TEST(ReadRtfCli, AWordProcessorsDocumentGivesItsTable)
     EXPECT_EQ(r.err, QByteArray("--csv --widths=100,200 --align=c,r\n"));
 }
 
+// The window's markup pasted into a Shift-JIS RTF source and saved there: read
+// whole, though its bytes are not UTF-8.
+TEST(ReadRtfCli, OurMarkupInShiftJisBytes)
+{
+    const Outcome r = rtfTable({ QStringLiteral("--read-rtf"), QStringLiteral("--tsv") },
+        "\\par\\pard\\cellx960\\box\\intbl \x95\x5c\\cell\\row\\intbl\\ql "
+        "\x83\x41\\cell\\row\\pard");
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, QByteArray("表\nア\n"));
+    EXPECT_EQ(r.err, QByteArray("--tsv --widths=64 --align=l\n"));
+}
+
 struct FailCase {
     const char *name;
     QStringList args;

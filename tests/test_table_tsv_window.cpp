@@ -6,6 +6,7 @@
 #include "table_window_fixture.h"
 
 #include <QLineEdit>
+#include <QMimeData>
 #include <QProcess>
 
 namespace {
@@ -84,6 +85,57 @@ TEST_F(TableTsvWindow, CtrlVPastesAtTheCurrentCellAndGrowsTheGrid)
         QStringLiteral(".|.|.|.|./keep|.|.|.|./.|.|.|.|./.|.|.|x|y/.|.|.|c|d/.|.|.|e|."));
     // The new columns export like any other.
     EXPECT_TRUE(pressBuild().contains(QStringLiteral("\\cellx3840\\cellx4800\\box")));
+}
+
+// Text that is not UTF-8 comes with each bad byte turned into U+FFFD: it is
+// pasted so, and the window says how many were replaced and, where the bytes
+// are known, the first bad one. A U+FFFD that the bytes really hold is a
+// character like any other.
+TEST_F(TableTsvWindow, CtrlVSaysWhereTextThatIsNotUtf8WasReplaced)
+{
+    const QString fffd(QChar::ReplacementCharacter);
+    const struct {
+        const char *name;
+        QString format; // the clipboard's one format
+        QByteArray bytes;
+        QString contents;
+        QStringList said; // empty: nothing
+    } cases[] = {
+        { "Latin-1", QStringLiteral("text/plain;charset=utf-8"), "caf\xE9\tb\n",
+            QStringLiteral(".|.|.|./caf") + fffd + QStringLiteral("|b|.|./.|.|.|./.|.|.|."),
+            { QStringLiteral("U+FFFD"), QStringLiteral("1 個"),
+                QStringLiteral("4 バイト目の 0xE9") } },
+        { "a cut character", QStringLiteral("text/plain;charset=utf-8"), "a\tb\n\xE6\x97",
+            QStringLiteral(".|.|.|./a|b|.|./") + fffd + fffd + QStringLiteral("|.|.|./.|.|.|."),
+            { QStringLiteral("2 個"), QStringLiteral("5 バイト目の 0xE6") } },
+        { "U+FFFD itself", QStringLiteral("text/plain;charset=utf-8"), "\xEF\xBF\xBD\tb\n",
+            QStringLiteral(".|.|.|./") + fffd + QStringLiteral("|b|.|./.|.|.|./.|.|.|."), {} },
+        // As X11 gives it: the decoded text only, its bytes unknown.
+        { "text only", QStringLiteral("text/plain"), "x\xEF\xBF\xBD\xEF\xBF\xBD\n",
+            QStringLiteral(".|.|.|./x") + fffd + fffd + QStringLiteral("|.|.|./.|.|.|./.|.|.|."),
+            { QStringLiteral("2 個") } },
+    };
+    for (const auto &c : cases) {
+        grid->SetColCount(4);
+        grid->SetRowCount(4);
+        for (int r = 0; r < 4; ++r)
+            for (int col = 0; col < 4; ++col)
+                grid->SetCells(col, r, QString());
+        clickCell(1, 2);
+        clickCell(0, 1);
+        auto *data = new QMimeData;
+        data->setData(c.format, c.bytes);
+        QGuiApplication::clipboard()->setMimeData(data);
+        testing::internal::CaptureStderr();
+        pasteKeys();
+        const QString err = QString::fromStdString(testing::internal::GetCapturedStderr());
+        EXPECT_EQ(contents(), c.contents) << c.name;
+        if (c.said.isEmpty()) {
+            EXPECT_EQ(err, QString()) << c.name;
+        }
+        for (const QString &part : c.said)
+            EXPECT_TRUE(err.contains(part)) << c.name << ": " << err.toStdString();
+    }
 }
 
 TEST_F(TableTsvWindow, CtrlVWithACaretInTheTextPastesIntoTheText)

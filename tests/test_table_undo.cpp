@@ -7,7 +7,7 @@
 #include "grid_text.h"
 #include "grid_tsv.h"
 #include "qt_printers.h"
-#include "rtf_export.h"
+#include "rtf_table_markup.h"
 #include "table_undo.h"
 
 #include <functional>
@@ -61,7 +61,7 @@ protected:
             kinds.GetCellKind(c)->SetCellAlign(cycle[c % 4]);
     }
 
-    QString markup() const { return BuildRtfTable(cells, kinds); }
+    QString markup() const { return BuildRtfTableMarkup(cells, kinds, RtfMarkupModes {}); }
 
 public:
     // Typing as the window's editor does it: the cell first, then the step.
@@ -227,6 +227,72 @@ TEST_F(TableUndoTest, OnlyTheLatestStepsAreKept)
     EXPECT_EQ(markup(), markups[50]);
 }
 
+// Pastes of large texts: the history keeps the newest steps whose texts fit
+// the memory limit, the oldest going first, whatever their count.
+TEST_F(TableUndoTest, HistoryIsBoundedByTheMemoryItsStepsHold)
+{
+    fill(4, 3);
+    constexpr qint64 kLimit = qint64 { 1 } << 20;
+    undo->SetMemoryLimit(kLimit);
+    std::vector<QString> markups { markup() };
+    constexpr int kPastes = 8;
+    for (int i = 0; i < kPastes; ++i) {
+        // 200 KB of UTF-16 held by each step.
+        undo->PasteTsv(i % 4, 1 + i / 4, QString(100000, QChar(u'a' + i)));
+        markups.push_back(markup());
+        EXPECT_LE(undo->HeldBytes(), kLimit) << i;
+    }
+    int undone = 0;
+    while (undo->Stack().canUndo()) {
+        const QString before = markup();
+        undo->Undo();
+        if (markup() != before)
+            ++undone;
+    }
+    EXPECT_GE(undone, 3);
+    EXPECT_LT(undone, kPastes);
+    EXPECT_EQ(markup(), markups[kPastes - undone]);
+    while (undo->Stack().canRedo())
+        undo->Redo();
+    EXPECT_EQ(markup(), markups.back());
+
+    // A step that alone holds more than the limit is not kept: the paste
+    // stands, and undo does not take back an older step in its place.
+    const QString beforeHuge = markup();
+    undo->PasteTsv(0, 1, QString(600000, QChar(u'z')));
+    const QString afterHuge = markup();
+    EXPECT_NE(afterHuge, beforeHuge);
+    EXPECT_LE(undo->HeldBytes(), kLimit);
+    undo->Undo();
+    EXPECT_EQ(markup(), afterHuge);
+    EXPECT_FALSE(undo->Stack().canUndo());
+}
+
+// The real limit, with steps of some 50 MB each (a 24 MB text pasted over
+// another): the history holds at most 256 MiB of them, and not much less.
+TEST_F(TableUndoTest, DefaultMemoryLimitKeepsAQuarterGigabyteOfSteps)
+{
+    constexpr qsizetype kChars = 12 << 20;
+    fill(2, 2);
+    std::vector<QChar> cellStart { cells.Cell(0, 1).isEmpty() ? QChar() : cells.Cell(0, 1)[0] };
+    constexpr int kPastes = 8;
+    for (int i = 0; i < kPastes; ++i) {
+        undo->PasteTsv(0, 1, QString(kChars, QChar(u'a' + i)));
+        cellStart.push_back(cells.Cell(0, 1)[0]);
+        EXPECT_LE(undo->HeldBytes(), TTableUndo::kUndoMemoryLimit) << i;
+    }
+    EXPECT_GT(undo->HeldBytes(), TTableUndo::kUndoMemoryLimit * 3 / 4);
+    int undone = 0;
+    while (undo->Stack().canUndo()) {
+        const QChar before = cells.Cell(0, 1)[0];
+        undo->Undo();
+        undone += cells.Cell(0, 1)[0] != before;
+    }
+    EXPECT_LT(undone, kPastes);
+    EXPECT_EQ(cells.Cell(0, 1)[0], cellStart[kPastes - undone]);
+    EXPECT_EQ(cells.Cell(0, 1).size(), kChars);
+}
+
 TEST_F(TableUndoTest, NothingToDoIsNoStep)
 {
     fill(2, 2);
@@ -295,7 +361,7 @@ QString markupOf(const Snapshot &s)
     TCellKindList kinds;
     for (int i = 0; i < kKindsChecked; ++i)
         kinds.GetCellKind(i)->SetCellAlign(s.aligns[static_cast<size_t>(i)]);
-    return BuildRtfTable(s.cells, kinds);
+    return BuildRtfTableMarkup(s.cells, kinds, RtfMarkupModes {});
 }
 
 TEST_F(TableUndoTest, RandomStepsUndosAndRedosMatchTheReference)

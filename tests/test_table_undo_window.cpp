@@ -3,7 +3,7 @@
 // Undo and redo in the table window, by the keys a user presses: every menu
 // command, typing and a paste undone and redone, and the in-place editor's own
 // undo coming first while it holds a change.
-#include "rtf_export.h"
+#include "rtf_table_markup.h"
 #include "table_undo.h"
 #include "table_window_fixture.h"
 
@@ -30,7 +30,10 @@ protected:
             grid->GetCellKind(c)->SetCellAlign(cycle[c % 4]);
     }
 
-    QString markup() const { return BuildRtfTable(grid->Model(), grid->CellKinds()); }
+    QString markup() const
+    {
+        return BuildRtfTableMarkup(grid->Model(), grid->CellKinds(), RtfMarkupModes {});
+    }
     QPoint current() const { return QPoint(grid->Col(), grid->Row()); }
     TTableUndo *history() const { return window->findChild<TTableUndo *>(); }
 

@@ -1,16 +1,27 @@
 // SPDX-FileCopyrightText: 2026 The create-table developers
 // SPDX-License-Identifier: MIT
 #include "rtf_table_markup.h"
+#include "settings_file.h"
 #include "table_tool_setup.h"
 #include "table_window_fixture.h"
 
 #include <QCheckBox>
+#include <QDeadlineTimer>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFontInfo>
 #include <QInputDialog>
 #include <QScreen>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QThread>
+#include <atomic>
+#include <fcntl.h>
+#include <functional>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -400,7 +411,7 @@ TEST(TableWindowSettings, VariantsAreRememberedBetweenRuns)
     };
     for (const Run &run : { Run { { false, false }, false, true },
              Run { { false, true }, true, true }, Run { { true, false }, false, false } }) {
-        QSettings settings(file, QSettings::IniFormat);
+        TSettingsFile settings(file);
         TCREATE_TABLE window(TCREATE_TABLE::StoredDescription());
         window.keepMarkupModesIn(&settings);
         EXPECT_EQ(window.markupModes(), run.found);
@@ -409,13 +420,192 @@ TEST(TableWindowSettings, VariantsAreRememberedBetweenRuns)
             QTest::mouseClick(window.unicodeEscapesCheck, Qt::LeftButton);
         if (run.clickRows)
             QTest::mouseClick(window.standardRowsCheck, Qt::LeftButton);
-        // On disk at once, not only when the program ends.
+        // On disk at once, not only when the program ends, as QSettings reads it.
         QSettings reader(file, QSettings::IniFormat);
         EXPECT_EQ(reader.value(QStringLiteral("markup/unicodeEscapes"), false).toBool(),
             window.markupModes().unicodeEscapes);
         EXPECT_EQ(reader.value(QStringLiteral("markup/standardRows"), false).toBool(),
             window.markupModes().standardRows);
     }
+}
+
+// A file QSettings wrote, with an entry of another group, reads as it did
+// and keeps its other lines.
+TEST(TableWindowSettings, FileOfEarlierVersionsReadsAndKeepsItsOtherLines)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = dir.filePath(QStringLiteral("create-table.conf"));
+    {
+        QSettings writer(file, QSettings::IniFormat);
+        writer.setValue(QStringLiteral("markup/standardRows"), true);
+        writer.setValue(QStringLiteral("window/other"), QStringLiteral("x y"));
+    }
+    TSettingsFile settings(file);
+    EXPECT_TRUE(settings.Value(QStringLiteral("markup/standardRows"), false));
+    EXPECT_FALSE(settings.Value(QStringLiteral("markup/unicodeEscapes"), false));
+    ASSERT_TRUE(settings.SetValue(QStringLiteral("markup/unicodeEscapes"), true))
+        << settings.Error().toStdString();
+    QSettings reader(file, QSettings::IniFormat);
+    EXPECT_TRUE(reader.value(QStringLiteral("markup/unicodeEscapes")).toBool());
+    EXPECT_TRUE(reader.value(QStringLiteral("markup/standardRows")).toBool());
+    EXPECT_EQ(reader.value(QStringLiteral("window/other")).toString(), QStringLiteral("x y"));
+}
+
+TEST(TableWindowSettings, DefaultPathFollowsXdgConfigHome)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QByteArray before = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.path()));
+    const QString path = TSettingsFile::DefaultPath();
+    qputenv("XDG_CONFIG_HOME", before);
+    EXPECT_EQ(path, dir.filePath(QStringLiteral("create-table/create-table.conf")));
+}
+
+// What may stand where the settings file belongs. None of it blocks the
+// start or is replaced or destroyed; a choice that cannot be kept is said
+// once, and the boxes still work for the run.
+TEST(TableWindowSettings, NoRegularFileThereIsNeitherReadNorReplaced)
+{
+    struct Case {
+        const char *name;
+        // Makes what stands at path; returns a description of it to compare
+        // after the toggles ("" when making it is not possible here).
+        std::function<QString(const QString &dir, const QString &path)> make;
+        bool kept; // the choices are kept (a link to a regular file)
+    };
+    auto describe = [](const QString &path) {
+        struct stat st;
+        if (lstat(QFile::encodeName(path).constData(), &st) != 0)
+            return QStringLiteral("missing");
+        QString d = QStringLiteral("mode %1 size %2").arg(st.st_mode, 0, 8).arg(st.st_size);
+        if (S_ISLNK(st.st_mode) && stat(QFile::encodeName(path).constData(), &st) == 0)
+            d += QStringLiteral(" -> mode %1 rdev %2").arg(st.st_mode, 0, 8).arg(st.st_rdev);
+        return d;
+    };
+    const Case cases[] = {
+        { "a link to a device node",
+            [&](const QString &dir, const QString &path) {
+                // A private node where one can be made; /dev/null otherwise.
+                const QString node = dir + QStringLiteral("/node");
+                const bool made
+                    = mknod(QFile::encodeName(node).constData(), S_IFCHR | 0600, makedev(1, 3))
+                    == 0;
+                if (!QFile::link(made ? node : QStringLiteral("/dev/null"), path))
+                    return QString();
+                return describe(path);
+            },
+            false },
+        { "a FIFO",
+            [&](const QString &, const QString &path) {
+                return mkfifo(QFile::encodeName(path).constData(), 0600) == 0 ? describe(path)
+                                                                              : QString();
+            },
+            false },
+        { "a directory",
+            [&](const QString &, const QString &path) {
+                return QDir().mkpath(path) ? describe(path) : QString();
+            },
+            false },
+        { "a folder that is a file",
+            [&](const QString &dir, const QString &path) {
+                QFile parent(QFileInfo(path).absolutePath());
+                Q_UNUSED(dir);
+                return QDir().rmdir(parent.fileName()) && parent.open(QIODevice::WriteOnly)
+                    ? describe(parent.fileName())
+                    : QString();
+            },
+            false },
+        { "a file larger than settings are",
+            [&](const QString &, const QString &path) {
+                QFile f(path);
+                if (!f.open(QIODevice::WriteOnly))
+                    return QString();
+                f.write("[markup]\nunicodeEscapes=true\n");
+                f.write(QByteArray(TSettingsFile::kMaxSize, ';'));
+                f.close();
+                return describe(path);
+            },
+            false },
+        { "a link to a regular file",
+            [&](const QString &dir, const QString &path) {
+                QFile target(dir + QStringLiteral("/target.conf"));
+                if (!target.open(QIODevice::WriteOnly) || !QFile::link(target.fileName(), path))
+                    return QString();
+                return QStringLiteral("a link");
+            },
+            true },
+    };
+    for (const Case &c : cases) {
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString folder = dir.filePath(QStringLiteral("create-table"));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QString path = folder + QStringLiteral("/create-table.conf");
+        const QString before = c.make(dir.path(), path);
+        ASSERT_FALSE(before.isEmpty()) << c.name;
+
+        // The file is read off the window's thread, so that one that blocks
+        // fails the test instead of hanging it; a writer then frees it.
+        std::unique_ptr<TSettingsFile> settings;
+        std::atomic<bool> read { false };
+        std::thread reader([&] {
+            settings = std::make_unique<TSettingsFile>(path);
+            read = true;
+        });
+        QDeadlineTimer deadline(10000);
+        while (!read && !deadline.hasExpired())
+            QThread::msleep(10);
+        if (!read) {
+            const int fd = open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0)
+                close(fd);
+        }
+        reader.join();
+        EXPECT_TRUE(read) << c.name << ": reading the settings blocked";
+
+        TCREATE_TABLE window(TCREATE_TABLE::StoredDescription());
+        window.keepMarkupModesIn(settings.get());
+        EXPECT_EQ(window.markupModes(), RtfMarkupModes {}) << c.name;
+        window.show();
+        testing::internal::CaptureStderr();
+        QTest::mouseClick(window.unicodeEscapesCheck, Qt::LeftButton);
+        QTest::mouseClick(window.standardRowsCheck, Qt::LeftButton);
+        const QString err = QString::fromStdString(testing::internal::GetCapturedStderr());
+        EXPECT_EQ(window.markupModes(), (RtfMarkupModes { true, true })) << c.name;
+        if (c.kept) {
+            EXPECT_EQ(err, QString()) << c.name;
+            EXPECT_TRUE(QFileInfo(path).isSymLink()) << c.name;
+            EXPECT_TRUE(TSettingsFile(path).Value(QStringLiteral("markup/standardRows"), false))
+                << c.name;
+            continue;
+        }
+        EXPECT_EQ(err.count(QStringLiteral("保存できません")), 1)
+            << c.name << ": " << err.toStdString();
+        EXPECT_TRUE(err.contains(path)) << c.name << ": " << err.toStdString();
+        // What stood there, or the file standing for the folder.
+        const QFileInfo info(path);
+        const QString after
+            = describe(info.exists() || info.isSymLink() ? path : info.absolutePath());
+        EXPECT_EQ(after, before) << c.name;
+    }
+}
+
+// Memory that runs out in an event is said in words, not as the exception's
+// name.
+TEST(TableWindowErrors, RunningOutOfMemoryIsSaidInWords)
+{
+    class Thrower : public QObject {
+    public:
+        bool event(QEvent *) override { throw std::bad_alloc(); }
+    } thrower;
+    QEvent event(QEvent::User);
+    testing::internal::CaptureStderr();
+    QCoreApplication::sendEvent(&thrower, &event);
+    const QString err = QString::fromStdString(testing::internal::GetCapturedStderr());
+    EXPECT_TRUE(err.contains(QStringLiteral("メモリが足りない"))) << err.toStdString();
+    EXPECT_FALSE(err.contains(QStringLiteral("bad_alloc"))) << err.toStdString();
 }
 
 // A grid of ten thousand million empty cells: its markup would be 180 GB.

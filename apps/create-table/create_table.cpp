@@ -13,12 +13,15 @@
 #include "inplace_edit.h"
 #include "rtf_table_markup.h"
 #include "rtf_table_reader.h"
+#include "settings_file.h"
 #include "table_file.h"
 #include "table_undo.h"
 #include "table_undo_keys.h"
+#include "utf8_text.h"
 
 #include <QAction>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDateTime>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -26,11 +29,11 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
 #include <QSaveFile>
-#include <QSettings>
 #include <QShortcut>
 #include <QToolTip>
 #include <QUndoStack>
@@ -214,6 +217,43 @@ void TCREATE_TABLE::copyCells()
     ClipboardSetText(GridRangeToTsv(CBG1->Model(), s.Left, s.Top, s.Right, s.Bottom));
 }
 
+namespace {
+
+// The clipboard's text for a paste, and what to say about it. Qt hands over
+// text that is not UTF-8 with each bad byte turned into U+FFFD, which a paste
+// would keep without a word. Where the platform gives the bytes behind the
+// text (Wayland, a program offering text/plain;charset=utf-8), a U+FFFD that
+// the bytes really hold is a character like any other; where it does not (an
+// X11 program offering UTF8_STRING, which Qt decodes before anyone sees it),
+// or where the bytes are not UTF-8, the replacements are said.
+QString clipboardTextToPaste(QString &notice)
+{
+    QString text = ClipboardText();
+    const qsizetype replaced = text.count(QChar::ReplacementCharacter);
+    if (replaced == 0)
+        return text;
+    const QMimeData *data = QGuiApplication::clipboard()->mimeData();
+    QString where;
+    const QByteArray bytes
+        = data ? data->data(QStringLiteral("text/plain;charset=utf-8")) : QByteArray();
+    if (!bytes.isEmpty()) {
+        const qsizetype bad = FirstNonUtf8Byte(bytes);
+        if (bad < 0)
+            return text;
+        where = QStringLiteral("最初は %L1 バイト目の 0x%2。")
+                    .arg(bad + 1)
+                    .arg(QString::number(static_cast<uchar>(bytes[bad]), 16).toUpper());
+    }
+    notice = QStringLiteral("貼り付けたテキストには置換文字 U+FFFD（\uFFFD）が %L1 個あります。"
+                            "クリップボードのテキストのうち UTF-8 として読めないバイトは、"
+                            "この文字に置き換えられています。%2")
+                 .arg(replaced)
+                 .arg(where);
+    return text;
+}
+
+} // namespace
+
 void TCREATE_TABLE::pasteCells()
 {
     // A table copied from a word processor comes as RTF beside its plain text,
@@ -231,7 +271,8 @@ void TCREATE_TABLE::pasteCells()
             }
         }
     }
-    const QString text = ClipboardText();
+    QString notice;
+    const QString text = clipboardTextToPaste(notice);
     if (LooksLikeRtf(text)) {
         try {
             pasteTable(ReadRtfTable(QStringView(text)));
@@ -240,11 +281,12 @@ void TCREATE_TABLE::pasteCells()
         }
         return;
     }
-    if (m_undo->PasteTsv(CBG1->Col(), CBG1->Row(), text).isEmpty())
-        return;
+    const bool pasted = !m_undo->PasteTsv(CBG1->Col(), CBG1->Row(), text).isEmpty();
     // As on arriving at a cell, so that another paste again means cells.
-    if (CBG1->EditorShowing())
+    if (pasted && CBG1->EditorShowing())
         CBG1->InplaceEditor()->selectAll();
+    if (pasted && !notice.isEmpty())
+        TApplication::ShowError(notice);
 }
 
 void TCREATE_TABLE::pasteTable(RtfTable table)
@@ -315,16 +357,22 @@ void TCREATE_TABLE::setMarkupModes(const RtfMarkupModes &modes)
     standardRowsCheck->setChecked(modes.standardRows);
 }
 
-void TCREATE_TABLE::keepMarkupModesIn(QSettings *settings)
+void TCREATE_TABLE::keepMarkupModesIn(TSettingsFile *settings)
 {
     const QString escapes = QStringLiteral("markup/unicodeEscapes");
     const QString rows = QStringLiteral("markup/standardRows");
-    setMarkupModes(
-        { settings->value(escapes, false).toBool(), settings->value(rows, false).toBool() });
-    auto keep = [settings](QCheckBox *box, const QString &key) {
-        connect(box, &QCheckBox::toggled, settings, [settings, key](bool on) {
-            settings->setValue(key, on);
-            settings->sync(); // kept even if the program is killed later
+    setMarkupModes({ settings->Value(escapes, false), settings->Value(rows, false) });
+    auto keep = [this, settings](QCheckBox *box, const QString &key) {
+        connect(box, &QCheckBox::toggled, this, [this, settings, key](bool on) {
+            // Written at once, so that the choice is kept even if the program
+            // is killed later.
+            if (settings->SetValue(key, on) || m_settingsFailureShown)
+                return;
+            m_settingsFailureShown = true;
+            TApplication::ShowError(QStringLiteral(
+                "チェックボックスの選択を保存できません。次回の起動では元に戻ります。"
+                "（%1）")
+                                        .arg(settings->Error()));
         });
     };
     keep(unicodeEscapesCheck, escapes);

@@ -17,8 +17,8 @@ class QDropEvent;
 class QFrame;
 class QMenu;
 class QPushButton;
-class QSettings;
 class TComboGrid;
+class TSettingsFile;
 class TTableUndo;
 struct FormObject;
 
@@ -72,8 +72,9 @@ public:
     RtfMarkupModes markupModes() const;
     void setMarkupModes(const RtfMarkupModes &modes);
     // Takes the variants from the settings now and writes every change back
-    // at once; the settings must outlive the window.
-    void keepMarkupModesIn(QSettings *settings);
+    // at once; the settings must outlive the window. The first change that
+    // cannot be kept says so, naming the file and why; later ones are silent.
+    void keepMarkupModesIn(TSettingsFile *settings);
 
     // The longest markup Button1Click puts on the clipboard, in UTF-16 code
     // units (512 MiB); a larger table is refused with its size named.
@@ -151,4 +152,5 @@ private:
     QString m_filePath;
     FileStamp m_stamp;
     RtfTable m_emptyTable;
+    bool m_settingsFailureShown = false;
 };

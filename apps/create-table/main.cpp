@@ -5,11 +5,11 @@
 #include "create_table.h"
 #include "form_file.h"
 #include "rtf_table_clipboard.h"
+#include "settings_file.h"
 #include "table_tool_setup.h"
 #include "termination_signals.h"
 
 #include <QClipboard>
-#include <QSettings>
 #include <cstdio>
 
 namespace {
@@ -41,8 +41,7 @@ int main(int argc, char **argv)
     SetUpTableToolApplication(app);
     try {
         // ~/.config/create-table/create-table.conf: the markup variants chosen.
-        QSettings settings(QSettings::NativeFormat, QSettings::UserScope,
-            QStringLiteral("create-table"), QStringLiteral("create-table"));
+        TSettingsFile settings(TSettingsFile::DefaultPath());
         TCREATE_TABLE window(TCREATE_TABLE::StoredDescription());
         window.keepMarkupModesIn(&settings);
         // A logout or kill ends the program as 終了 does, handing the

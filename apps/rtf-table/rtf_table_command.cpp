@@ -45,16 +45,14 @@ RtfTableResult ConvertTableText(QByteArrayView input, const RtfTableOptions &opt
 
     // First the whole input is read for its shape and its faults only; the
     // markup is made in a second reading, so that nothing of the table but
-    // its text is ever held.
+    // its text is ever held: not even a row's fields, as a single line may
+    // hold millions of them.
     qsizetype rowCount = 0;
     size_t colCount = 1;
-    if (!ForEachDelimitedRecord(
+    if (!ForEachDelimitedField(
             text, format,
-            [&](std::span<const QByteArrayView> fields) {
-                ++rowCount;
-                colCount = std::max(colCount, fields.size());
-            },
-            error))
+            [&](QByteArrayView, size_t column) { colCount = std::max(colCount, column + 1); },
+            [&] { ++rowCount; }, error))
         return fail(kExitBadInput, error.line, error.message);
     if (rowCount == 0)
         return fail(kExitBadInput, 0,
@@ -73,27 +71,33 @@ RtfTableResult ConvertTableText(QByteArrayView input, const RtfTableOptions &opt
                 .arg(widths ? options.widths.size() : options.aligns.size())
                 .arg(colCount));
     }
-    // The columns' widths live in a grid of one row, whose cells stay empty.
-    GridModel columns(static_cast<int>(colCount), 1);
+    // Only the columns the options name are described; the rest take the
+    // window's defaults, so that nothing is held per column.
+    std::vector<int> widths(options.widths.size(), GridModel::kDefaultColWidth);
     for (size_t c = 0; c < options.widths.size(); ++c)
         if (options.widths[c])
-            columns.SetColWidth(static_cast<int>(c), *options.widths[c]);
+            widths[c] = *options.widths[c];
     TCellKindList kinds;
     for (size_t c = 0; c < options.aligns.size(); ++c)
         if (options.aligns[c])
             AlignColumn(kinds, static_cast<int>(c), *options.aligns[c]);
 
-    // The second reading sees the first one's text unless a file mapped as
-    // the input was changed in between; what it then gives is not the table
-    // that was checked.
-    RtfMarkupWriter writer(columns, kinds, options.modes, out);
+    // The second reading sees the first one's text unless the caller changed
+    // the bytes in between; what it then gives is not the table that was
+    // checked.
+    RtfMarkupWriter writer(static_cast<qsizetype>(colCount), std::move(widths),
+        GridModel::kDefaultColWidth, kinds, options.modes, out);
     bool changed = false;
-    const bool reread = ForEachDelimitedRecord(
+    const bool reread = ForEachDelimitedField(
         text, format,
-        [&](std::span<const QByteArrayView> fields) {
-            changed = changed || fields.size() > colCount;
+        [&](QByteArrayView field, size_t column) {
+            changed = changed || column >= colCount;
             if (!changed)
-                writer.Row(fields);
+                writer.Cell(field);
+        },
+        [&] {
+            if (!changed)
+                writer.EndRow();
         },
         error);
     if (!reread || changed)

@@ -32,9 +32,11 @@ struct RtfTableResult {
 // defaults on the rest. inputName names the input in messages.
 //
 // The whole input is checked before the first piece of markup goes to out, so
-// an input error leaves out untouched. The markup is then made row by row from
-// the input's own bytes: memory holds the input and one row's markup, never the
-// whole markup, which grows with rows times columns.
+// an input error leaves out untouched. The markup is then made cell by cell
+// from the input's own bytes: memory holds the input, the largest field with
+// doubled quotes and a piece of markup of a bounded size, never a row's fields
+// or anything per column, nor the whole markup, which grows with rows times
+// columns.
 //
 // Errors: an empty input (no heading row) and malformed input (kExitBadInput),
 // more widths or alignments than columns (kExitUsage), out refusing a piece

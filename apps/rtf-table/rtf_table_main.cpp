@@ -5,11 +5,12 @@
 #include "rtf_table_command.h"
 #include "rtf_table_options.h"
 #include "rtf_table_read.h"
+#include "utf8_text.h"
 
 #include <QFile>
 #include <algorithm>
 #include <cerrno>
-#include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -31,106 +32,52 @@ void message(const QString &text)
 qint64 inputSize = 0;
 bool inputSizeKnown = false;
 
-// A mapped file that another program shortens while it is read: the bytes
-// cut off are gone from the mapping, and touching them raises SIGBUS. The run
-// then ends as one whose input changed, with its message, not by the signal.
-const char *mappedBegin = nullptr;
-const char *mappedEnd = nullptr;
-QByteArray changedMessage; // made before, as the handler may only write it
-
-void onBusError(int, siginfo_t *info, void *)
+// The bytes not yet known to be text at the end of what has been read: all
+// of them once a NUL or a byte that begins no character is among them, or a
+// character cut off by the end of the read (up to three bytes) otherwise.
+bool holdsNonText(QByteArrayView fresh, qsizetype &wholeText)
 {
-    const char *at = static_cast<const char *>(info->si_addr);
-    if (at >= mappedBegin && at < mappedEnd) {
-        const ssize_t written = write(
-            STDERR_FILENO, changedMessage.constData(), static_cast<size_t>(changedMessage.size()));
-        static_cast<void>(written);
-        _exit(kExitBadInput);
+    if (!fresh.isEmpty() && std::memchr(fresh.data(), 0, static_cast<size_t>(fresh.size())))
+        return true;
+    const qsizetype bad = FirstNonUtf8Byte(fresh);
+    if (bad < 0) {
+        wholeText = fresh.size();
+        return false;
     }
-    // Any other fault recurs on return and ends the program as it would have.
+    wholeText = bad;
+    return fresh.size() - bad > 3;
 }
 
-void guardMapping(const QString &path, const void *address, qsizetype size)
+// Takes the pages for the room just reserved in one call rather than one
+// fault at a time as the reading reaches them, which costs more than the
+// copying itself on some (virtual) machines. Only a saving: a kernel without
+// MADV_POPULATE_WRITE (before Linux 5.14) faults them in as usual.
+void prefault(QByteArray &bytes)
 {
-    changedMessage = QStringLiteral("rtf-table: %1: the input changed while it was being read\n")
-                         .arg(path)
-                         .toLocal8Bit();
-    mappedBegin = static_cast<const char *>(address);
-    mappedEnd = mappedBegin + size;
-    struct sigaction action = {};
-    action.sa_sigaction = onBusError;
-    action.sa_flags = SA_SIGINFO | SA_RESETHAND;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGBUS, &action, nullptr);
+#ifdef MADV_POPULATE_WRITE
+    const long page = sysconf(_SC_PAGESIZE);
+    const auto begin = reinterpret_cast<std::uintptr_t>(bytes.data() + bytes.size());
+    const auto end = reinterpret_cast<std::uintptr_t>(bytes.data() + bytes.capacity());
+    const std::uintptr_t first = (begin + page - 1) / page * page;
+    if (page > 0 && end > first + page)
+        madvise(reinterpret_cast<void *>(first), (end - first) / page * page, MADV_POPULATE_WRITE);
+#else
+    static_cast<void>(bytes);
+#endif
 }
 
-// The input's bytes: a regular file mapped read-only, so that they are neither
-// copied nor placed in memory first touched here (the page cache has them);
-// anything else (standard input, a pipe, a file that gives no size) read into
-// memory.
-class Input {
-public:
-    Input() = default;
-    Input(const Input &) = delete;
-    Input &operator=(const Input &) = delete;
-    ~Input() { release(); }
-
-    QByteArrayView bytes() const
-    {
-        return m_map ? QByteArrayView(static_cast<const char *>(m_map), m_mapSize)
-                     : QByteArrayView(m_read);
-    }
-    void map(void *address, qsizetype size)
-    {
-        m_map = address;
-        m_mapSize = size;
-    }
-    QByteArray &buffer() { return m_read; }
-    void release()
-    {
-        if (m_map) {
-            mappedBegin = mappedEnd = nullptr;
-            munmap(m_map, static_cast<size_t>(m_mapSize));
-        }
-        m_map = nullptr;
-        m_read = QByteArray();
-    }
-
-private:
-    void *m_map = nullptr;
-    qsizetype m_mapSize = 0;
-    QByteArray m_read;
-};
-
-bool readAll(int fd, QByteArray &bytes, const QString &what, QString &error)
-{
-    // Read in blocks, so that the size reached is known if memory runs out;
-    // a file's size is known at once and taken in one allocation.
-    bytes.reserve(inputSize + 1);
-    constexpr qsizetype kBlock = 1 << 20;
-    for (;;) {
-        if (bytes.capacity() == bytes.size())
-            bytes.reserve(std::max(bytes.capacity() * 2, bytes.size() + kBlock));
-        const qsizetype at = bytes.size();
-        bytes.resize(bytes.capacity());
-        const ssize_t n = read(fd, bytes.data() + at, static_cast<size_t>(bytes.size() - at));
-        const int readError = errno;
-        bytes.resize(at + std::max<ssize_t>(n, 0));
-        inputSize = std::max<qint64>(inputSize, bytes.size());
-        if (n == 0) {
-            inputSizeKnown = true;
-            return true;
-        }
-        if (n < 0 && readError != EINTR) {
-            error = QStringLiteral("cannot read %1: %2").arg(what, qt_error_string(readError));
-            return false;
-        }
-    }
-}
-
-bool readInput(const QString &path, Input &input, QString &error)
+// The input read into memory once, from a file, standard input or a pipe: what
+// is checked and what is written are then the same private bytes, whatever
+// another program does to the file meanwhile. The bytes are checked as they
+// come, so that input which is not text is refused at its first bad bytes and
+// not read to its end (/dev/zero has none): reading stops there, and the
+// conversion's own check names the line. A file's first block is read before
+// room for its whole size is taken. RTF (--read-rtf) may hold bytes of any
+// code page: it is read whole (stopAtNonText false) and its reader checks it.
+bool readInput(const QString &path, QByteArray &bytes, QString &error, bool stopAtNonText)
 {
     const bool standardInput = path.isEmpty() || path == QLatin1String("-");
+    const QString what = standardInput ? QStringLiteral("standard input") : path;
     int fd = STDIN_FILENO;
     struct stat st;
     if (!standardInput) {
@@ -154,24 +101,46 @@ bool readInput(const QString &path, Input &input, QString &error)
                 close(fd);
         }
     } closer { fd, !standardInput };
-    // A regular file's size is known at once; one that says it is empty may
-    // still give bytes (/proc), so it is read, not mapped.
-    inputSizeKnown = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-    inputSize = inputSizeKnown ? st.st_size : 0;
-    if (!standardInput && inputSize > 0) {
-        void *address = mmap(
-            nullptr, static_cast<size_t>(inputSize), PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
-        if (address != MAP_FAILED) {
-            guardMapping(path, address, inputSize);
-            input.map(address, inputSize);
+    // A regular file's size is known at once (one that says it is empty may
+    // still give bytes: /proc); anything else grows by doubling.
+    const bool sized = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0;
+    inputSizeKnown = sized;
+    inputSize = sized ? st.st_size : 0;
+    constexpr qsizetype kBlock = 1 << 16;
+    qsizetype checked = 0; // bytes known to be text
+    bytes.reserve(kBlock);
+    for (;;) {
+        if (bytes.size() == bytes.capacity()) {
+            const qint64 whole = inputSize + 1; // one more, to see the end
+            if (sized && bytes.size() < whole) {
+                bytes.reserve(static_cast<qsizetype>(whole));
+                prefault(bytes); // all of it will be read
+            } else {
+                bytes.reserve(std::max(bytes.capacity() * 2, bytes.size() + kBlock));
+            }
+        }
+        const qsizetype at = bytes.size();
+        bytes.resize(bytes.capacity());
+        const ssize_t n = read(fd, bytes.data() + at, static_cast<size_t>(bytes.size() - at));
+        const int readError = errno;
+        bytes.resize(at + std::max<ssize_t>(n, 0));
+        if (!sized)
+            inputSize = bytes.size();
+        if (n == 0) {
+            inputSizeKnown = true;
             return true;
         }
-        if (errno == ENOMEM)
-            throw std::bad_alloc();
-        // Some files cannot be mapped; they are read as a pipe is.
+        if (n < 0) {
+            if (readError == EINTR)
+                continue;
+            error = QStringLiteral("cannot read %1: %2").arg(what, qt_error_string(readError));
+            return false;
+        }
+        qsizetype wholeText = 0;
+        if (stopAtNonText && holdsNonText(QByteArrayView(bytes).sliced(checked), wholeText))
+            return true;
+        checked += wholeText;
     }
-    return readAll(
-        fd, input.buffer(), standardInput ? QStringLiteral("standard input") : path, error);
 }
 
 // What --clipboard holds at most: the markup is kept whole, by rtf-table until
@@ -211,21 +180,21 @@ int readRtf(QByteArrayView input, const RtfTableOptions &options, const QString 
 
 int convert(const RtfTableOptions &options, const QString &name)
 {
-    Input input;
+    QByteArray input;
     QString error;
-    if (!readInput(options.input, input, error)) {
+    if (!readInput(options.input, input, error, !options.readRtf)) {
         message(error);
         return kExitBadInput;
     }
 
     if (options.readRtf)
-        return readRtf(input.bytes(), options, name);
+        return readRtf(input, options, name);
 
     if (options.clipboard) {
         QByteArray markup;
         bool tooLarge = false;
         const RtfTableResult result
-            = ConvertTableText(input.bytes(), options, name, [&](QByteArrayView piece) {
+            = ConvertTableText(input, options, name, [&](QByteArrayView piece) {
                   if (markup.size() + piece.size() > kClipboardLimit) {
                       tooLarge = true;
                       return false;
@@ -245,7 +214,7 @@ int convert(const RtfTableOptions &options, const QString &name)
             message(result.error);
             return result.exitCode;
         }
-        input.release(); // the helper may take a while; hold one copy less
+        input = QByteArray(); // the helper may take a while; hold one copy less
         const QString failure = PutOnClipboard(markup);
         if (!failure.isEmpty()) {
             message(failure);
@@ -255,14 +224,13 @@ int convert(const RtfTableOptions &options, const QString &name)
     }
 
     int writeError = 0;
-    const RtfTableResult result
-        = ConvertTableText(input.bytes(), options, name, [&](QByteArrayView piece) {
-              const auto n = static_cast<size_t>(piece.size());
-              if (std::fwrite(piece.data(), 1, n, stdout) == n)
-                  return true;
-              writeError = errno;
-              return false;
-          });
+    const RtfTableResult result = ConvertTableText(input, options, name, [&](QByteArrayView piece) {
+        const auto n = static_cast<size_t>(piece.size());
+        if (std::fwrite(piece.data(), 1, n, stdout) == n)
+            return true;
+        writeError = errno;
+        return false;
+    });
     if (result.exitCode == kExitOk && std::fflush(stdout) != 0)
         writeError = errno;
     if (result.exitCode != kExitOk && !result.error.isEmpty()) {

@@ -7,6 +7,7 @@
 #include <QScreen>
 #include <cstdio>
 #include <exception>
+#include <new>
 
 TApplication::TApplication(int &argc, char **argv)
     : QApplication(argc, argv)
@@ -36,6 +37,9 @@ bool TApplication::notify(QObject *receiver, QEvent *event)
 {
     try {
         return QApplication::notify(receiver, event);
+    } catch (const std::bad_alloc &) {
+        // Its own text ("std::bad_alloc") says nothing to a user.
+        ShowError(QStringLiteral("メモリが足りないため、操作を最後まで行えませんでした。"));
     } catch (const std::exception &e) {
         ShowError(QString::fromLocal8Bit(e.what()));
     } catch (...) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <ComboGrid/combogridcore_export.h>
+#include <ComboGrid/utf8_text.h>
 #include <QByteArray>
 #include <QString>
 #include <QtEndian>
@@ -36,11 +37,6 @@ enum TValueType : std::uint8_t {
 
 // "vaInt8 (2)" for a known tag, "tag 200" for any other byte.
 COMBOGRIDCORE_EXPORT QString ValueTypeName(std::uint8_t tag);
-
-// The index of the first byte that does not begin a well-formed UTF-8
-// character (a stray or missing continuation byte, an overlong form, a
-// surrogate, a code point beyond U+10FFFF); -1 when every byte belongs to one.
-COMBOGRIDCORE_EXPORT qsizetype FirstNonUtf8Byte(QByteArrayView bytes);
 
 // A stream that does not hold what its reader expects. Offset is the byte
 // offset, from the start of the stream, of the value that was wrong or cut

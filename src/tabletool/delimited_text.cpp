@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: MIT
 #include "delimited_text.h"
 
+#include "utf8_text.h"
+
 #include <QByteArray>
 #include <QStringDecoder>
 #include <algorithm>
@@ -12,33 +14,6 @@ namespace {
 
 using uchar8 = unsigned char;
 
-// The length of the well-formed UTF-8 sequence at p, or 0 when it is not one
-// (the ranges of the Unicode standard's table 3-7).
-qsizetype utf8SequenceLength(const uchar8 *p, const uchar8 *end)
-{
-    const uchar8 b0 = p[0];
-    auto cont = [&](qsizetype i, uchar8 lo = 0x80, uchar8 hi = 0xBF) {
-        return p + i < end && p[i] >= lo && p[i] <= hi;
-    };
-    if (b0 < 0x80)
-        return 1;
-    if (b0 >= 0xC2 && b0 <= 0xDF)
-        return cont(1) ? 2 : 0;
-    if (b0 == 0xE0)
-        return cont(1, 0xA0) && cont(2) ? 3 : 0;
-    if ((b0 >= 0xE1 && b0 <= 0xEC) || b0 == 0xEE || b0 == 0xEF)
-        return cont(1) && cont(2) ? 3 : 0;
-    if (b0 == 0xED) // D800..DFFF are surrogates, not characters
-        return cont(1, 0x80, 0x9F) && cont(2) ? 3 : 0;
-    if (b0 == 0xF0)
-        return cont(1, 0x90) && cont(2) && cont(3) ? 4 : 0;
-    if (b0 >= 0xF1 && b0 <= 0xF3)
-        return cont(1) && cont(2) && cont(3) ? 4 : 0;
-    if (b0 == 0xF4)
-        return cont(1, 0x80, 0x8F) && cont(2) && cont(3) ? 4 : 0;
-    return 0;
-}
-
 bool hasUtf8Bom(QByteArrayView t)
 {
     return t.size() >= 3 && uchar8(t[0]) == 0xEF && uchar8(t[1]) == 0xBB && uchar8(t[2]) == 0xBF;
@@ -48,27 +23,24 @@ bool hasUtf8Bom(QByteArrayView t)
 // NUL, with what is wrong there; line 0 when nothing is.
 DelimitedTextError findBadByte(QByteArrayView bytes)
 {
-    const auto *p = reinterpret_cast<const uchar8 *>(bytes.data());
-    const auto *end = p + bytes.size();
+    const qsizetype notUtf8 = FirstNonUtf8Byte(bytes);
+    const void *nul = bytes.isEmpty()
+        ? nullptr
+        : std::memchr(bytes.data(), 0, static_cast<size_t>(notUtf8 >= 0 ? notUtf8 : bytes.size()));
+    if (notUtf8 < 0 && !nul)
+        return {};
+    const qsizetype at = nul ? static_cast<const char *>(nul) - bytes.data() : notUtf8;
     int line = 1;
-    while (p < end) {
-        const uchar8 b = *p;
-        if (b >= 0x80) {
-            const qsizetype n = utf8SequenceLength(p, end);
-            if (n == 0)
-                return { line,
-                    QStringLiteral("the input is not UTF-8 text (byte 0x%1)")
-                        .arg(QString::number(b, 16).toUpper()) };
-            p += n;
-            continue;
-        }
-        if (b == 0)
-            return { line, QStringLiteral("the input holds a NUL byte, which is not text") };
-        if (b == '\n' || (b == '\r' && (p + 1 == end || p[1] != '\n')))
+    for (qsizetype i = 0; i < at; ++i) {
+        const char b = bytes[i];
+        if (b == '\n' || (b == '\r' && (i + 1 == bytes.size() || bytes[i + 1] != '\n')))
             ++line;
-        ++p;
     }
-    return {};
+    if (nul)
+        return { line, QStringLiteral("the input holds a NUL byte, which is not text") };
+    return { line,
+        QStringLiteral("the input is not UTF-8 text (byte 0x%1)")
+            .arg(QString::number(uchar8(bytes[at]), 16).toUpper()) };
 }
 
 } // namespace
@@ -90,21 +62,6 @@ bool checkByteOrderMark(QByteArrayView &bytes, DelimitedTextError &error)
     if (hasUtf8Bom(bytes))
         bytes = bytes.sliced(3);
     return true;
-}
-
-bool hasNul(QByteArrayView bytes)
-{
-    return !bytes.isEmpty()
-        && std::memchr(bytes.data(), 0, static_cast<size_t>(bytes.size())) != nullptr;
-}
-
-// The line of the first bad byte, once a fast check has found one.
-DelimitedTextError badByteError(QByteArrayView bytes)
-{
-    DelimitedTextError error = findBadByte(bytes);
-    if (error.line == 0) // the two judges disagree; refuse rather than guess
-        error = { 1, QStringLiteral("the input is not UTF-8 text") };
-    return error;
 }
 
 // The one record reader behind both forms of fields: Char is the text's code
@@ -233,51 +190,40 @@ private:
     QString m_quoted;
 };
 
-// Fields as UTF-8 views: into the text, or into one buffer of the record's
-// fields that had doubled quotes, placed once the record is complete (the
-// buffer may move while it grows).
-class ByteRowSink {
+// Fields as UTF-8 views handed on one by one: into the text, or into one
+// buffer for a field that had doubled quotes. Nothing of a record is kept,
+// so a record of millions of fields costs no more than one of a few.
+class ByteFieldSink {
 public:
-    explicit ByteRowSink(const std::function<void(std::span<const QByteArrayView>)> &onRow)
-        : m_onRow(onRow)
+    ByteFieldSink(const std::function<void(QByteArrayView, size_t)> &onField,
+        const std::function<void()> &onRecordEnd)
+        : m_onField(onField)
+        , m_onRecordEnd(onRecordEnd)
     {
     }
-    size_t fieldCount() const { return m_row.size(); }
-    void field(const char *from, qsizetype size) { m_row.emplace_back(from, size); }
-    void part(const char *from, qsizetype size)
+    size_t fieldCount() const { return m_fields; }
+    void field(const char *from, qsizetype size)
     {
-        if (m_partStart < 0)
-            m_partStart = static_cast<qsizetype>(m_built.size());
-        m_built.append(from, static_cast<size_t>(size));
+        m_onField(QByteArrayView(from, size), m_fields++);
     }
+    void part(const char *from, qsizetype size) { m_built.append(from, static_cast<size_t>(size)); }
     void endParts()
     {
-        m_builtFields.push_back(
-            { m_row.size(), m_partStart, static_cast<qsizetype>(m_built.size()) - m_partStart });
-        m_row.emplace_back();
-        m_partStart = -1;
+        m_onField(
+            QByteArrayView(m_built.data(), static_cast<qsizetype>(m_built.size())), m_fields++);
+        m_built.clear();
     }
     void endRecord()
     {
-        for (const Built &b : m_builtFields)
-            m_row[b.index] = QByteArrayView(m_built.data() + b.at, b.size);
-        m_onRow(m_row);
-        m_row.clear();
-        m_built.clear();
-        m_builtFields.clear();
+        m_onRecordEnd();
+        m_fields = 0;
     }
 
 private:
-    struct Built {
-        size_t index;
-        qsizetype at;
-        qsizetype size;
-    };
-    const std::function<void(std::span<const QByteArrayView>)> &m_onRow;
-    std::vector<QByteArrayView> m_row;
+    const std::function<void(QByteArrayView, size_t)> &m_onField;
+    const std::function<void()> &m_onRecordEnd;
     std::string m_built;
-    std::vector<Built> m_builtFields;
-    qsizetype m_partStart = -1;
+    size_t m_fields = 0;
 };
 
 } // namespace
@@ -285,21 +231,13 @@ private:
 bool DecodeUtf8Text(QByteArrayView bytes, QString &text, DelimitedTextError &error)
 {
     text.clear();
-    error = {};
-    if (!checkByteOrderMark(bytes, error))
+    QByteArrayView checked;
+    if (!CheckUtf8Text(bytes, checked, error))
         return false;
-    // The usual case, a good text, at the speed of Qt's decoder; the byte by
-    // byte walk that names the line runs only when something is wrong.
-    QStringDecoder decoder(QStringDecoder::Utf8,
-        QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
-    if (!hasNul(bytes)) {
-        text = decoder.decode(bytes);
-        if (!decoder.hasError())
-            return true;
-        text.clear();
-    }
-    error = badByteError(bytes);
-    return false;
+    // A byte order mark left after the first one is a character of the text.
+    text = QStringDecoder(QStringDecoder::Utf8,
+        QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom)(checked);
+    return true;
 }
 
 bool CheckUtf8Text(QByteArrayView bytes, QByteArrayView &text, DelimitedTextError &error)
@@ -308,33 +246,11 @@ bool CheckUtf8Text(QByteArrayView bytes, QByteArrayView &text, DelimitedTextErro
     error = {};
     if (!checkByteOrderMark(bytes, error))
         return false;
-    if (!hasNul(bytes)) {
-        // Qt's decoder is the fast judge, fed in slices that each end before
-        // a character's first byte, so that no slice splits a character and
-        // the decoded copy never exists beyond one slice.
-        constexpr qsizetype kSlice = 16384;
-        QChar decoded[kSlice];
-        QStringDecoder decoder(QStringDecoder::Utf8,
-            QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
-        bool good = true;
-        for (qsizetype at = 0; good && at < bytes.size();) {
-            qsizetype n = std::min(kSlice, bytes.size() - at);
-            if (at + n < bytes.size()) {
-                const qsizetype min = n - 3;
-                while (n > min && (uchar8(bytes[at + n]) & 0xC0) == 0x80)
-                    --n;
-            }
-            decoder.appendToBuffer(decoded, bytes.sliced(at, n));
-            good = !decoder.hasError();
-            at += n;
-        }
-        if (good) {
-            text = bytes;
-            return true;
-        }
-    }
-    error = badByteError(bytes);
-    return false;
+    error = findBadByte(bytes);
+    if (error.line != 0)
+        return false;
+    text = bytes;
+    return true;
 }
 
 bool ForEachDelimitedRow(const QString &text, const DelimitedFormat &format, FieldStorage storage,
@@ -345,10 +261,11 @@ bool ForEachDelimitedRow(const QString &text, const DelimitedFormat &format, Fie
     return parseRecords(p, p + text.size(), format, sink, error);
 }
 
-bool ForEachDelimitedRecord(QByteArrayView text, const DelimitedFormat &format,
-    const std::function<void(std::span<const QByteArrayView>)> &onRow, DelimitedTextError &error)
+bool ForEachDelimitedField(QByteArrayView text, const DelimitedFormat &format,
+    const std::function<void(QByteArrayView field, size_t column)> &onField,
+    const std::function<void()> &onRecordEnd, DelimitedTextError &error)
 {
-    ByteRowSink sink(onRow);
+    ByteFieldSink sink(onField, onRecordEnd);
     return parseRecords(text.data(), text.data() + text.size(), format, sink, error);
 }
 
@@ -394,8 +311,11 @@ QString FormatDelimited(const TextRows &rows, char separator)
             if (i > 0)
                 out += sep;
             const QString &f = row[i];
+            // A field that opens with U+FEFF is quoted too: written first in
+            // the text, it would read as the byte order mark and be dropped.
             const bool quote = f.contains(sep) || f.contains(QLatin1Char('"'))
-                || f.contains(QLatin1Char('\n')) || f.contains(QLatin1Char('\r'));
+                || f.contains(QLatin1Char('\n')) || f.contains(QLatin1Char('\r'))
+                || f.startsWith(QChar(0xFEFF));
             if (!quote) {
                 out += f;
                 continue;

@@ -35,7 +35,7 @@ struct DelimitedTextError {
 bool DecodeUtf8Text(QByteArrayView bytes, QString &text, DelimitedTextError &error);
 
 // DecodeUtf8Text's check without the decoded copy: text is then the bytes
-// without their byte order mark, for ForEachDelimitedRecord.
+// without their byte order mark, for ForEachDelimitedField.
 bool CheckUtf8Text(QByteArrayView bytes, QByteArrayView &text, DelimitedTextError &error);
 
 // Where the fields' characters live. Shared fields point into the parsed text
@@ -61,13 +61,15 @@ bool ParseDelimited(const QString &text, const DelimitedFormat &format, TextRows
 bool ForEachDelimitedRow(const QString &text, const DelimitedFormat &format, FieldStorage storage,
     const std::function<void(std::vector<QString> &fields)> &onRow, DelimitedTextError &error);
 
-// ForEachDelimitedRow on the UTF-8 text CheckUtf8Text accepted, with no
-// decoded copy: each field is a view of UTF-8 bytes that is valid only during
-// onRow (a field without doubled quotes points into the text; one with them,
-// into the reader's buffer for the record).
-bool ForEachDelimitedRecord(QByteArrayView text, const DelimitedFormat &format,
-    const std::function<void(std::span<const QByteArrayView> fields)> &onRow,
-    DelimitedTextError &error);
+// ForEachDelimitedRow on the UTF-8 text CheckUtf8Text accepted, one field at
+// a time, with no decoded copy and nothing of a record held: onField gets each
+// field's UTF-8 bytes and its column (0-based), valid only during the call (a
+// field without doubled quotes points into the text; one with them, into the
+// reader's buffer for that field), and onRecordEnd follows each record's last
+// field. Memory holds at most one field with doubled quotes.
+bool ForEachDelimitedField(QByteArrayView text, const DelimitedFormat &format,
+    const std::function<void(QByteArrayView field, size_t column)> &onField,
+    const std::function<void()> &onRecordEnd, DelimitedTextError &error);
 
 // DecodeUtf8Text, then ParseDelimited with copied fields.
 bool ParseDelimitedUtf8(
@@ -79,5 +81,6 @@ char DetectSeparator(QByteArrayView text);
 
 // Writes rows as delimited text, each row ended by LF, as spreadsheets put it
 // on the clipboard. A field is quoted (its quotes doubled) when it holds the
-// separator, a quote, CR or LF, so that ParseDelimitedUtf8 gives it back whole.
+// separator, a quote, CR or LF, or begins with U+FEFF (which would otherwise
+// read as a byte order mark), so that ParseDelimitedUtf8 gives it back whole.
 QString FormatDelimited(const TextRows &rows, char separator);

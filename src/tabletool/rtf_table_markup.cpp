@@ -4,7 +4,6 @@
 
 #include "cell_kind.h"
 #include "grid_model.h"
-#include "rtf_export.h"
 
 #include <algorithm>
 #include <charconv>
@@ -14,7 +13,43 @@
 #include <type_traits>
 #include <vector>
 
+QString RtfAlignWords(TCellAlignment a)
+{
+    // Each member independently, in this order; several members give several
+    // words and none gives none, as the markup has always been made.
+    QString words;
+    if (a & caRight)
+        words += QLatin1String("\\qr");
+    if (a & caCenter)
+        words += QLatin1String("\\qc");
+    if (a & caLeft)
+        words += QLatin1String("\\ql");
+    return words;
+}
+
+QString RtfCellBoundaries(const GridModel &cells)
+{
+    QString bounds;
+    qint64 x = 0; // 64-bit: a wide table from another front end must not wrap
+    for (int i = 0; i < cells.ColCount(); ++i) {
+        x += static_cast<qint64>(cells.ColWidth(i)) * 15;
+        bounds += QLatin1String("\\cellx") + QString::number(x);
+    }
+    return bounds;
+}
+
 namespace {
+
+// The fixed pieces of a table's markup, between which its cell texts go: all
+// a row's markup but its texts is one piece before the first text and one
+// after each.
+template <typename String> struct RtfRowPieces {
+    String headingOpen; // \par\pard, the boundaries or row definition, \box\intbl, " "
+    String bodyOpen; // the row definition if any, \intbl, column 0's words, " "
+    std::vector<String> headingAfter; // per column: \cell, then " " or \row
+    std::vector<String> bodyAfter; // per column: \cell, then the next words and " ", or \row
+    String tableEnd; // \pard
+};
 
 // \uc0 says that no fallback text follows an escape. With the default of one
 // fallback character ("\uN?"), pandoc 2.17 drops the character after the "?"
@@ -23,22 +58,22 @@ namespace {
 const QLatin1String kRunOpen("{\\uc0");
 const QLatin1Char kRunClose('}');
 
-// Walks the escaped form of a text, handing each piece to the sink: ASCII
-// characters as they are, and each run of other code units as one group.
-template <typename Sink> void escapeInto(QStringView text, Sink &sink)
+// Walks the escaped form of the UTF-16 code units forEach gives, handing each
+// piece to the sink: ASCII characters as they are, and each run of other code
+// units as one group.
+template <typename ForEachUnit, typename Sink> void escapeUnits(ForEachUnit &&forEach, Sink &sink)
 {
     bool inRun = false;
     qsizetype backslashes = 0; // consecutive ones just before the current character
-    for (QChar c : text) {
-        const char16_t u = c.unicode();
+    forEach([&](char16_t u) {
         if (u < 0x80) {
             if (inRun) {
                 sink(kRunClose);
                 inRun = false;
             }
             backslashes = u == u'\\' ? backslashes + 1 : 0;
-            sink(c);
-            continue;
+            sink(QChar(u));
+            return;
         }
         if (!inRun) {
             if (backslashes % 2)
@@ -52,9 +87,46 @@ template <typename Sink> void escapeInto(QStringView text, Sink &sink)
         const char *end
             = std::to_chars(digits + 2, digits + sizeof digits, static_cast<std::int16_t>(u)).ptr;
         sink(QLatin1String(digits, end));
-    }
+    });
     if (inRun)
         sink(kRunClose);
+}
+
+template <typename Sink> void escapeInto(QStringView text, Sink &sink)
+{
+    escapeUnits(
+        [text](auto &&unit) {
+            for (QChar c : text)
+                unit(c.unicode());
+        },
+        sink);
+}
+
+// The same escaping read straight from UTF-8 that has been checked, so that no
+// decoded copy of a text is made, and a leading U+FEFF stays a character (a
+// decoder would take it for a byte order mark).
+template <typename Sink> void escapeUtf8Into(QByteArrayView text, Sink &sink)
+{
+    escapeUnits(
+        [text](auto &&unit) {
+            const auto *p = reinterpret_cast<const unsigned char *>(text.data());
+            const auto *end = p + text.size();
+            while (p < end) {
+                const unsigned b = *p;
+                const int more = b < 0x80 ? 0 : b < 0xE0 ? 1 : b < 0xF0 ? 2 : 3;
+                char32_t c = more == 0 ? b : more == 1 ? b & 0x1F : more == 2 ? b & 0x0F : b & 0x07;
+                ++p;
+                for (int k = 0; k < more && p < end; ++k, ++p)
+                    c = (c << 6) | (*p & 0x3F);
+                if (c < 0x10000) {
+                    unit(static_cast<char16_t>(c));
+                } else {
+                    unit(static_cast<char16_t>(0xD7C0 + (c >> 10)));
+                    unit(static_cast<char16_t>(0xDC00 | (c & 0x3FF)));
+                }
+            }
+        },
+        sink);
 }
 
 qsizetype escapedLength(QStringView text)
@@ -96,20 +168,6 @@ RtfRowPieces<QString> rowPieces(
     }
     p.tableEnd = QStringLiteral("\\pard");
     return p;
-}
-
-// The same pieces for markup in UTF-8; they are plain ASCII.
-RtfRowPieces<std::string> utf8Pieces(const RtfRowPieces<QString> &p)
-{
-    auto all = [](const std::vector<QString> &pieces) {
-        std::vector<std::string> out;
-        out.reserve(pieces.size());
-        for (const QString &piece : pieces)
-            out.push_back(piece.toStdString());
-        return out;
-    };
-    return { p.headingOpen.toStdString(), p.bodyOpen.toStdString(), all(p.headingAfter),
-        all(p.bodyAfter), p.tableEnd.toStdString() };
 }
 
 // The one walk over a row that every form of the markup takes: the row's
@@ -329,36 +387,158 @@ constexpr size_t kPieceSize = 64 * 1024;
 
 } // namespace
 
+RtfMarkupWriter::RtfMarkupWriter(qsizetype colCount, std::vector<int> widths, int defaultWidth,
+    const TCellKindList &kinds, const RtfMarkupModes &modes, Sink sink)
+    : m_colCount(std::max<qsizetype>(colCount, 1))
+    , m_widths(std::move(widths))
+    , m_defaultWidth(defaultWidth)
+    , m_modes(modes)
+    , m_sink(std::move(sink))
+{
+    auto wordsOf = [](TCellAlignment align) {
+        return (RtfAlignWords(align) + QLatin1Char(' ')).toStdString();
+    };
+    const qsizetype described = std::min<qsizetype>(kinds.Count(), m_colCount);
+    m_words.reserve(static_cast<size_t>(described));
+    for (qsizetype c = 0; c < described; ++c)
+        m_words.push_back(wordsOf(kinds.CellAlignOf(static_cast<int>(c))));
+    m_defaultWords = wordsOf(TCellKindList().CellAlignOf(0));
+}
+
+namespace {
+std::vector<int> columnWidths(const GridModel &columns)
+{
+    std::vector<int> widths(static_cast<size_t>(columns.ColCount()));
+    for (int c = 0; c < columns.ColCount(); ++c)
+        widths[static_cast<size_t>(c)] = columns.ColWidth(c);
+    return widths;
+}
+} // namespace
+
 RtfMarkupWriter::RtfMarkupWriter(
     const GridModel &columns, const TCellKindList &kinds, const RtfMarkupModes &modes, Sink sink)
-    : m_modes(modes)
-    , m_sink(std::move(sink))
-    , m_pieces(utf8Pieces(rowPieces(columns, kinds, modes)))
+    : RtfMarkupWriter(columns.ColCount(), columnWidths(columns), columns.DefaultColWidth(), kinds,
+        modes, std::move(sink))
 {
+}
+
+const std::string &RtfMarkupWriter::words(qsizetype col) const
+{
+    return col < static_cast<qsizetype>(m_words.size()) ? m_words[static_cast<size_t>(col)]
+                                                        : m_defaultWords;
+}
+
+void RtfMarkupWriter::put(std::string_view piece)
+{
+    m_out.append(piece);
+    if (m_out.size() >= kPieceSize)
+        handOn();
+}
+
+void RtfMarkupWriter::openRow()
+{
+    const bool heading = m_rows++ == 0;
+    m_rowOpen = true;
+    m_col = 0;
+    if (heading)
+        put("\\par\\pard");
+    if (heading || m_modes.standardRows) {
+        if (m_modes.standardRows)
+            put("\\trowd");
+        qint64 x = 0; // 64-bit: the sum of int widths must not wrap
+        char number[24];
+        for (qsizetype c = 0; c < m_colCount; ++c) {
+            x += static_cast<qint64>(c < static_cast<qsizetype>(m_widths.size())
+                         ? m_widths[static_cast<size_t>(c)]
+                         : m_defaultWidth)
+                * 15;
+            put("\\cellx");
+            put(std::string_view(number, std::to_chars(number, number + sizeof number, x).ptr));
+        }
+    }
+    if (heading) {
+        put("\\box\\intbl ");
+    } else {
+        put("\\intbl");
+        put(words(0));
+    }
+}
+
+void RtfMarkupWriter::putAfter(qsizetype col)
+{
+    put("\\cell");
+    if (col + 1 == m_colCount)
+        put("\\row");
+    else if (m_rows == 1)
+        put(" ");
+    else
+        put(words(col + 1));
+}
+
+void RtfMarkupWriter::putText(QByteArrayView text)
+{
+    if (m_modes.unicodeEscapes) {
+        // Escaped exactly as the window escapes, so that both give the same markup.
+        auto append = [this](auto piece) {
+            if constexpr (std::is_same_v<decltype(piece), QLatin1String>)
+                put(std::string_view(piece.data(), static_cast<size_t>(piece.size())));
+            else {
+                const char c = piece.toLatin1();
+                put(std::string_view(&c, 1));
+            }
+        };
+        escapeUtf8Into(text, append);
+        return;
+    }
+    if (static_cast<size_t>(text.size()) < kPieceSize) {
+        put(std::string_view(text.data(), static_cast<size_t>(text.size())));
+        return;
+    }
+    // A long text goes on as it is, not copied.
+    handOn();
+    if (!m_failed && !m_sink(text))
+        m_failed = true;
+}
+
+bool RtfMarkupWriter::Cell(QByteArrayView text)
+{
+    if (m_failed)
+        return false;
+    if (!m_rowOpen)
+        openRow();
+    Q_ASSERT(m_col < m_colCount);
+    if (m_col > 0)
+        putAfter(m_col - 1);
+    putText(text);
+    ++m_col;
+    return !m_failed;
+}
+
+bool RtfMarkupWriter::EndRow()
+{
+    if (m_failed)
+        return false;
+    if (!m_rowOpen)
+        openRow();
+    for (; m_col < m_colCount && !m_failed; ++m_col)
+        if (m_col > 0)
+            putAfter(m_col - 1);
+    putAfter(m_colCount - 1);
+    m_rowOpen = false;
+    return !m_failed;
 }
 
 bool RtfMarkupWriter::Row(std::span<const QByteArrayView> cells)
 {
-    if (m_failed)
-        return false;
-    Q_ASSERT(cells.size() <= m_pieces.bodyAfter.size());
-    appendRow(
-        m_out, m_pieces, m_rows++ == 0, cells.size(), [this, cells](std::string &out, size_t j) {
-            // Escaped exactly as the window escapes, so that both give the same markup.
-            if (m_modes.unicodeEscapes) {
-                const QByteArray escaped = EscapeNonAscii(QString::fromUtf8(cells[j])).toLatin1();
-                out.append(escaped.constData(), static_cast<size_t>(escaped.size()));
-            } else {
-                out.append(cells[j].data(), static_cast<size_t>(cells[j].size()));
-            }
-        });
-    return m_out.size() < kPieceSize || handOn();
+    for (const QByteArrayView cell : cells)
+        Cell(cell);
+    return EndRow();
 }
 
 bool RtfMarkupWriter::Finish()
 {
     if (!m_failed && m_rows > 0)
-        m_out += m_pieces.tableEnd;
+        m_out += "\\pard";
     return handOn() && !m_failed;
 }
 
@@ -367,6 +547,6 @@ bool RtfMarkupWriter::handOn()
     if (!m_failed && !m_out.empty()
         && !m_sink(QByteArrayView(m_out.data(), static_cast<qsizetype>(m_out.size()))))
         m_failed = true;
-    m_out.clear(); // keeps its capacity: one row's worth is reused
+    m_out.clear(); // keeps its capacity: one piece's worth is reused
     return !m_failed;
 }

@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "cell_kind.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
@@ -9,14 +11,27 @@
 #include <span>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class GridModel;
-class TCellKindList;
 
-// Two variants of the table window's markup for readers other than help
-// compilers. Both are off by default, and then the markup is BuildRtfTable's,
-// byte for byte.
+// The table window's markup: the RTF control words of the whole table, the
+// column boundaries from the column widths (pixels at 96 dpi, 15 twips each),
+// the heading row, then every body row with the horizontal alignment words of
+// its column. Cell texts are copied character for character: backslashes and
+// braces are not escaped, so control words typed into a cell reach the output
+// as they are. A column without a descriptor counts as left and middle
+// aligned.
+
+// The alignment words of a body cell: \qr, \qc, \ql for each horizontal
+// member present, in that order.
+QString RtfAlignWords(TCellAlignment align);
+// "\cellx" and the running sum of the column widths in twips, per column.
+QString RtfCellBoundaries(const GridModel &cells);
+
+// Two variants of the markup for readers other than help compilers. Both are
+// off by default, and then the markup is the table window's, byte for byte.
 struct RtfMarkupModes {
     // Every run of characters outside ASCII becomes one group {\uc0\uN\uN...},
     // with N each UTF-16 code unit as a signed 16-bit number (a character beyond
@@ -30,50 +45,57 @@ struct RtfMarkupModes {
     friend bool operator==(const RtfMarkupModes &, const RtfMarkupModes &) = default;
 };
 
-// The fixed pieces of a table's markup, between which its cell texts go, in
-// the string type of the markup being made (QString, or QByteArray for
-// UTF-8): all a row's markup but its texts is one piece before the first text
-// and one after each.
-template <typename String> struct RtfRowPieces {
-    String headingOpen; // \par\pard, the boundaries or row definition, \box\intbl, " "
-    String bodyOpen; // the row definition if any, \intbl, column 0's words, " "
-    std::vector<String> headingAfter; // per column: \cell, then " " or \row
-    std::vector<String> bodyAfter; // per column: \cell, then the next words and " ", or \row
-    String tableEnd; // \pard
-};
-
-// The markup of a table in UTF-8, made row by row as the rows come and handed
-// on in pieces, so that only one row's markup is ever held: a table's markup
-// grows with its rows times its columns, which a small input can make huge.
-// The first row given is the heading row; a row with fewer cells than the
-// columns is padded with empty ones.
+// The markup of a table in UTF-8, made cell by cell as the cells come and
+// handed on in pieces of a bounded size, so that memory holds neither a row's
+// markup nor anything per column: a table's markup grows with its rows times
+// its columns, which a small input can make huge. The first row given is the
+// heading row; a row with fewer cells than the columns is padded with empty
+// ones.
 class RtfMarkupWriter {
 public:
     // Receives the markup in order; false stops the writing.
     using Sink = std::function<bool(QByteArrayView piece)>;
 
-    // The columns' count and widths come from columns (its cells are not
-    // read), each body column's alignment from kinds.
+    // colCount columns: the first ones as wide as widths says (pixels), the
+    // rest defaultWidth; each body column aligned as kinds says.
+    RtfMarkupWriter(qsizetype colCount, std::vector<int> widths, int defaultWidth,
+        const TCellKindList &kinds, const RtfMarkupModes &modes, Sink sink);
+    // The columns' count and widths from columns (its cells are not read).
     RtfMarkupWriter(const GridModel &columns, const TCellKindList &kinds,
         const RtfMarkupModes &modes, Sink sink);
 
-    // One row's cells as UTF-8 text, at most as many as there are columns.
-    // False once the sink has refused a piece; later rows are then skipped.
+    // The current row's next cell as UTF-8 text; a row has at most as many
+    // cells as there are columns. False once the sink has refused a piece;
+    // what follows is then skipped.
+    bool Cell(QByteArrayView text);
+    // Ends the current row, padding it with empty cells.
+    bool EndRow();
+    // One row's cells at once: Cell for each, then EndRow.
     bool Row(std::span<const QByteArrayView> cells);
     // Ends the table (a table without rows gets none of its markup) and hands
     // on what is left; false when the sink refused any piece.
     bool Finish();
 
 private:
+    void openRow();
+    void putAfter(qsizetype col);
+    void put(std::string_view piece);
+    void putText(QByteArrayView text);
+    const std::string &words(qsizetype col) const;
     bool handOn();
 
+    qsizetype m_colCount;
+    std::vector<int> m_widths;
+    int m_defaultWidth;
+    // The body alignment words and a space, of the first columns and of the rest.
+    std::vector<std::string> m_words;
+    std::string m_defaultWords;
     RtfMarkupModes m_modes;
     Sink m_sink;
-    // std::string rather than QByteArray: a row is some twenty appends of a
-    // few bytes each, which std::string makes inline.
-    RtfRowPieces<std::string> m_pieces;
     std::string m_out;
-    qsizetype m_rows = 0;
+    qsizetype m_rows = 0; // rows begun
+    qsizetype m_col = 0; // cells given in the current row
+    bool m_rowOpen = false;
     bool m_failed = false;
 };
 

@@ -13,6 +13,38 @@
 
 namespace {
 
+// What a text costs beside its characters: the string and its block's header.
+constexpr qint64 kTextOverhead = sizeof(QString) + 32;
+
+qint64 textBytes(const QString &text)
+{
+    return kTextOverhead + text.capacity() * qint64 { sizeof(QChar) };
+}
+
+qint64 textBytes(const std::vector<QString> &texts)
+{
+    qint64 n = 0;
+    for (const QString &t : texts)
+        n += textBytes(t);
+    return n + static_cast<qint64>((texts.capacity() - texts.size()) * sizeof(QString));
+}
+
+qint64 textBytes(const TextRows &rows)
+{
+    qint64 n = 0;
+    for (const std::vector<QString> &row : rows)
+        n += qint64 { sizeof row } + textBytes(row);
+    return n;
+}
+
+qint64 textBytes(const CellColumn &texts)
+{
+    qint64 n = 0;
+    for (qsizetype i = 0; i < texts.size(); ++i)
+        n += texts[i].size() * qint64 { sizeof(char16_t) } + qint64 { sizeof(qsizetype) };
+    return n;
+}
+
 // One step: the current cell it started from, and the change itself. The
 // first redo is the command being done, where the table already shows the
 // current cell; a later redo goes back to that cell first, as the user did.
@@ -43,9 +75,21 @@ public:
         m_target.repaint();
     }
 
+    // The bytes of the texts the step holds in its present state (done or
+    // undone), roughly as the allocator counts them.
+    virtual qint64 heldBytes() const { return 0; }
+    // Forgets the step: what it holds is freed, and the history deletes it
+    // unseen when an undo reaches it. Only the oldest steps are dropped.
+    void drop()
+    {
+        release();
+        setObsolete(true);
+    }
+
 protected:
     virtual void apply() = 0;
     virtual void revert() = 0;
+    virtual void release() { }
 
     GridModel &cells() const { return *m_target.cells; }
     TCellKindList &kinds() const { return *m_target.kinds; }
@@ -137,6 +181,10 @@ protected:
         m_texts = {};
         m_aligns.restore(kinds());
     }
+    void release() override { m_texts = {}; }
+
+public:
+    qint64 heldBytes() const override { return textBytes(m_texts); }
 
 private:
     int m_col;
@@ -190,6 +238,10 @@ protected:
         cells().SetRowCount(m_count);
         writeRow(cells(), 0, m_firstRow);
     }
+    void release() override { m_firstRow = {}; }
+
+public:
+    qint64 heldBytes() const override { return textBytes(m_firstRow); }
 
 private:
     int m_row;
@@ -222,6 +274,10 @@ protected:
         writeRow(cells(), m_row, m_texts);
         m_texts = {};
     }
+    void release() override { m_texts = {}; }
+
+public:
+    qint64 heldBytes() const override { return textBytes(m_texts); }
 
 private:
     int m_row;
@@ -243,6 +299,10 @@ public:
 protected:
     void apply() override { ::SetColumnHeading(cells(), m_col, m_after); }
     void revert() override { cells().SetCell(m_col, 0, m_before); }
+    void release() override { m_before = m_after = QString(); }
+
+public:
+    qint64 heldBytes() const override { return textBytes(m_before) + textBytes(m_after); }
 
 private:
     int m_col;
@@ -304,6 +364,14 @@ protected:
         cells().SetColCount(m_colCount);
         cells().SetRowCount(m_rowCount);
     }
+    void release() override
+    {
+        m_rows = {};
+        m_covered = {};
+    }
+
+public:
+    qint64 heldBytes() const override { return textBytes(m_rows) + textBytes(m_covered); }
 
 private:
     int m_col;
@@ -339,7 +407,7 @@ public:
     bool mergeWith(const QUndoCommand *other) override
     {
         const auto *next = static_cast<const CellEditStep *>(other);
-        if (next->m_edit != m_edit || next->m_col != m_col || next->m_row != m_row)
+        if (isObsolete() || next->m_edit != m_edit || next->m_col != m_col || next->m_row != m_row)
             return false;
         m_after = next->m_after;
         // Typed back to what the cell held: the edit changed nothing.
@@ -354,6 +422,10 @@ protected:
             cells().SetCell(m_col, m_row, m_after);
     }
     void revert() override { cells().SetCell(m_col, m_row, m_before); }
+    void release() override { m_before = m_after = QString(); }
+
+public:
+    qint64 heldBytes() const override { return textBytes(m_before) + textBytes(m_after); }
 
 private:
     int m_col;
@@ -486,8 +558,35 @@ TTableUndo::~TTableUndo()
 void TTableUndo::push(QUndoCommand *command)
 {
     m_stack.push(command);
+    trim();
     if (OnStep)
         OnStep();
+}
+
+qint64 TTableUndo::HeldBytes() const
+{
+    qint64 n = 0;
+    for (int i = 0; i < m_stack.count(); ++i)
+        n += static_cast<const TableStep *>(m_stack.command(i))->heldBytes();
+    return n;
+}
+
+void TTableUndo::SetMemoryLimit(qint64 bytes)
+{
+    m_memoryLimit = bytes;
+    trim();
+}
+
+void TTableUndo::trim()
+{
+    qint64 held = HeldBytes();
+    for (int i = 0; held > m_memoryLimit && i < m_stack.count(); ++i) {
+        auto *step = static_cast<TableStep *>(const_cast<QUndoCommand *>(m_stack.command(i)));
+        if (step->isObsolete())
+            continue;
+        held -= step->heldBytes();
+        step->drop();
+    }
 }
 
 void TTableUndo::InsertColumn(int col)
@@ -552,13 +651,20 @@ void TTableUndo::CellEdited(int col, int row, const QString &before, const QStri
     if (before == after)
         return;
     m_stack.push(new CellEditStep(m_target, col, row, before, after, edit));
+    trim();
 }
 
 void TTableUndo::Undo()
 {
     if (!m_stack.canUndo())
         return;
-    m_stack.undo();
+    // Dropped steps lie below all others; the history deletes each as it
+    // reaches it, undoing nothing, so one key press goes through all of them.
+    bool dropped;
+    do {
+        dropped = m_stack.command(m_stack.index() - 1)->isObsolete();
+        m_stack.undo();
+    } while (dropped && m_stack.canUndo());
     if (OnStep)
         OnStep();
 }

@@ -37,6 +37,11 @@ class TTableUndo : public QObject {
 public:
     // The oldest step is forgotten beyond this many.
     static constexpr int kUndoLimit = 100;
+    // The oldest steps are also forgotten, as many as needed, once the texts
+    // the history holds pass this many bytes (256 MiB); a step that alone
+    // holds more is not kept at all, so that repeated large pastes cannot
+    // exhaust memory.
+    static constexpr qint64 kUndoMemoryLimit = qint64 { 256 } << 20;
 
     explicit TTableUndo(TTableUndoTarget target, QObject *parent = nullptr);
     ~TTableUndo() override;
@@ -67,12 +72,20 @@ public:
     void Undo();
     void Redo();
 
+    // The bytes the steps' texts take, as counted against the memory limit.
+    qint64 HeldBytes() const;
+    // Another limit than kUndoMemoryLimit; steps beyond it are dropped at once.
+    void SetMemoryLimit(qint64 bytes);
+
     // Raised after every step but a typed change: a command, an undo or a redo.
     std::function<void()> OnStep;
 
 private:
     void push(QUndoCommand *command);
+    // Drops the oldest steps until the texts held fit the memory limit.
+    void trim();
 
     TTableUndoTarget m_target;
     QUndoStack m_stack;
+    qint64 m_memoryLimit = kUndoMemoryLimit;
 };

@@ -3,7 +3,6 @@
 #include "cell_kind.h"
 #include "grid_model.h"
 #include "qt_printers.h"
-#include "rtf_export.h"
 #include "rtf_table_markup.h"
 
 #include <cstdio>
@@ -32,7 +31,7 @@ std::string exportOf(const Table &t)
     TCellKindList kinds;
     for (size_t c = 0; c < t.aligns.size(); ++c)
         kinds.GetCellKind(static_cast<int>(c))->SetCellAlign(t.aligns[c]);
-    return BuildRtfTable(cells, kinds).toStdString();
+    return BuildRtfTableMarkup(cells, kinds, RtfMarkupModes {}).toStdString();
 }
 
 struct ExportCase {
@@ -80,7 +79,7 @@ TEST(RtfExportSize, MegabyteCellExportsWhole)
     GridModel cells(1, 2);
     cells.SetCell(0, 1, big);
     TCellKindList kinds;
-    const QString out = BuildRtfTable(cells, kinds);
+    const QString out = BuildRtfTableMarkup(cells, kinds, RtfMarkupModes {});
     EXPECT_TRUE(out.contains(big));
     EXPECT_TRUE(out.endsWith(QStringLiteral("\\cell\\row\\pard")));
 }
@@ -92,14 +91,15 @@ TEST(RtfExportSize, WideTableBoundariesDoNotWrap)
     for (int c = 0; c < 3; ++c)
         cells.SetColWidth(c, 60'000'000);
     TCellKindList kinds;
-    EXPECT_TRUE(BuildRtfTable(cells, kinds).contains(QStringLiteral("\\cellx2700000000")));
+    EXPECT_TRUE(BuildRtfTableMarkup(cells, kinds, RtfMarkupModes {})
+                    .contains(QStringLiteral("\\cellx2700000000")));
 }
 
 TEST(RtfExportKinds, ExportCreatesNoDescriptors)
 {
     GridModel cells(3, 2);
     TCellKindList kinds;
-    BuildRtfTable(cells, kinds);
+    BuildRtfTableMarkup(cells, kinds, RtfMarkupModes {});
     EXPECT_EQ(kinds.Count(), 0);
 }
 
