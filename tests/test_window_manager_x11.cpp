@@ -31,13 +31,11 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <poll.h>
-#include <spawn.h>
 #include <string>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
-
-extern char **environ;
 
 namespace {
 
@@ -395,16 +393,31 @@ INSTANTIATE_TEST_SUITE_P(Keys, DropDownKeysX11,
 
 // ---- the server and the window manager ------------------------------------------
 
-pid_t spawn(const std::vector<std::string> &args, const posix_spawn_file_actions_t *actions)
+// Starts a program that ends with this process, however it ends, and keeps
+// none of its output channels open: a runner reading them would wait for a
+// server that outlived the test.
+pid_t spawn(const std::vector<std::string> &args, int keepFd = -1)
 {
     std::vector<char *> argv;
     for (const std::string &a : args)
         argv.push_back(const_cast<char *>(a.c_str()));
     argv.push_back(nullptr);
-    pid_t pid = -1;
-    if (posix_spawnp(&pid, argv[0], actions, nullptr, argv.data(), environ) != 0)
-        return -1;
-    return pid;
+    const pid_t parent = getpid();
+    const pid_t pid = fork();
+    if (pid != 0)
+        return pid;
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (getppid() != parent)
+        _exit(1);
+    const int null = open("/dev/null", O_RDWR);
+    for (int fd : { 0, 1, 2 })
+        dup2(null, fd);
+    for (int fd = 3; fd < 1024; ++fd) {
+        if (fd != keepFd)
+            close(fd);
+    }
+    execvp(argv[0], argv.data());
+    _exit(127);
 }
 
 void stop(pid_t pid)
@@ -422,14 +435,9 @@ pid_t startServer(std::string &display)
     int fds[2];
     if (pipe(fds) != 0)
         return -1;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     const pid_t pid = spawn({ "Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
                                 "640x480x24", "-nolisten", "tcp" },
-        &actions);
-    posix_spawn_file_actions_destroy(&actions);
+        fds[1]);
     close(fds[1]);
     std::string number;
     pollfd p { fds[0], POLLIN, 0 };
@@ -477,7 +485,7 @@ int main(int argc, char **argv)
     QTemporaryDir config;
     setenv("XDG_CONFIG_HOME", config.path().toLocal8Bit().constData(), 1);
     setenv("XDG_STATE_HOME", config.path().toLocal8Bit().constData(), 1);
-    const pid_t wm = spawn({ "openbox", "--sm-disable" }, nullptr);
+    const pid_t wm = spawn({ "openbox", "--sm-disable" });
     int status = 1;
     QElapsedTimer clock;
     clock.start();
