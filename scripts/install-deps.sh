@@ -26,6 +26,8 @@ packages=(
   at-spi2-core python3-pyatspi dbus-daemon
   # tests: the markup read back by real RTF readers; a window's X properties
   libreoffice-writer-nogui pandoc x11-utils
+  # a window manager that frames windows, for the small-screen test
+  openbox
 )
 
 missing=()

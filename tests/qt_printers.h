@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <QPoint>
+#include <QRect>
 #include <QString>
 #include <QStringView>
 #include <ostream>
@@ -15,4 +17,15 @@ inline void PrintTo(const QString &s, std::ostream *os)
 inline void PrintTo(QStringView s, std::ostream *os)
 {
     *os << '"' << s.toString().toStdString() << '"';
+}
+
+// Geometry as x,y wxh, in failure messages and in streamed notes alike.
+inline std::ostream &operator<<(std::ostream &os, const QRect &r)
+{
+    return os << r.x() << ',' << r.y() << ' ' << r.width() << 'x' << r.height();
+}
+
+inline std::ostream &operator<<(std::ostream &os, const QPoint &p)
+{
+    return os << p.x() << ',' << p.y();
 }

@@ -5,10 +5,12 @@
 // that announce focus and value changes.
 #include "combo_grid.h"
 #include "faces.h"
+#include "inplace_edit.h"
 #include "qt_printers.h"
 
 #include <QAccessible>
 #include <QApplication>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
 #include <QtGui/private/qguiapplication_p.h>
@@ -41,10 +43,18 @@ struct Recorded {
     QString name;
 };
 std::vector<Recorded> recorded;
+// Every focus event, the widgets' own included: the object's class, or the
+// cell's position.
+std::vector<QString> focused;
 
 void recordEvent(QAccessibleEvent *event)
 {
     QAccessibleInterface *iface = event->accessibleInterface();
+    if (event->type() == QAccessible::Focus && iface) {
+        QAccessibleTableCellInterface *c = iface->tableCellInterface();
+        focused.push_back(c ? QStringLiteral("cell %1,%2").arg(c->columnIndex()).arg(c->rowIndex())
+                            : QString::fromLatin1(iface->object()->metaObject()->className()));
+    }
     QAccessibleTableCellInterface *cell = iface ? iface->tableCellInterface() : nullptr;
     if (!cell)
         return; // the widgets' own events are Qt's
@@ -132,6 +142,7 @@ protected:
         setActive(true);
         ASSERT_TRUE(QAccessible::isActive());
         recorded.clear();
+        focused.clear();
     }
 
     void focusGrid()
@@ -184,7 +195,12 @@ TEST_F(AccessibilityTest, HeadingsAreTheFixedRowsAndColumns)
     QAccessibleTableCellInterface *body = cell(kCity, 3)->tableCellInterface();
     EXPECT_EQ(body->columnHeaderCells(), QList<QAccessibleInterface *> { cell(kCity, 0) });
     EXPECT_EQ(body->rowHeaderCells(), QList<QAccessibleInterface *> { cell(kRowHeading, 3) });
-    EXPECT_TRUE(cell(kCity, 0)->tableCellInterface()->columnHeaderCells().isEmpty());
+    // A heading is its own header: Qt's bridge asks the cell in row 0 (or
+    // column 0) for the header of a column (or row).
+    EXPECT_EQ(cell(kCity, 0)->tableCellInterface()->columnHeaderCells(),
+        QList<QAccessibleInterface *> { cell(kCity, 0) });
+    EXPECT_EQ(cell(kRowHeading, 3)->tableCellInterface()->rowHeaderCells(),
+        QList<QAccessibleInterface *> { cell(kRowHeading, 3) });
 }
 
 TEST_F(AccessibilityTest, CellRectIsWhereTheGridDrawsIt)
@@ -378,14 +394,78 @@ TEST_F(AccessibilityTest, MovingTheCurrentCellAnnouncesIt)
     focusGrid();
     grid->FocusCell(kOrder, 1, true);
     listen();
-    QTest::keyClick(grid.get(), Qt::Key_Right);
-    QTest::keyClick(grid.get(), Qt::Key_Down);
     std::vector<QString> focus;
-    for (const Recorded &e : recorded) {
-        if (e.type == QAccessible::Focus)
-            focus.push_back(QStringLiteral("%1,%2 %3").arg(e.col).arg(e.row).arg(e.name));
-    }
+    auto focusEvents = [&] {
+        focus.clear();
+        for (const Recorded &e : recorded) {
+            if (e.type == QAccessible::Focus)
+                focus.push_back(QStringLiteral("%1,%2 %3").arg(e.col).arg(e.row).arg(e.name));
+        }
+        return focus.size();
+    };
+    // Announced once the move is done, from the event loop.
+    QTest::keyClick(grid.get(), Qt::Key_Right);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return focusEvents() == 1; }));
+    QTest::keyClick(grid.get(), Qt::Key_Down);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return focusEvents() == 2; }));
     EXPECT_EQ(focus, (std::vector<QString> { "4,1 ", "4,2 Go" }));
+}
+
+// Moving while editing: the editor, which has the focus, speaks for the cell
+// it stands on, and each move is announced once.
+TEST_F(AccessibilityTest, TheEditorSpeaksForItsCell)
+{
+    grid->SetOptions(grid->Options() | goAlwaysShowEditor);
+    grid->SetCells(kNumber, 3, QStringLiteral("7"));
+    grid->SetCells(kRowHeading, 3, QString());
+    grid->FocusCell(kNumber, 1, true);
+    focusGrid();
+    QLineEdit *editor = grid->InplaceEditor();
+    ASSERT_TRUE(editor && editor->hasFocus());
+    listen();
+    struct Step {
+        Qt::Key key;
+        const char *name;
+        const char *description;
+    };
+    for (const Step &step : { Step { Qt::Key_Down, "abc", "H1, row R2" },
+             Step { Qt::Key_Down, "7", "H1, row 3" }, Step { Qt::Key_Right, "", "H2, row 3" } }) {
+        focused.clear();
+        QTest::keyClick(QApplication::focusWidget(), step.key);
+        ASSERT_EQ(QApplication::focusWidget(), editor);
+        QAccessibleInterface *e = QAccessible::queryAccessibleInterface(editor);
+        EXPECT_EQ(e->text(QAccessible::Name), QLatin1String(step.name));
+        EXPECT_EQ(e->text(QAccessible::Description), QLatin1String(step.description));
+        // Whatever the event loop still sends for the move: no cell of the
+        // grid's own, and the editor last. (Qt itself announces the grid as
+        // the focus passes through it from the old cell's edit to the new.)
+        QTest::qWait(0);
+        const QString events = QStringList(focused.begin(), focused.end()).join(QLatin1Char('|'));
+        EXPECT_FALSE(events.contains(QLatin1String("cell"))) << events.toStdString();
+        EXPECT_TRUE(events.endsWith(QLatin1String("TComboInplaceEdit"))) << events.toStdString();
+    }
+}
+
+// A window class of a program's own, as forms are.
+class FormWindow : public QWidget {
+    Q_OBJECT
+};
+
+TEST(GridName, FromTheWindowTitleElseTheObjectName)
+{
+    FormWindow window;
+    auto *grid = new TComboGrid(&window);
+    grid->setObjectName(QStringLiteral("CBG1"));
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(grid);
+    EXPECT_EQ(iface->text(QAccessible::Name), QStringLiteral("CBG1"));
+    window.setWindowTitle(QStringLiteral("テーブル作成"));
+    EXPECT_EQ(iface->text(QAccessible::Name), QStringLiteral("テーブル作成"));
+    grid->setAccessibleName(QStringLiteral("表"));
+    EXPECT_EQ(iface->text(QAccessible::Name), QStringLiteral("表"));
+    // The window that holds it is a frame to a screen reader.
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(&window)->role(), QAccessible::Window);
+    FormWindow plain; // without a grid, as Qt makes it
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(&plain)->role(), QAccessible::Client);
 }
 
 TEST_F(AccessibilityTest, TheGridTakingTheFocusAnnouncesItsCurrentCell)
@@ -397,7 +477,7 @@ TEST_F(AccessibilityTest, TheGridTakingTheFocusAnnouncesItsCurrentCell)
     listen();
     grid->setFocus();
     ASSERT_TRUE(grid->HasFocusWithin());
-    ASSERT_FALSE(recorded.empty());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !recorded.empty(); }));
     EXPECT_EQ(recorded.back().type, QAccessible::Focus);
     EXPECT_EQ(recorded.back().col, kCheck);
     EXPECT_EQ(recorded.back().row, 2);
@@ -481,3 +561,5 @@ TEST_F(AccessibilityTest, DestroyingTheGridTakesItsCellsAlong)
 }
 
 } // namespace
+
+#include "test_accessibility.moc"

@@ -13,7 +13,10 @@ skip() {
   exit 77
 }
 
-[ $# -eq 1 ] || { echo "usage: $0 COMBOGRID_DEMO" >&2; exit 2; }
+# The demo's check by default; another check of this folder (the table
+# window's) when named, with the program it starts.
+[ $# -eq 1 ] || [ $# -eq 2 ] || { echo "usage: $0 PROGRAM [CHECK.py]" >&2; exit 2; }
+check="${2:-test_accessibility_atspi.py}"
 
 # pyatspi comes with the system's Python; a python3 earlier on PATH may lack it.
 python=""
@@ -34,4 +37,4 @@ timeout -k 5 20 dbus-run-session -- true >/dev/null 2>&1 || skip "a private sess
 unset AT_SPI_BUS_ADDRESS DBUS_SESSION_BUS_ADDRESS QT_LINUX_ACCESSIBILITY_ALWAYS_ON
 export GSETTINGS_BACKEND=memory
 # The whole tree (bus daemons, registry, program) goes at the deadline.
-exec timeout -k 10 120 dbus-run-session -- "$python" "$here/test_accessibility_atspi.py" "$1"
+exec timeout -k 10 120 dbus-run-session -- "$python" "$here/$check" "$1"

@@ -9,6 +9,7 @@
 #include <QInputMethodEvent>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QScreen>
 #include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -222,6 +223,8 @@ class ListGeometry : public ComboEditTest, public testing::WithParamInterface<Li
 
 TEST_P(ListGeometry, RightEdgesAlignedBelowTheEditor)
 {
+    // Away from the screen's edges, where the list is moved to stay on it.
+    window->move(window->screen()->availableGeometry().center() - window->rect().center());
     grid->SetColWidths(kCombo, 64);
     grid->GetCellKind(kCombo)->DropDownWidth = GetParam().dropDownWidth;
     openList();
@@ -236,6 +239,40 @@ TEST_P(ListGeometry, RightEdgesAlignedBelowTheEditor)
 
 INSTANTIATE_TEST_SUITE_P(Widths, ListGeometry,
     testing::Values(ListGeometryCase { "EditorWidth", 0 }, ListGeometryCase { "Wider", 150 }),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// The list on a 640 x 480 screen whose available area starts at (0, 20).
+struct PlaceCase {
+    const char *name;
+    QRect editor;
+    int width;
+    QRect expected;
+};
+
+class ListPlace : public testing::TestWithParam<PlaceCase> { };
+
+TEST_P(ListPlace, WhollyOnTheScreen)
+{
+    const QRect screen(0, 20, 640, 460);
+    const PlaceCase &c = GetParam();
+    const QRect place = DropDownPlace(c.editor, c.width, 97, screen);
+    EXPECT_EQ(place, c.expected);
+    EXPECT_TRUE(screen.contains(place)) << place;
+    EXPECT_FALSE(place.intersects(c.editor)) << place;
+}
+
+INSTANTIATE_TEST_SUITE_P(Edges, ListPlace,
+    testing::Values(PlaceCase { "Below", QRect(100, 100, 64, 20), 64, QRect(100, 120, 64, 97) },
+        PlaceCase { "BelowReachingLeft", QRect(100, 100, 64, 20), 150, QRect(14, 120, 150, 97) },
+        PlaceCase { "JustFitsBelow", QRect(100, 363, 64, 20), 64, QRect(100, 383, 64, 97) },
+        PlaceCase { "AboveAtTheBottom", QRect(100, 364, 64, 20), 64, QRect(100, 267, 64, 97) },
+        PlaceCase { "AtTheLeftEdgeMovedRight", QRect(0, 100, 64, 20), 150, QRect(0, 120, 150, 97) },
+        PlaceCase {
+            "PastTheRightEdgeMovedLeft", QRect(600, 100, 64, 20), 64, QRect(576, 120, 64, 97) },
+        PlaceCase {
+            "WiderThanTheScreenNarrowed", QRect(300, 100, 64, 20), 900, QRect(0, 120, 640, 97) },
+        PlaceCase {
+            "NoRoomEitherWayTakesTheLarger", QRect(100, 80, 64, 360), 64, QRect(100, 20, 64, 60) }),
     [](const auto &info) { return std::string(info.param.name); });
 
 struct SelectionCase {
@@ -306,6 +343,126 @@ TEST_F(ComboEditTest, ClickingAnEntryRaisesTheEventBeforeTheTextChanges)
     EXPECT_EQ(log, QStringList { QStringLiteral("click 1,1 text=apple") });
     EXPECT_EQ(grid->Cells(kCombo, 1), QStringLiteral("banana"));
     EXPECT_FALSE(list()->isVisible());
+}
+
+// The list's entries are renewed whenever the editor comes to a combo cell;
+// that is code replacing them, not a pick, however the user moved.
+struct PassingCase {
+    const char *name;
+    bool escapeFirst;
+    bool byKeys;
+};
+
+class PassingThroughComboCells : public ComboEditTest,
+                                 public testing::WithParamInterface<PassingCase> { };
+
+TEST_P(PassingThroughComboCells, RaisesNoClick)
+{
+    grid->SetCells(kCombo, 1, QStringLiteral("banana"));
+    grid->SetCells(kCombo, 2, QStringLiteral("cherry"));
+    openList();
+    ASSERT_EQ(list()->ItemIndex(), 2);
+    if (GetParam().escapeFirst) {
+        QTest::keyClick(editor(), Qt::Key_Escape);
+        ASSERT_FALSE(list()->isVisible());
+    }
+    QObject context;
+    int emitted = 0;
+    QObject::connect(grid, &TComboGrid::gridButtonClicked, &context, [&] { ++emitted; });
+    log.clear();
+    if (GetParam().byKeys) {
+        if (list()->isVisible())
+            QTest::keyClick(editor(), Qt::Key_Escape);
+        QTest::keyClick(editor(), Qt::Key_Down);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    } else {
+        clickCell(kCombo, 2);
+        clickCell(kCombo, 3);
+    }
+    EXPECT_EQ(grid->Row(), 3);
+    EXPECT_FALSE(log.join(QLatin1Char('|')).contains(QLatin1String("click")))
+        << log.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(emitted, 0);
+    // A pick after passing through still raises the event.
+    clickEditorAt(editor()->width() - 3);
+    ASSERT_TRUE(list()->isVisible());
+    QTest::keyClick(editor(), Qt::Key_Down);
+    EXPECT_TRUE(log.contains(QStringLiteral("click 1,3 text=")));
+    EXPECT_EQ(emitted, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, PassingThroughComboCells,
+    testing::Values(PassingCase { "MouseWithTheListOpen", false, false },
+        PassingCase { "MouseAfterEscape", true, false }, PassingCase { "Keys", false, true },
+        PassingCase { "KeysAfterEscape", true, true }),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// The desktop's keys for a drop-down: F4 and Alt+Down open and close the
+// list, Alt+Up closes it; the cell, the grid's current cell and the list's
+// selection stay as they are, and no pick is raised.
+struct DropDownKeyCase {
+    const char *name;
+    int column;
+    bool openFirst; // by a click on the button
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    bool shownAfter;
+};
+
+class DropDownKeys : public ComboEditTest, public testing::WithParamInterface<DropDownKeyCase> { };
+
+TEST_P(DropDownKeys, OpenOrCloseTheListAndMoveNothing)
+{
+    const DropDownKeyCase &c = GetParam();
+    grid->GetCellKind(kLimited)->EditLimit = 0;
+    grid->SetCells(c.column, 2, QStringLiteral("APPLE"));
+    clickCell(c.column, 2);
+    ASSERT_TRUE(editor()->isVisible());
+    if (c.openFirst) {
+        clickEditorAt(editor()->width() - 3);
+        ASSERT_TRUE(list()->isVisible());
+    }
+    log.clear();
+    QTest::keyClick(editor(), c.key, c.modifiers);
+    EXPECT_EQ(list() && list()->isVisible(), c.shownAfter);
+    EXPECT_EQ(editor()->text(), QStringLiteral("APPLE"));
+    EXPECT_EQ(grid->Cells(c.column, 2), QStringLiteral("APPLE"));
+    EXPECT_EQ(grid->Row(), 2);
+    EXPECT_EQ(grid->Col(), c.column);
+    EXPECT_TRUE(editor()->hasFocus());
+    EXPECT_FALSE(log.join(QLatin1Char('|')).contains(QLatin1String("click")))
+        << log.join(QLatin1Char('|')).toStdString();
+    if (c.shownAfter) {
+        EXPECT_EQ(list()->ItemIndex(), 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, DropDownKeys,
+    testing::Values(DropDownKeyCase { "F4Opens", kCombo, false, Qt::Key_F4, Qt::NoModifier, true },
+        DropDownKeyCase { "F4Closes", kCombo, true, Qt::Key_F4, Qt::NoModifier, false },
+        DropDownKeyCase { "AltDownOpens", kCombo, false, Qt::Key_Down, Qt::AltModifier, true },
+        DropDownKeyCase { "AltDownCloses", kCombo, true, Qt::Key_Down, Qt::AltModifier, false },
+        DropDownKeyCase { "AltUpCloses", kCombo, true, Qt::Key_Up, Qt::AltModifier, false },
+        DropDownKeyCase { "AltUpOnAClosedList", kCombo, false, Qt::Key_Up, Qt::AltModifier, false },
+        DropDownKeyCase { "F4OnATextColumn", kLimited, false, Qt::Key_F4, Qt::NoModifier, false }),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(ComboEditTest, ListOpenedByKeysTakesTheDescribedKeys)
+{
+    grid->SetCells(kCombo, 1, QStringLiteral("apple"));
+    clickCell(kCombo, 1);
+    log.clear();
+    // Alt let go before the arrow: its release is still no choice in the list.
+    QTest::keyPress(editor(), Qt::Key_Down, Qt::AltModifier);
+    QTest::keyRelease(editor(), Qt::Key_Down, Qt::NoModifier);
+    ASSERT_TRUE(list()->isVisible());
+    EXPECT_EQ(editor()->text(), QStringLiteral("apple"));
+    QTest::keyClick(editor(), Qt::Key_Down);
+    EXPECT_EQ(log, QStringList { QStringLiteral("click 1,1 text=apple") });
+    EXPECT_EQ(editor()->text(), QStringLiteral("Apple"));
+    QTest::keyClick(editor(), Qt::Key_Escape);
+    EXPECT_FALSE(list()->isVisible());
+    EXPECT_EQ(grid->Cells(kCombo, 1), QStringLiteral("Apple"));
 }
 
 TEST_F(ComboEditTest, FocusToAnotherControlEndsTheEditOnce)

@@ -24,6 +24,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <gtest/gtest.h>
 #include <limits>
@@ -313,6 +314,66 @@ TEST_F(GridWindow, TypingAfterTheCellScrolledAwayGoesOnInIt)
     ASSERT_TRUE(editor()->isVisible());
     EXPECT_EQ(editor()->text(), QStringLiteral("abcdef"));
 }
+
+// A key typed while the cell is out of view acts as it would in view: on the
+// selection and at the caret the editor had when the wheel took the cell away.
+struct ScrolledTypingCase {
+    const char *name;
+    std::function<void(QLineEdit *)> prepare; // after the click on "v3"
+    const char *expected; // after typing K
+};
+
+class ScrolledTyping : public GridWindow, public testing::WithParamInterface<ScrolledTypingCase> {
+protected:
+    void wheel(int steps)
+    {
+        for (int i = 0; i < std::abs(steps); ++i) {
+            QWheelEvent e(QPointF(20, 60), grid->viewport()->mapToGlobal(QPointF(20, 60)), QPoint(),
+                QPoint(0, steps < 0 ? -120 : 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                false);
+            QApplication::sendEvent(grid->viewport(), &e);
+        }
+    }
+};
+
+TEST_P(ScrolledTyping, KeyActsAsInView)
+{
+    grid->SetCells(kText, 2, QStringLiteral("v3"));
+    grid->SetCells(kText, 3, QStringLiteral("v3"));
+    clickCell(kText, 2);
+    ASSERT_EQ(QApplication::focusWidget(), editor());
+    GetParam().prepare(editor());
+    const int cursor = editor()->cursorPosition();
+    const QString selected = editor()->selectedText();
+    wheel(-6);
+    ASSERT_TRUE(IsRectEmpty(grid->CellRect(kText, 2))) << "the wheel did not scroll the cell away";
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("K"));
+    EXPECT_EQ(grid->Cells(kText, 2), QLatin1String(GetParam().expected));
+    ASSERT_TRUE(editor()->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), editor());
+    EXPECT_EQ(editor()->text(), QLatin1String(GetParam().expected));
+
+    // Scrolled away and back without a key: the editor is there again as it
+    // was, with its selection and caret.
+    clickCell(kText, 3);
+    GetParam().prepare(editor());
+    wheel(-6);
+    ASSERT_TRUE(IsRectEmpty(grid->CellRect(kText, 3)));
+    wheel(6);
+    ASSERT_FALSE(IsRectEmpty(grid->CellRect(kText, 3)));
+    ASSERT_TRUE(editor()->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), editor());
+    EXPECT_EQ(editor()->selectedText(), selected);
+    EXPECT_EQ(editor()->cursorPosition(), cursor);
+}
+
+INSTANTIATE_TEST_SUITE_P(Selections, ScrolledTyping,
+    testing::Values(ScrolledTypingCase { "WholeTextSelected", [](QLineEdit *) {}, "K" },
+        ScrolledTypingCase {
+            "CaretInTheMiddle", [](QLineEdit *e) { e->setCursorPosition(1); }, "vK3" },
+        ScrolledTypingCase {
+            "SelectedBackwards", [](QLineEdit *e) { e->setSelection(2, -1); }, "vK" }),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(GridWindow, InputMethodCommitForACellOutOfViewReachesIt)
 {

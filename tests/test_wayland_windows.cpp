@@ -18,7 +18,9 @@
 #include <QApplication>
 #include <QInputMethodEvent>
 #include <QListWidget>
+#include <QScreen>
 #include <QTest>
+#include <QVBoxLayout>
 #include <QWindow>
 #include <gtest/gtest.h>
 
@@ -98,6 +100,51 @@ TEST(Wayland, DemoDropDownIsAPopupBelowTheEditorAndAPickReachesTheCell)
     EXPECT_FALSE(list->isVisible());
     EXPECT_EQ(grid->Cells(comboCol, 3), list->item(2)->text());
     window.close();
+}
+
+// Near the screen's bottom as the program knows its window, the list is asked
+// for above the editor; the compositor, given that corner with leave to slide
+// and flip (Qt 6.4), keeps it on the screen.
+TEST(Wayland, DropDownNearTheScreensBottomIsAskedForAboveTheEditor)
+{
+    // A window as tall as the screen: where it is, the compositor decides,
+    // and the program takes its top for the screen's.
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *grid = new TComboGrid(&window);
+    layout->addWidget(grid);
+    grid->SetColCount(2);
+    grid->SetRowCount(200);
+    grid->SetOptions(grid->Options() | goEditing | goAlwaysShowEditor);
+    TCellKind *combo = grid->GetCellKind(1);
+    combo->Kind = ckCombo;
+    for (const char *s : { "Tokyo", "Osaka", "Nagoya", "Kobe" })
+        combo->Items.Add(QLatin1String(s));
+    const QRect screen = window.screen()->availableGeometry();
+    window.resize(300, screen.height());
+    showAndWait(window);
+    int row = grid->RowCount() - 1;
+    while (row > grid->FixedRows() && IsRectEmpty(grid->CellRect(1, row)))
+        --row;
+    const TRect r = grid->CellRect(1, row);
+    QTest::mouseClick(
+        grid->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(r.Left + 5, r.Top + 5));
+    auto *editor = static_cast<TComboInplaceEdit *>(grid->InplaceEditor());
+    ASSERT_TRUE(editor && editor->isVisible());
+    const QRect e(editor->mapToGlobal(QPoint(0, 0)), editor->size());
+    ASSERT_GT(e.bottom() + 97, screen.bottom()) << "the cell is not near the screen's bottom";
+    QTest::keyClick(editor, Qt::Key_F4);
+    TInplaceListBox *list = editor->DropDownList();
+    ASSERT_TRUE(list && list->isVisible());
+    QWindow *popup = list->windowHandle();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->transientParent(), window.windowHandle());
+    const QPoint editorTopLeft = editor->mapTo(&window, QPoint(0, 0));
+    const QPoint listTopLeft = popup->position() - window.windowHandle()->position();
+    EXPECT_EQ(listTopLeft.y() + list->height(), editorTopLeft.y());
+    QTest::keyClick(editor, Qt::Key_Escape);
+    EXPECT_FALSE(list->isVisible());
 }
 
 } // namespace

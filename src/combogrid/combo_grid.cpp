@@ -4,10 +4,8 @@
 
 #include "combo_inplace_edit.h"
 #include "faces.h"
-#include "format_float.h"
 
 #include <cstdint>
-#include <exception>
 
 TComboGrid::TComboGrid(QWidget *parent)
     : TStringGrid(parent)
@@ -82,16 +80,7 @@ void TComboGrid::DrawFixedText(int ACol, int ARow, const TRect &ARect)
 void TComboGrid::DrawCellText(int ACol, int ARow, const TRect &ARect)
 {
     const TCellKind &kind = *GetCellKind(ACol);
-    const QString &text = Cells(ACol, ARow);
-    QString buffer = TextUpToNul(text);
-    if (kind.Kind == ckNormal && kind.Items.Count() > 1 && !kind.Items[1].isEmpty()
-        && !text.isEmpty()) {
-        try {
-            buffer = TextUpToNul(FormatFloat(kind.Items[1], StrToFloat(text)));
-        } catch (const std::exception &) {
-            // Not a number, or a format that cannot show it: the text as typed.
-        }
-    }
+    const QString buffer = ShownCellText(kind, Cells(ACol, ARow));
     placeText(kind, kind.CellAlign, ARect, buffer, false);
     Canvas().SetTextAlign(TTextAlign::Left);
 }

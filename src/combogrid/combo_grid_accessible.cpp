@@ -4,12 +4,12 @@
 
 #include "combo_grid.h"
 #include "faces.h"
-#include "format_float.h"
+#include "inplace_edit.h"
 
 #include <QApplication>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
-#include <exception>
 #include <limits>
 
 namespace {
@@ -17,21 +17,6 @@ namespace {
 quint64 cellKey(int col, int row)
 {
     return (quint64(quint32(row)) << 32) | quint32(col);
-}
-
-// The text a plain cell shows: with the column's number format when it has
-// one and the text reads as a number, as the grid draws it.
-QString shownText(const TCellKind &kind, const QString &text)
-{
-    if (kind.Kind == ckNormal && kind.Items.Count() > 1 && !kind.Items[1].isEmpty()
-        && !text.isEmpty()) {
-        try {
-            return TextUpToNul(FormatFloat(kind.Items[1], StrToFloat(text)));
-        } catch (const std::exception &) {
-            // Not a number, or a format that cannot show it: the text as typed.
-        }
-    }
-    return TextUpToNul(text);
 }
 
 void installFactory()
@@ -48,10 +33,19 @@ Q_CONSTRUCTOR_FUNCTION(installFactory)
 
 QAccessibleInterface *TComboGridAccessible::Factory(const QString &className, QObject *object)
 {
-    if (className != QLatin1String("TComboGrid"))
-        return nullptr;
-    auto *grid = qobject_cast<TComboGrid *>(object);
-    return grid ? new TComboGridAccessible(grid) : nullptr;
+    if (className == QLatin1String("TComboGrid")) {
+        auto *grid = qobject_cast<TComboGrid *>(object);
+        return grid ? new TComboGridAccessible(grid) : nullptr;
+    }
+    // A plain top-level window that holds a grid is a frame, as a main window
+    // is; Qt makes any other QWidget a filler. Asked once per object, for its
+    // own class, so that Qt's interfaces for its own window classes stay.
+    auto *w = qobject_cast<QWidget *>(object);
+    if (w && w->isWindow() && w->windowType() == Qt::Window
+        && className == QLatin1String(w->metaObject()->className()) && !w->inherits("QMainWindow")
+        && !w->inherits("QDialog") && w->findChild<TComboGrid *>())
+        return new QAccessibleWidget(w, QAccessible::Window);
+    return nullptr;
 }
 
 TComboGridAccessible::TComboGridAccessible(TComboGrid *grid)
@@ -60,10 +54,16 @@ TComboGridAccessible::TComboGridAccessible(TComboGrid *grid)
     // The signals can still come while the grid is being destroyed (the focus
     // leaves it from QWidget's destructor), when it is no longer a TComboGrid:
     // nothing is announced then.
+    // One focus event per move: a move while editing ends with the editor
+    // taking the focus, which Qt announces itself, so the cell is announced
+    // only where the grid still has the focus once the move is done.
     m_connections << QObject::connect(
         grid, &TStringGrid::currentCellChanged, grid, [this](int, int) {
-            if (isGrid() && Grid()->HasFocusWithin())
-                announceCurrentCell();
+            if (!isGrid())
+                return;
+            describeEditor();
+            if (Grid()->HasFocusWithin())
+                announceCurrentCellLater();
         });
     m_connections << QObject::connect(
         grid, &TStringGrid::cellChanged, grid, [this](int col, int row) {
@@ -74,9 +74,19 @@ TComboGridAccessible::TComboGridAccessible(TComboGrid *grid)
     // itself): the cell that has it within the grid.
     m_connections << QObject::connect(
         qApp, &QApplication::focusChanged, grid, [this](QWidget *, QWidget *now) {
-            if (now && now == widget() && isGrid())
-                announceCurrentCell();
+            if (!now || !isGrid())
+                return;
+            if (now == widget())
+                announceCurrentCellLater();
+            else if (now == Grid()->InplaceEditor())
+                describeEditor();
         });
+    // Not from here: naming the editor raises events that ask for the grid's
+    // interface, which is still being made.
+    QTimer::singleShot(0, grid, [this] {
+        if (isGrid())
+            describeEditor();
+    });
 }
 
 TComboGridAccessible::~TComboGridAccessible()
@@ -105,6 +115,56 @@ void TComboGridAccessible::announceCurrentCell() const
         QAccessibleEvent event(cell, QAccessible::Focus);
         QAccessible::updateAccessibility(&event);
     }
+}
+
+void TComboGridAccessible::announceCurrentCellLater() const
+{
+    if (!QAccessible::isActive() || m_announcePending)
+        return;
+    m_announcePending = true;
+    QTimer::singleShot(0, Grid(), [this] {
+        m_announcePending = false;
+        if (isGrid() && QApplication::focusWidget() == widget())
+            announceCurrentCell();
+    });
+}
+
+QString TComboGridAccessible::text(QAccessible::Text t) const
+{
+    QString s = QAccessibleWidget::text(t);
+    if (t == QAccessible::Name && s.isEmpty()) {
+        s = widget()->window()->windowTitle();
+        if (s.isEmpty())
+            s = widget()->objectName();
+    }
+    return s;
+}
+
+QString TComboGridAccessible::cellDescription(int col, int row) const
+{
+    const QString heading = columnDescription(col);
+    QString rowName = rowDescription(row);
+    if (rowName.isEmpty())
+        rowName = QString::number(row - Grid()->FixedRows() + 1);
+    //: The in-place editor as a screen reader reads it: the column's heading,
+    //: then the row's heading or number.
+    const QString where = QCoreApplication::translate("TComboGrid", "row %1").arg(rowName);
+    return heading.isEmpty() ? where : heading + QStringLiteral(", ") + where;
+}
+
+void TComboGridAccessible::describeEditor() const
+{
+    // The editor is Qt's own line edit to a screen reader; it speaks for the
+    // cell it stands on through its name (the cell's text) and description
+    // (where the cell is), set before Qt announces its focus.
+    TComboGrid *grid = Grid();
+    QWidget *editor = grid->InplaceEditor();
+    if (!editor)
+        return;
+    const int col = grid->Col();
+    const int row = grid->Row();
+    editor->setAccessibleName(TextUpToNul(grid->Cells(col, row)));
+    editor->setAccessibleDescription(cellDescription(col, row));
 }
 
 void TComboGridAccessible::announceCellChange(int col, int row) const
@@ -341,7 +401,7 @@ QString TComboGridCellAccessible::text(QAccessible::Text t) const
         case Face::Button:
             return TextUpToNul(KindCellText(kind, cell));
         case Face::Text:
-            return shownText(kind, cell);
+            return ShownCellText(kind, cell);
         default:
             return TextUpToNul(cell);
         }
@@ -454,7 +514,7 @@ QList<QAccessibleInterface *> TComboGridCellAccessible::columnHeaderCells() cons
     QList<QAccessibleInterface *> cells;
     QAccessibleInterface *t = table();
     QAccessibleTableInterface *ti = t ? t->tableInterface() : nullptr;
-    if (ti && m_row >= m_grid->FixedRows()) {
+    if (ti) {
         for (int r = 0; r < m_grid->FixedRows(); ++r)
             cells.append(ti->cellAt(r, m_col));
     }
@@ -466,7 +526,7 @@ QList<QAccessibleInterface *> TComboGridCellAccessible::rowHeaderCells() const
     QList<QAccessibleInterface *> cells;
     QAccessibleInterface *t = table();
     QAccessibleTableInterface *ti = t ? t->tableInterface() : nullptr;
-    if (ti && m_col >= m_grid->FixedCols()) {
+    if (ti) {
         for (int c = 0; c < m_grid->FixedCols(); ++c)
             cells.append(ti->cellAt(m_row, c));
     }

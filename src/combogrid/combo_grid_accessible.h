@@ -21,8 +21,15 @@ class TComboGrid;
 // the moment this interface exists; Qt creates it the first time something
 // asks for the grid, which every assistive technology does before it listens.
 //
+// While the grid's in-place editor has the focus, the editor (Qt's own line
+// edit) speaks for the current cell: its name is the cell's text and its
+// description the column's heading and the row. The cells' column and row
+// headers are the heading cells of their column and row, headings included,
+// as Qt's bridge asks a heading cell for them.
+//
 // The library installs the factory when it is loaded: a program using the grid
-// needs to do nothing for it.
+// needs to do nothing for it. The factory also makes a plain top-level window
+// that holds a grid a frame, where Qt would make it a filler.
 class TComboGridAccessible : public QAccessibleWidget, public QAccessibleTableInterface {
 public:
     explicit TComboGridAccessible(TComboGrid *grid);
@@ -67,14 +74,22 @@ public:
     bool unselectColumn(int) override { return false; }
     void modelChange(QAccessibleTableModelChangeEvent *) override { }
 
+    // The grid's name when none is set: its window's title, else its object
+    // name.
+    QString text(QAccessible::Text t) const override;
+
 private:
     void announceCurrentCell() const;
+    void announceCurrentCellLater() const;
+    void describeEditor() const;
+    QString cellDescription(int col, int row) const;
     void announceCellChange(int col, int row) const;
 
     // Cell interfaces by position, made when first asked for and kept
     // registered with Qt until the grid goes.
     mutable QHash<quint64, QAccessible::Id> m_cells;
     QList<QMetaObject::Connection> m_connections;
+    mutable bool m_announcePending = false;
 };
 
 // One cell of the grid, by position: it stays valid while the position lies

@@ -9,8 +9,10 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QScreen>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 constexpr int kListHeight = 97;
@@ -36,6 +38,20 @@ bool forwardedKey(int key)
     default:
         return false;
     }
+}
+enum class DropDownKey { None, Toggle, Close };
+
+DropDownKey dropDownKey(int key, Qt::KeyboardModifiers shift)
+{
+    const Qt::KeyboardModifiers mods
+        = shift & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    if (key == Qt::Key_F4 && mods == Qt::NoModifier)
+        return DropDownKey::Toggle;
+    if (key == Qt::Key_Down && mods == Qt::AltModifier)
+        return DropDownKey::Toggle;
+    if (key == Qt::Key_Up && mods == Qt::AltModifier)
+        return DropDownKey::Close;
+    return DropDownKey::None;
 }
 } // namespace
 
@@ -67,6 +83,14 @@ void TInplaceListBox::SetItemIndex(int index)
     setCurrentRow(index);
     if (index < 0)
         clearSelection();
+    m_settingIndex = false;
+}
+
+void TInplaceListBox::SetItems(const QStringList &items)
+{
+    m_settingIndex = true;
+    clear();
+    addItems(items);
     m_settingIndex = false;
 }
 
@@ -129,9 +153,8 @@ void TComboInplaceEdit::SetCellKind(const TCellKind *value)
         m_dropDownList = new TInplaceListBox(this);
         m_dropDownList->OnClick = [this](QObject *sender) { ListClick(sender); };
     }
-    m_dropDownList->clear();
     m_dropDownList->resize(m_cellKind.DropDownWidth, kListHeight);
-    m_dropDownList->addItems(m_cellKind.Items.ToStringList());
+    m_dropDownList->SetItems(m_cellKind.Items.ToStringList());
 }
 
 void TComboInplaceEdit::SetEditRect()
@@ -159,14 +182,48 @@ void TComboInplaceEdit::ToggleDropDown()
                 list->scrollToTop();
             list->SetItemIndex(found);
         }
-        const int w = std::max(m_cellKind.DropDownWidth, width());
-        list->resize(w, kListHeight);
-        list->move(mapToGlobal(QPoint(width() - w, height())));
+        const QRect place = DropDownPlace(QRect(mapToGlobal(QPoint(0, 0)), size()),
+            std::max(m_cellKind.DropDownWidth, width()), kListHeight, screenArea());
+        list->resize(place.size());
+        list->move(place.topLeft());
         list->raise();
         selectAll();
     }
     list->setVisible(list->isHidden());
     update();
+}
+
+QRect TComboInplaceEdit::screenArea() const
+{
+    QScreen *screen = QGuiApplication::screenAt(mapToGlobal(rect().center()));
+    if (!screen)
+        screen = this->screen();
+    return screen ? screen->availableGeometry() : QRect();
+}
+
+QRect DropDownPlace(const QRect &editor, int width, int height, const QRect &screen)
+{
+    // Right edges aligned, below the editor: the place where it fits.
+    QRect r(editor.right() + 1 - width, editor.bottom() + 1, width, height);
+    if (!screen.isValid())
+        return r;
+    if (r.width() > screen.width())
+        r.setWidth(screen.width());
+    if (r.right() > screen.right())
+        r.moveRight(screen.right());
+    if (r.left() < screen.left())
+        r.moveLeft(screen.left());
+    if (r.bottom() > screen.bottom()) {
+        const int below = screen.bottom() - editor.bottom();
+        const int above = editor.top() - screen.top();
+        if (above >= height || above > below) {
+            r.setHeight(std::min(height, above));
+            r.moveBottom(editor.top() - 1);
+        } else {
+            r.setHeight(std::max(below, 0));
+        }
+    }
+    return r;
 }
 
 void TComboInplaceEdit::ListClick(QObject *)
@@ -175,9 +232,22 @@ void TComboInplaceEdit::ListClick(QObject *)
     g->GridBtnClick(g->Col(), g->Row());
 }
 
-void TComboInplaceEdit::KeyDown(int &key, Qt::KeyboardModifiers)
+void TComboInplaceEdit::KeyDown(int &key, Qt::KeyboardModifiers shift)
 {
-    if (!isCombo() || !listShown())
+    m_dropDownKeyHeld = 0;
+    if (!isCombo())
+        return;
+    // The keys every drop-down of the desktop answers: F4 and Alt+Down open
+    // and close the list, Alt+Up closes it. Consumed either way, so that Alt
+    // with an arrow neither moves the grid nor the list's selection.
+    if (const DropDownKey k = dropDownKey(key, shift); k != DropDownKey::None) {
+        if (k == DropDownKey::Toggle || listShown())
+            ToggleDropDown();
+        m_dropDownKeyHeld = key;
+        key = 0;
+        return;
+    }
+    if (!listShown())
         return;
     if (forwardedKey(key)) {
         sendCopy(m_dropDownList, CurrentKeyEvent());
@@ -190,7 +260,15 @@ void TComboInplaceEdit::KeyDown(int &key, Qt::KeyboardModifiers)
 
 void TComboInplaceEdit::KeyUp(int &key, Qt::KeyboardModifiers)
 {
-    if (!isCombo() || !listShown() || !forwardedKey(key))
+    // The release of a key that opened the list is no choice in it, also
+    // when Alt was let go first.
+    if (key != 0 && key == std::exchange(m_dropDownKeyHeld, 0)) {
+        key = 0;
+        return;
+    }
+    if (!isCombo())
+        return;
+    if (!listShown() || !forwardedKey(key))
         return;
     sendCopy(m_dropDownList, CurrentKeyEvent());
     key = 0;

@@ -28,6 +28,9 @@ public:
     void CopySelection();
     // Selects an entry as code does: not a user's choice, so no OnClick.
     void SetItemIndex(int index);
+    // Replaces the entries as code does: the current row Qt drops with the old
+    // entries is no user's choice either, so no OnClick.
+    void SetItems(const QStringList &items);
     int ItemIndex() const { return currentRow(); }
 
     // Raised when the user changes the selection (mouse or keys).
@@ -40,6 +43,14 @@ protected:
 private:
     bool m_settingIndex = false;
 };
+
+// Where the drop-down list of an editor (both in screen coordinates) goes:
+// below it, right edges aligned, as wide and high as asked; above it where it
+// does not fit below, and cut to the room there is where it fits neither way;
+// moved left or right, and narrowed to the screen's width, to lie wholly on
+// the screen. An invalid screen leaves the place below the editor.
+COMBOGRID_EXPORT QRect DropDownPlace(
+    const QRect &editor, int width, int height, const QRect &screen);
 
 // The grid's in-place editor with the settings of the column being edited: a
 // private copy of its TCellKind. For a combo column it draws a drop-down
@@ -82,6 +93,8 @@ protected:
 private:
     bool isCombo() const { return m_cellKind.Kind == ckCombo; }
     bool listShown() const;
+    // The available area of the screen the editor is on; empty when none.
+    QRect screenArea() const;
     void ensureButtonImage();
     void drawButtonUp();
     // Draws the button outside a paint and shows it, as a window system's
@@ -95,4 +108,5 @@ private:
     QImage m_buttonImage;
     bool m_immediate = false;
     bool m_showImmediate = false;
+    int m_dropDownKeyHeld = 0; // a key that opened or closed the list, until released
 };

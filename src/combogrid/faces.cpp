@@ -3,6 +3,9 @@
 #include "faces.h"
 
 #include "draw_routines.h"
+#include "format_float.h"
+
+#include <exception>
 
 int ComboButtonWidth = 16;
 
@@ -52,6 +55,19 @@ QString TextUpToNul(const QString &text)
 {
     const qsizetype nul = text.indexOf(QChar(u'\0'));
     return nul < 0 ? text : text.left(nul);
+}
+
+QString ShownCellText(const TCellKind &CellKind, const QString &CellText)
+{
+    if (CellKind.Kind == ckNormal && CellKind.Items.Count() > 1 && !CellKind.Items[1].isEmpty()
+        && !CellText.isEmpty()) {
+        try {
+            return TextUpToNul(FormatFloat(CellKind.Items[1], StrToFloat(CellText)));
+        } catch (const std::exception &) {
+            // Not a number, or a format that cannot show it: the text as typed.
+        }
+    }
+    return TextUpToNul(CellText);
 }
 
 void DrawKindCell(TCanvas &Canvas, TRect Rect, bool Pressed, bool Focused, const QString &Text,

@@ -69,3 +69,7 @@ COMBOGRID_EXPORT QString KindCellText(const TCellKind &CellKind, const QString &
 // Text as a NUL-terminated buffer would hold it: up to the first NUL. Longer
 // texts are not cut.
 COMBOGRID_EXPORT QString TextUpToNul(const QString &text);
+// The text a body cell of a text column shows, drawn and read alike: in the
+// column's number format (Items[1]) when it has one and the text reads as a
+// number, else the text as typed; up to the first NUL either way.
+COMBOGRID_EXPORT QString ShownCellText(const TCellKind &CellKind, const QString &CellText);

@@ -2,9 +2,12 @@
 // SPDX-License-Identifier: MIT
 #include "application.h"
 
+#include <QElapsedTimer>
 #include <QFont>
 #include <QMessageBox>
 #include <QScreen>
+#include <QTimer>
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <new>
@@ -62,6 +65,64 @@ QRect FitOnScreen(const QRect &window, const QRect &screen)
     return r;
 }
 
+namespace {
+
+// Fits a shown window once its frame is known. A window manager adds the frame
+// after the window is mapped and says how thick it is (on X11
+// _NET_FRAME_EXTENTS) a little later; until then frameGeometry() is the bare
+// window. It watches a short while only, so as not to undo a move by the user.
+class FrameFitter : public QObject {
+public:
+    FrameFitter(QWidget *window, const QRect &available)
+        : QObject(window)
+        , m_window(window)
+        , m_available(available)
+    {
+        m_clock.start();
+        m_timer.setInterval(20);
+        connect(&m_timer, &QTimer::timeout, this, &FrameFitter::poll);
+        m_timer.start();
+        poll();
+    }
+
+private:
+    void poll()
+    {
+        const QRect framed = m_window->frameGeometry();
+        const bool hasFrame = framed != m_window->geometry();
+        if (hasFrame || m_clock.hasExpired(kWaitMs)) {
+            m_timer.stop();
+            TApplication::FitFramedWindow(m_window, m_available);
+            deleteLater();
+        }
+    }
+
+    static constexpr int kWaitMs = 3000;
+    QWidget *m_window;
+    QRect m_available;
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+};
+
+} // namespace
+
+void TApplication::FitFramedWindow(QWidget *window, const QRect &available)
+{
+    QRect framed = window->frameGeometry();
+    // Larger than the screen: as much smaller as the window allows, so that
+    // what lies at its bottom and right (the buttons) stays within reach.
+    const QSize frame = framed.size() - window->size();
+    const QSize room = available.size() - frame;
+    if (framed.width() > available.width() || framed.height() > available.height()) {
+        window->resize(std::max(window->minimumWidth(), std::min(window->width(), room.width())),
+            std::max(window->minimumHeight(), std::min(window->height(), room.height())));
+        framed = QRect(framed.topLeft(), window->size() + frame);
+    }
+    const QRect fitted = FitOnScreen(framed, available);
+    if (fitted.topLeft() != window->frameGeometry().topLeft())
+        window->move(fitted.topLeft());
+}
+
 void TApplication::ShowOnScreen(QWidget *window)
 {
     QScreen *screen = QGuiApplication::screenAt(window->geometry().center());
@@ -72,12 +133,10 @@ void TApplication::ShowOnScreen(QWidget *window)
         return;
     }
     // The stored position is that of the frame's top-left corner; the frame
-    // itself is known only once the window is shown, so it is fitted again then.
+    // itself is known only some time after the window is shown, so it is
+    // fitted again then.
     const QRect available = screen->availableGeometry();
     window->move(FitOnScreen(window->frameGeometry(), available).topLeft());
     window->show();
-    const QRect framed = window->frameGeometry();
-    const QRect fitted = FitOnScreen(framed, available);
-    if (fitted != framed)
-        window->move(fitted.topLeft());
+    new FrameFitter(window, available);
 }

@@ -26,8 +26,13 @@ public:
     // position that would put part of it off that screen (a smaller screen or a
     // larger scale than it was designed for) is moved in. Where the windowing
     // system places windows itself (Wayland), a position is only a wish that
-    // it may ignore.
+    // it may ignore. The frame a window manager adds counts: the window is
+    // fitted again once the frame is known; one larger than the screen is
+    // made as small as its minimum size allows, with its title bar kept at the
+    // screen's top left.
     static void ShowOnScreen(QWidget *window);
+    // Fits a shown window's frame, as it stands, within the available area.
+    static void FitFramedWindow(QWidget *window, const QRect &available);
 };
 
 // The rectangle moved, as little as it takes, so that it lies within screen;

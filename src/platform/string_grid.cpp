@@ -548,7 +548,19 @@ void TStringGrid::UpdateEdit()
         m_editor->selectAll();
         m_editorCol = m_col;
         m_editorRow = m_row;
+    } else if (m_keptCursor >= 0) {
+        // Back from out of view: the key that brought it back acts on the
+        // text as it would have on the cell in view.
+        if (m_keptSelStart >= 0 && m_keptSelLength > 0) {
+            if (m_keptCursor == m_keptSelStart)
+                m_editor->setSelection(m_keptSelStart + m_keptSelLength, -m_keptSelLength);
+            else
+                m_editor->setSelection(m_keptSelStart, m_keptSelLength);
+        } else {
+            m_editor->setCursorPosition(m_keptCursor);
+        }
     }
+    m_keptCursor = -1;
     m_editor->MoveTo(r);
     const bool wasVisible = m_editor->isVisible();
     m_editor->show();
@@ -569,6 +581,9 @@ void TStringGrid::hideEdit(bool endEdit)
         return;
     // Hiding a focused child would hand the focus to the next control; the
     // grid keeps it instead, and the editor sees its loss of focus first.
+    m_keptCursor = endEdit ? -1 : m_editor->cursorPosition();
+    m_keptSelStart = m_editor->selectionStart();
+    m_keptSelLength = m_editor->selectedText().size();
     m_hiding = true;
     if (m_editor->hasFocus())
         setFocus(Qt::OtherFocusReason);

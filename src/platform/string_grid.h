@@ -267,6 +267,12 @@ private:
     TInplaceEdit *m_editor = nullptr;
     int m_editorCol = -1;
     int m_editorRow = -1;
+    // The editor's caret and selection as they stood when its cell scrolled
+    // out of view, for its return (cursor -1: nothing kept). Hiding the
+    // editor takes its focus, and a line edit drops its selection then.
+    int m_keptCursor = -1;
+    int m_keptSelStart = -1;
+    int m_keptSelLength = 0;
     QPointer<QMenu> m_popupMenu;
     QPointer<QWindow> m_watchedWindow;
     bool m_lButtonDown = false;
