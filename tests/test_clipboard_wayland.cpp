@@ -212,7 +212,7 @@ TEST_F(ClipboardWayland, WindowMarkupIsReadAlsoAfterTheWindowClosed)
     // press it.
     const QString compositor = run(QStringLiteral("xdotool"),
         { QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
-            QStringLiteral("--name"), QStringLiteral("Weston Compositor") },
+            QStringLiteral("--classname"), QStringLiteral("^weston") },
         {}, xEnv)
                                    .out.trimmed()
                                    .split('\n')

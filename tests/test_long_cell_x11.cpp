@@ -81,9 +81,10 @@ TEST_F(LongCellX11, PastedLongCellBecomesCurrentAndIsExportedWhole)
     EXPECT_FALSE(clip.contains(QLatin1Char('z'))) << "the key typed on the long cell changed it";
 }
 
-// Typing into a cell, then Ctrl+V of a text of megabytes into its editor:
-// the text goes into the cell whole after what was typed; a second Ctrl+V
-// (once a crash) replaces the cell with the pasted text.
+// Typing into a cell, then Ctrl+V of a text of megabytes into its editor,
+// twice (the second was once a crash): the first goes into the cell whole
+// after what was typed and closes the editor, the second is the grid's paste
+// and replaces the cell; Ctrl+Z brings the first one's text back.
 TEST_F(LongCellX11, MegabytesPastedIntoTheEditorTwice)
 {
     const QByteArray text(3'000'000, 'y');
@@ -92,15 +93,15 @@ TEST_F(LongCellX11, MegabytesPastedIntoTheEditorTwice)
     typeText(QStringLiteral("a"));
     offer(text);
     keys("ctrl+v");
-    const QString first = build();
-    EXPECT_EQ(cellsHolding(first, QStringLiteral("a") + pasted), 1)
-        << first.left(300).toStdString();
-
-    offer(text);
     keys("ctrl+v");
-    const QString second = build(first);
-    EXPECT_EQ(cellsHolding(second, pasted), 1) << second.left(300).toStdString();
-    EXPECT_EQ(second.count(QLatin1Char('y')), text.size());
+    const QString twice = build();
+    EXPECT_EQ(cellsHolding(twice, pasted), 1) << twice.left(300).toStdString();
+    EXPECT_EQ(twice.count(QLatin1Char('y')), text.size());
+
+    click(cell(1, 1)); // the keyboard back to the grid, from the button
+    keys("ctrl+z");
+    const QString once = build(twice);
+    EXPECT_EQ(cellsHolding(once, QStringLiteral("a") + pasted), 1) << once.left(300).toStdString();
     EXPECT_EQ(app.state(), QProcess::Running);
 }
 
