@@ -9,7 +9,7 @@ set -uo pipefail
 build=${1:-build}
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
-for b in bench_table bench_stream bench_store bench_window; do
+for b in bench_table bench_stream bench_store bench_window bench_long_cell; do
   exe="$build/bench/$b"
   if [ ! -x "$exe" ]; then
     echo "($b is not built: its lines are skipped)"
@@ -136,4 +136,14 @@ for op, what in [("InsertDeleteColumn", "insert+delete column"),
                  ("BuildMarkup", "markup to the clipboard")]:
     faster(f"window, {what}, times faster than QTableWidget shown", f"BM_Window{op}",
            f"BM_QTableWidgetShown{op}", None)
+
+slower("a 100 MB cell becoming current / a short one", "BM_100MBCellBecomesCurrent",
+       "BM_ShortCellBecomesCurrent", None)
+slower("a cell at the editor's bound becoming current / a short one",
+       "BM_BoundCellBecomesCurrent", "BM_ShortCellBecomesCurrent", None)
+long_cell = "BM_100MBCellBecomesCurrent"
+if not missing("a 100 MB cell becoming current", long_cell):
+    t = ms(long_cell)
+    verdict = " met" if t <= 100 else " NOT met"
+    print(f"a 100 MB cell becoming current: {fmt_ms(t)} (goal <= 100 ms){verdict}")
 PY

@@ -12,6 +12,8 @@
 # instead in a private Xvfb through weston's X11 backend, which gives it one;
 # the command then finds that X display in WESTON_X_DISPLAY, so that it can
 # send input to the compositor from outside (xdotool), as a user would.
+# weston runs with its debug protocol, so that a test can read its scene
+# (weston-debug scene-graph) to wait until a window is shown.
 set -euo pipefail
 seat=0
 if [ "${1-}" = --seat ]; then seat=1; shift; fi
@@ -33,20 +35,22 @@ backend=(--backend=headless-backend.so)
 x_display=
 if [ "$seat" = 1 ]; then
   command -v Xvfb >/dev/null || { echo "with-weston.sh: --seat needs Xvfb" >&2; exit 1; }
-  for n in $(seq 141 190); do
-    [ -e "/tmp/.X${n}-lock" ] || [ -e "/tmp/.X11-unix/X${n}" ] || { x_display=":$n"; break; }
-  done
-  Xvfb "$x_display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+  # The server picks a free display and writes its number once it accepts
+  # connections (-displayfd): two runs never pick the same one.
+  mkfifo "$runtime/xdisplay"
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$runtime/xdisplay" >/dev/null 2>&1 &
   xvfb_pid=$!
-  for _ in $(seq 50); do
-    [ -e "/tmp/.X11-unix/X${x_display#:}" ] && break
-    sleep 0.1
-  done
+  number=
+  if ! read -r -t 30 number <"$runtime/xdisplay" || [ -z "$number" ]; then
+    echo "with-weston.sh: Xvfb did not start" >&2
+    exit 1
+  fi
+  x_display=":$number"
   backend=(--backend=x11-backend.so --width=1024 --height=768)
 fi
 
 XDG_RUNTIME_DIR="$runtime" env -u WAYLAND_DISPLAY ${x_display:+DISPLAY=$x_display} \
-  weston "${backend[@]}" --socket="$socket" --idle-time=0 \
+  weston "${backend[@]}" --socket="$socket" --idle-time=0 --debug \
   --log="$runtime/weston.log" >/dev/null 2>&1 &
 weston_pid=$!
 for _ in $(seq 100); do

@@ -188,6 +188,40 @@ TEST_F(CellDrawingTest, TextEndsAtItsFirstNulAndLongTextIsDrawnWhole)
             cell, false, TTextAlign::Right, cell.Left + 62, cell.Top + (24 - t) / 2, longText));
 }
 
+// A long text is drawn from what can show of it, found without reading the
+// rest; the picture is the one the canvas draws of the whole text up to its
+// first NUL, for each alignment and wherever that NUL is.
+TEST_F(CellDrawingTest, LongTextShowsAsTheWholeTextUpToItsNul)
+{
+    const int t = textHeight();
+    const int y = cell.Top + (24 - t) / 2;
+    struct Alignment {
+        TCellAlignment cell;
+        TTextAlign text;
+        int x;
+    };
+    const Alignment alignments[] = { { caLeft, TTextAlign::Left, cell.Left + 2 },
+        { caCenter, TTextAlign::Center, cell.Left + 32 },
+        { caRight, TTextAlign::Right, cell.Left + 62 } };
+    // Glyphs of unlike widths, an odd length: a part cut one unit off shows.
+    QString text;
+    for (int i = 0; text.size() < 1'000'001; ++i)
+        text += QStringLiteral("iW m") + QChar(0x3042 + i % 40);
+    text.truncate(1'000'001);
+    for (qsizetype nul : { qsizetype(-1), qsizetype(5), qsizetype(700), qsizetype(600'001) }) {
+        QString stored = text;
+        if (nul >= 0)
+            stored[nul] = QChar(0);
+        grid->SetCells(1, 1, stored);
+        const QString shown = nul < 0 ? text : text.left(nul);
+        for (const Alignment &a : alignments) {
+            SCOPED_TRACE(testing::Message() << "NUL at " << nul << ", alignment " << int(a.cell));
+            grid->GetCellKind(1)->CellAlign = a.cell | caMiddle;
+            EXPECT_EQ(drawCell(1, 1, cell, 0), expectedText(cell, false, a.text, a.x, y, shown));
+        }
+    }
+}
+
 // ---- display formats ------------------------------------------------------
 
 TEST_F(CellDrawingTest, DisplayFormatOfNumberColumns)

@@ -196,18 +196,33 @@ TEST_F(ClipboardWayland, WindowMarkupIsReadAlsoAfterTheWindowClosed)
     app.setProcessEnvironment(appEnv);
     app.start(QStringLiteral(CREATE_TABLE_BIN), {});
     ASSERT_TRUE(app.waitForStarted());
-    QThread::msleep(3000); // the compositor shows the window and gives it the keyboard
-    ASSERT_EQ(app.state(), QProcess::Running) << app.readAllStandardError().toStdString();
+    // The desktop shell gives a top-level window the keyboard as it maps it:
+    // once the compositor's scene holds the window, keys sent after reach it.
+    const QByteArray toplevel
+        = "role xdg_toplevel, PID " + QByteArray::number(app.processId()) + ",";
+    ASSERT_TRUE(waitUntil([&] {
+        return run(QStringLiteral("weston-debug"), { QStringLiteral("scene-graph") })
+            .out.contains(toplevel);
+    })) << app.readAllStandardError().toStdString();
 
-    // Keys reach the compositor through the X window under the pointer; they
-    // go to the window with the keyboard, whose grid has the focus.
-    ASSERT_TRUE(
-        xdotool({ QStringLiteral("mousemove"), QStringLiteral("1000"), QStringLiteral("750"),
-            QStringLiteral("sleep"), QStringLiteral("0.3"), QStringLiteral("type"),
-            QStringLiteral("--delay"), QStringLiteral("50"), QStringLiteral("a\\b") }));
-    // Tab to テーブル作成 and press it.
-    ASSERT_TRUE(xdotool({ QStringLiteral("key"), QStringLiteral("Tab"), QStringLiteral("sleep"),
-        QStringLiteral("0.3"), QStringLiteral("key"), QStringLiteral("space") }));
+    // Keys reach the compositor through its X window, which has the X
+    // keyboard while the pointer is in it (there is no X window manager);
+    // the compositor passes them on, in order, to the window with its
+    // keyboard, whose grid has the focus. Then Tab on to テーブル作成 and
+    // press it.
+    const QString compositor = run(QStringLiteral("xdotool"),
+        { QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
+            QStringLiteral("--classname"), QStringLiteral("^weston") },
+        {}, xEnv)
+                                   .out.trimmed()
+                                   .split('\n')
+                                   .first();
+    ASSERT_FALSE(compositor.isEmpty());
+    ASSERT_TRUE(xdotool({ QStringLiteral("mousemove"), QStringLiteral("--sync"),
+        QStringLiteral("--window"), compositor, QStringLiteral("1"), QStringLiteral("1") }));
+    ASSERT_TRUE(xdotool({ QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("50"),
+        QStringLiteral("a\\b") }));
+    ASSERT_TRUE(xdotool({ QStringLiteral("key"), QStringLiteral("Tab"), QStringLiteral("space") }));
     const QString empty
         = QStringLiteral("\\intbl\\ql \\cell\\ql \\cell\\ql \\cell\\ql \\cell\\row");
     const QByteArray markup
@@ -220,13 +235,12 @@ TEST_F(ClipboardWayland, WindowMarkupIsReadAlsoAfterTheWindowClosed)
 
     // wl-paste took the keyboard for a moment (a program without a window
     // gets the selection only with it); the compositor's window switcher
-    // gives it back to the window. Then Tab on to 終了 and press it: the
-    // program ends, the markup stays.
+    // gives it back to the window as super is released, before it handles
+    // the keys that follow. Then Tab on to 終了 and press it: the program
+    // ends, the markup stays.
     ASSERT_TRUE(xdotool({ QStringLiteral("keydown"), QStringLiteral("super"), QStringLiteral("key"),
         QStringLiteral("Tab"), QStringLiteral("keyup"), QStringLiteral("super"),
-        QStringLiteral("sleep"), QStringLiteral("0.5") }));
-    ASSERT_TRUE(xdotool({ QStringLiteral("key"), QStringLiteral("Tab"), QStringLiteral("sleep"),
-        QStringLiteral("0.3"), QStringLiteral("key"), QStringLiteral("space") }));
+        QStringLiteral("key"), QStringLiteral("Tab"), QStringLiteral("space") }));
     ASSERT_TRUE(app.waitForFinished(15000)) << app.readAllStandardError().toStdString();
     EXPECT_EQ(app.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(app.exitCode(), 0) << app.readAllStandardError().toStdString();

@@ -5,7 +5,36 @@
 #include "combo_inplace_edit.h"
 #include "faces.h"
 
+#include <QFontMetrics>
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
+#include <exception>
+
+namespace {
+
+// Whether a text may read as a number: StrToFloat takes only blanks, digits,
+// signs, a point and an exponent, so any other character settles it at once,
+// and a long text is read as a number only when it is made of these.
+bool mayBeNumber(QStringView text)
+{
+    if (text.isEmpty())
+        return false;
+    return std::all_of(text.begin(), text.end(), [](QChar c) {
+        const char16_t u = c.unicode();
+        return (u >= u'0' && u <= u'9') || u == u' ' || u == u'\t' || u == u'+' || u == u'-'
+            || u == u'.' || u == u'e' || u == u'E';
+    });
+}
+
+// A cell's own text for a face, without copying it: the face reads it only
+// while the cell is drawn, and nothing changes the model meanwhile.
+QString borrowed(QStringView text)
+{
+    return QString::fromRawData(reinterpret_cast<const QChar *>(text.data()), text.size());
+}
+
+} // namespace
 
 TComboGrid::TComboGrid(QWidget *parent)
     : TStringGrid(parent)
@@ -29,12 +58,14 @@ void TComboGrid::DrawCell(int ACol, int ARow, TRect ARect, TGridDrawState AState
                 DrawFixedText(ACol, ARow, ARect);
             else // a fixed column below the heading rows
                 DrawKindCell(canvas, ARect, false, false,
-                    UsesCellData(kind) ? Cells(ACol, ARow) : KindCaption(kind), kind);
+                    UsesCellData(kind) ? borrowed(Model().Cell(ACol, ARow)) : KindCaption(kind),
+                    kind);
         } else if (!kind.IsButtonOrCheck()) {
             DrawCellText(ACol, ARow, ARect);
         } else {
             DrawKindCell(canvas, ARect, PressedCol == ACol && PressedRow == ARow,
-                (AState & gdFocused) != 0, KindCellText(kind, Cells(ACol, ARow)), kind);
+                (AState & gdFocused) != 0, KindCellText(kind, borrowed(Model().Cell(ACol, ARow))),
+                kind);
         }
     }
     if (OnDrawCell)
@@ -44,13 +75,37 @@ void TComboGrid::DrawCell(int ACol, int ARow, TRect ARect, TGridDrawState AState
     canvas.FontColor = fontColor;
 }
 
+QStringView TComboGrid::shownText(int ACol, int ARow, TCellAlignment align, const TRect &r)
+{
+    const QStringView text = Model().Cell(ACol, ARow);
+    if (align & (caCenter | caRight)) {
+        // Its end is where the text ends: found by a plain search, no copy.
+        const qsizetype nul = text.indexOf(QChar(u'\0'));
+        return nul < 0 ? text : text.left(nul);
+    }
+    // Left-aligned, only a start can show. The canvas lays out a long text's
+    // start growing by doubling from 128 units until it is wider than the way
+    // to the cell's right edge plus two glyphs; a start of one of those
+    // lengths at least as wide is all it can read, so it draws the same.
+    const QFontMetrics fm(Canvas().Font);
+    const int reach = r.Width() + std::abs(GetCellKind(ACol)->Indent) + 2 * fm.maxWidth();
+    for (qsizetype k = 512;; k *= 2) {
+        const QStringView part = text.left(std::min(k, text.size()));
+        const qsizetype nul = part.indexOf(QChar(u'\0'));
+        if (nul >= 0)
+            return part.left(nul);
+        if (part.size() == text.size() || fm.horizontalAdvance(part.toString()) >= reach)
+            return part;
+    }
+}
+
 void TComboGrid::placeText(
-    const TCellKind &kind, TCellAlignment align, const TRect &r, const QString &text, bool fixed)
+    const TCellKind &kind, TCellAlignment align, const TRect &r, QStringView text, bool fixed)
 {
     TCanvas &canvas = Canvas();
     const int w = r.Width();
     const int h = r.Height();
-    const int t = canvas.TextHeight(text);
+    const int t = canvas.TextHeight(QString()); // the font's line height, for any text
     canvas.Pen.Color = canvas.FontColor;
     canvas.SetTextAlign(TTextAlign::Left);
     int x = kind.Indent;
@@ -74,14 +129,18 @@ void TComboGrid::placeText(
 void TComboGrid::DrawFixedText(int ACol, int ARow, const TRect &ARect)
 {
     const TCellKind &kind = *GetCellKind(ACol);
-    placeText(kind, kind.FixedAlign, ARect, TextUpToNul(Cells(ACol, ARow)), true);
+    placeText(kind, kind.FixedAlign, ARect, shownText(ACol, ARow, kind.FixedAlign, ARect), true);
 }
 
 void TComboGrid::DrawCellText(int ACol, int ARow, const TRect &ARect)
 {
     const TCellKind &kind = *GetCellKind(ACol);
-    const QString buffer = ShownCellText(kind, Cells(ACol, ARow));
-    placeText(kind, kind.CellAlign, ARect, buffer, false);
+    const QStringView text = Model().Cell(ACol, ARow);
+    if (kind.Kind == ckNormal && kind.Items.Count() > 1 && !kind.Items[1].isEmpty()
+        && mayBeNumber(text))
+        placeText(kind, kind.CellAlign, ARect, ShownCellText(kind, text.toString()), false);
+    else
+        placeText(kind, kind.CellAlign, ARect, shownText(ACol, ARow, kind.CellAlign, ARect), false);
     Canvas().SetTextAlign(TTextAlign::Left);
 }
 

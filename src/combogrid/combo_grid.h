@@ -118,8 +118,11 @@ private:
     void narrowComboEditor(int ACol);
     void DrawFixedText(int ACol, int ARow, const TRect &ARect);
     void DrawCellText(int ACol, int ARow, const TRect &ARect);
-    void placeText(const TCellKind &kind, TCellAlignment align, const TRect &r, const QString &text,
-        bool fixed);
+    // The cell's text as drawn: the stored text up to its first NUL, only as
+    // far as its alignment lets it show in r, as a view into the model.
+    QStringView shownText(int ACol, int ARow, TCellAlignment align, const TRect &r);
+    void placeText(
+        const TCellKind &kind, TCellAlignment align, const TRect &r, QStringView text, bool fixed);
 
     TCellKindList m_cellKinds { this };
 };

@@ -22,7 +22,7 @@ constexpr qsizetype kWholeText = 256;
 // on each side; width is set to its advance. Centring the middle part places
 // it exactly when both halves of the text are as wide, and indistinguishably
 // otherwise once the text is far wider than its rectangle.
-QString visiblePart(const QFontMetrics &fm, const QString &text, TTextAlign align, int x,
+QString visiblePart(const QFontMetrics &fm, QStringView text, TTextAlign align, int x,
     const TRect &clip, int &width)
 {
     int need = align == TTextAlign::Left ? clip.Right - x
@@ -31,9 +31,10 @@ QString visiblePart(const QFontMetrics &fm, const QString &text, TTextAlign alig
     need += 2 * fm.maxWidth();
     for (qsizetype k = 128;; k *= 2) {
         k = std::min(k, text.size());
-        QString part = align == TTextAlign::Left ? text.left(k)
-            : align == TTextAlign::Right         ? text.right(k)
-                                                 : text.mid((text.size() - k) / 2, k);
+        const QString part = (align == TTextAlign::Left ? text.left(k)
+                : align == TTextAlign::Right            ? text.right(k)
+                                                        : text.mid((text.size() - k) / 2, k))
+                                 .toString();
         width = fm.horizontalAdvance(part);
         if (k == text.size() || width >= need)
             return part;
@@ -200,6 +201,11 @@ int TCanvas::TextWidth(const QString &text) const
 
 void TCanvas::ExtTextOut(int x, int y, int options, const TRect &rect, const QString &text)
 {
+    ExtTextOut(x, y, options, rect, QStringView(text));
+}
+
+void TCanvas::ExtTextOut(int x, int y, int options, const TRect &rect, QStringView text)
+{
     if (!m_image)
         return;
     if (options & ExtTextOutOption::Opaque)
@@ -218,11 +224,13 @@ void TCanvas::ExtTextOut(int x, int y, int options, const TRect &rect, const QSt
         p.setFont(Font);
         const QFontMetrics fm(Font);
         int w = 0;
-        QString shown = text;
-        if ((options & ExtTextOutOption::Clipped) && text.size() > kWholeText)
+        QString shown;
+        if ((options & ExtTextOutOption::Clipped) && text.size() > kWholeText) {
             shown = visiblePart(fm, text, m_textAlign, x, rect, w);
-        else
-            w = fm.horizontalAdvance(text);
+        } else {
+            shown = text.toString();
+            w = fm.horizontalAdvance(shown);
+        }
         int left = x;
         if (m_textAlign == TTextAlign::Center)
             left = x - w / 2;

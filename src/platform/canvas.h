@@ -8,6 +8,7 @@
 #include <ComboGrid/combogrid_export.h>
 #include <QFont>
 #include <QString>
+#include <QStringView>
 #include <functional>
 
 class QImage;
@@ -81,7 +82,10 @@ public:
     // Text with its top at y and x placed by the text alignment. ExtTextOutOption::Opaque
     // fills rect with the brush colour first; ExtTextOutOption::Clipped keeps the glyphs in it,
     // and a long clipped text is laid out only as far as it can show in it.
+    // The view form reads only the part it lays out: a clipped text of any
+    // length costs what its visible part does.
     void ExtTextOut(int x, int y, int options, const TRect &rect, const QString &text);
+    void ExtTextOut(int x, int y, int options, const TRect &rect, QStringView text);
     void TextOut(int x, int y, const QString &text);
 
     // Raised with the bounds of everything drawn, so that a widget drawing

@@ -417,7 +417,7 @@ void TStringGrid::DrawCell(int ACol, int ARow, TRect ARect, TGridDrawState)
         return;
     m_canvas.SetTextAlign(TTextAlign::Left);
     m_canvas.ExtTextOut(
-        ARect.Left + 2, ARect.Top + 2, ExtTextOutOption::Clipped, ARect, Cells(ACol, ARow));
+        ARect.Left + 2, ARect.Top + 2, ExtTextOutOption::Clipped, ARect, m_model.Cell(ACol, ARow));
 }
 
 void TStringGrid::resizeEvent(QResizeEvent *e)
