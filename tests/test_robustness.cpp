@@ -16,6 +16,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
@@ -256,6 +257,14 @@ TEST(Robustness, TableWindowUnderRandomInputAndCommands)
     SetInputBoxHandler([&rng](const QString &, const QString &, const QString &def) {
         return rng() % 2 ? QStringLiteral("h%1").arg(rng() % 10) : def;
     });
+    // The file commands save to and open from files of this run, or are cancelled.
+    QTemporaryDir files;
+    ASSERT_TRUE(files.isValid());
+    SetFileDialogHandler([&rng, &files](bool, const QString &, const QString &) {
+        const char *names[] = { "", "t.rtf", "t.csv", "t.tsv" };
+        const char *name = names[rng() % 4];
+        return *name ? files.filePath(QLatin1String(name)) : QString();
+    });
     Monkey monkey(window.CBG1, rng);
     const QList<QAction *> commands = window.PopupMenu1->actions();
     for (int i = 0; i < eventCount(); ++i) {
@@ -274,6 +283,7 @@ TEST(Robustness, TableWindowUnderRandomInputAndCommands)
             QApplication::processEvents();
     }
     SetInputBoxHandler(nullptr);
+    SetFileDialogHandler(nullptr);
 }
 
 } // namespace

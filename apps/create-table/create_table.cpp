@@ -26,7 +26,6 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFrame>
 #include <QGuiApplication>
@@ -550,7 +549,7 @@ bool TCREATE_TABLE::saveFileAs(const QString &path)
 
 void TCREATE_TABLE::openTable()
 {
-    const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("開く"),
+    const QString path = GetOpenFileName(this, QStringLiteral("開く"),
         m_filePath.isEmpty() ? QString() : QFileInfo(m_filePath).absolutePath(),
         QStringLiteral("表 (*.rtf *.csv *.tsv *.tab *.txt);;すべてのファイル (*)"));
     if (!path.isEmpty())
@@ -565,8 +564,8 @@ void TCREATE_TABLE::saveTable()
 void TCREATE_TABLE::saveTableAs()
 {
     QString selected;
-    QString path = QFileDialog::getSaveFileName(this, QStringLiteral("名前を付けて保存"),
-        m_filePath, QStringLiteral("RTF 文書 (*.rtf);;CSV (*.csv);;TSV (*.tsv)"), &selected);
+    QString path = GetSaveFileName(this, QStringLiteral("名前を付けて保存"), m_filePath,
+        QStringLiteral("RTF 文書 (*.rtf);;CSV (*.csv);;TSV (*.tsv)"), &selected);
     if (path.isEmpty())
         return;
     if (!FormatOfName(path)) {

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFileDialog>
 #include <QGuiApplication>
 #include <QInputDialog>
 #include <QMimeData>
@@ -39,6 +40,38 @@ QString InputBox(
 void SetInputBoxHandler(std::function<QString(const QString &, const QString &, const QString &)> h)
 {
     handler() = std::move(h);
+}
+
+namespace {
+
+std::function<QString(bool, const QString &, const QString &)> &fileHandler()
+{
+    static std::function<QString(bool, const QString &, const QString &)> h;
+    return h;
+}
+
+} // namespace
+
+void SetFileDialogHandler(
+    std::function<QString(bool save, const QString &caption, const QString &dir)> handler)
+{
+    fileHandler() = std::move(handler);
+}
+
+QString GetOpenFileName(
+    QWidget *parent, const QString &caption, const QString &dir, const QString &filter)
+{
+    if (fileHandler())
+        return fileHandler()(false, caption, dir);
+    return QFileDialog::getOpenFileName(parent, caption, dir, filter);
+}
+
+QString GetSaveFileName(QWidget *parent, const QString &caption, const QString &dir,
+    const QString &filter, QString *selectedFilter)
+{
+    if (fileHandler())
+        return fileHandler()(true, caption, dir);
+    return QFileDialog::getSaveFileName(parent, caption, dir, filter, selectedFilter);
 }
 
 void ClipboardClear()

@@ -20,6 +20,17 @@ COMBOGRID_EXPORT void SetInputBoxHandler(std::function<QString(
         const QString &caption, const QString &prompt, const QString &defaultText)>
         handler);
 
+// A file to open, or to save as, chosen in Qt's file dialog; empty when the
+// user cancels. selectedFilter receives the filter chosen (save only).
+COMBOGRID_EXPORT QString GetOpenFileName(
+    QWidget *parent, const QString &caption, const QString &dir, const QString &filter);
+COMBOGRID_EXPORT QString GetSaveFileName(QWidget *parent, const QString &caption,
+    const QString &dir, const QString &filter, QString *selectedFilter);
+// Replaces both file dialogs, for tests and scripted use; an empty function
+// restores them. The function answers like the dialog: a path, or empty.
+COMBOGRID_EXPORT void SetFileDialogHandler(
+    std::function<QString(bool save, const QString &caption, const QString &dir)> handler);
+
 // The system clipboard as plain text.
 COMBOGRID_EXPORT void ClipboardClear();
 COMBOGRID_EXPORT void ClipboardSetText(const QString &text);
