@@ -111,11 +111,17 @@ TEST(TableRecoveryFormat, RoundTripsEveryPartOfTheTable)
                 return g;
             },
             QString(), false },
+        { "a smaller table after it", [] { return namedGrid(1, 2); }, QString(), false },
     };
+    // One snapshot taken into again and again, as the keeper does, holds
+    // nothing of the tables before.
+    TableSnapshot reused;
     for (const RoundTripCase &c : cases) {
         SCOPED_TRACE(c.name);
         const GridModel g = c.grid();
         const TableSnapshot s = snapshotOf(g, QPoint(g.ColCount() - 1, 0), c.path, c.saved);
+        SnapshotTable(reused, g, s.aligns, s.currentCell, c.path, c.saved);
+        EXPECT_EQ(EncodeTableRecovery(reused), EncodeTableRecovery(s));
         const RecoveredTable back = DecodeTableRecovery(EncodeTableRecovery(s));
         EXPECT_EQ(gridText(back.table.cells), gridText(g));
         RecoveredTable expected;
@@ -302,9 +308,9 @@ protected:
         QString error;
         auto slot = TRecoverySlot::Create(dir.path(), &error);
         EXPECT_TRUE(slot) << error.toStdString();
-        return std::make_unique<TTableRecoveryKeeper>(std::move(slot), [this] {
+        return std::make_unique<TTableRecoveryKeeper>(std::move(slot), [this](TableSnapshot &s) {
             ++snapshots;
-            return snapshotOf(grid, QPoint(0, 1), QStringLiteral("/f.csv"), false);
+            s = snapshotOf(grid, QPoint(0, 1), QStringLiteral("/f.csv"), false);
         });
     }
     QString onDisk(const QString &path)
@@ -377,9 +383,9 @@ TEST_F(KeeperTest, TwoWindowsKeepTheirOwnFilesAndAStartTakesOnlyTheEndedOnes)
     other.SetCell(0, 0, u"other");
     QString error;
     auto a = std::make_unique<TTableRecoveryKeeper>(
-        TRecoverySlot::Create(dir.path(), &error), [&] { return snapshotOf(grid); });
-    auto b = std::make_unique<TTableRecoveryKeeper>(
-        TRecoverySlot::Create(dir.path(), &error), [&] { return snapshotOf(other); });
+        TRecoverySlot::Create(dir.path(), &error), [&](TableSnapshot &s) { s = snapshotOf(grid); });
+    auto b = std::make_unique<TTableRecoveryKeeper>(TRecoverySlot::Create(dir.path(), &error),
+        [&](TableSnapshot &s) { s = snapshotOf(other); });
     ASSERT_NE(a->FilePath(), b->FilePath());
     grid.SetCell(0, 0, u"mine");
     a->WriteNow();
@@ -403,7 +409,8 @@ TEST_F(KeeperTest, TwoWindowsKeepTheirOwnFilesAndAStartTakesOnlyTheEndedOnes)
     EXPECT_EQ(onDisk(b->FilePath()), QStringLiteral("other"));
 
     // The window that shows it again keeps writing the same file.
-    TTableRecoveryKeeper again(std::move(first.tables[0].slot), [&] { return snapshotOf(grid); });
+    TTableRecoveryKeeper again(
+        std::move(first.tables[0].slot), [&](TableSnapshot &s) { s = snapshotOf(grid); });
     grid.SetCell(1, 1, u"new");
     again.WriteNow();
     EXPECT_EQ(onDisk(aPath), QStringLiteral("mine|./.|new"));

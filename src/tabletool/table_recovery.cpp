@@ -103,31 +103,46 @@ ETableRecoveryError::ETableRecoveryError(const QString &reason)
 {
 }
 
-TableSnapshot SnapshotTable(const GridModel &cells, std::vector<TCellAlignment> aligns,
+TableSnapshotSize SnapshotSize(const GridModel &cells)
+{
+    TableSnapshotSize size;
+    size.rows = static_cast<size_t>(cells.RowCount());
+    for (int r = 0; r < cells.RowCount(); ++r) {
+        const GridModel::RowView row = cells.RowCells(r);
+        size.texts += static_cast<size_t>(row.size());
+        size.units += static_cast<size_t>(row.Text().size());
+    }
+    return size;
+}
+
+TableSnapshot SnapshotTable(const GridModel &cells, const std::vector<TCellAlignment> &aligns,
     QPoint currentCell, const QString &filePath, bool saved)
 {
     TableSnapshot s;
+    SnapshotTable(s, cells, aligns, currentCell, filePath, saved);
+    return s;
+}
+
+void SnapshotTable(TableSnapshot &s, const GridModel &cells,
+    const std::vector<TCellAlignment> &aligns, QPoint currentCell, const QString &filePath,
+    bool saved)
+{
     s.colCount = cells.ColCount();
     s.rowCount = cells.RowCount();
     s.widths.resize(static_cast<size_t>(s.colCount));
     for (int c = 0; c < s.colCount; ++c)
         s.widths[static_cast<size_t>(c)] = cells.ColWidth(c);
-    aligns.resize(static_cast<size_t>(s.colCount), caLeft | caMiddle);
-    s.aligns = std::move(aligns);
+    s.aligns = aligns;
+    s.aligns.resize(static_cast<size_t>(s.colCount), caLeft | caMiddle);
     s.currentCell = currentCell;
     s.filePath = filePath;
     s.saved = saved;
 
     // Sizes first, so that each array is allocated once.
-    size_t texts = 0, units = 0;
-    for (int r = 0; r < s.rowCount; ++r) {
-        const GridModel::RowView row = cells.RowCells(r);
-        texts += static_cast<size_t>(row.size());
-        units += static_cast<size_t>(row.Text().size());
-    }
-    s.rowCells.resize(static_cast<size_t>(s.rowCount));
-    s.lengths.resize(texts);
-    s.chars.resize(units);
+    const TableSnapshotSize size = SnapshotSize(cells);
+    s.rowCells.resize(size.rows);
+    s.lengths.resize(size.texts);
+    s.chars.resize(size.units);
     std::uint32_t *length = s.lengths.data();
     char16_t *out = s.chars.data();
     for (int r = 0; r < s.rowCount; ++r) {
@@ -140,7 +155,6 @@ TableSnapshot SnapshotTable(const GridModel &cells, std::vector<TCellAlignment> 
             std::memcpy(out, text.utf16(), static_cast<size_t>(text.size()) * sizeof(char16_t));
         out += text.size();
     }
-    return s;
 }
 
 QByteArray EncodeTableRecovery(const TableSnapshot &s)

@@ -34,10 +34,24 @@ struct TableSnapshot {
 };
 
 // Takes the snapshot on the thread that owns the table: the cost is copying
-// the texts once (a 100,000 x 10 table of short texts in a few milliseconds;
-// bench/bench_recovery.cpp). aligns has one entry per column.
-TableSnapshot SnapshotTable(const GridModel &cells, std::vector<TCellAlignment> aligns,
+// the texts once (bench/bench_recovery.cpp). Into an earlier snapshot, its
+// arrays are reused: memory already touched costs no page faults, which on
+// some machines cost more than the copy itself. aligns has one entry per
+// column.
+void SnapshotTable(TableSnapshot &into, const GridModel &cells,
+    const std::vector<TCellAlignment> &aligns, QPoint currentCell, const QString &filePath,
+    bool saved);
+TableSnapshot SnapshotTable(const GridModel &cells, const std::vector<TCellAlignment> &aligns,
     QPoint currentCell, const QString &filePath, bool saved);
+
+// How much a snapshot of a table holds, found in a pass over its rows that
+// copies nothing: to have the memory ready before the snapshot is taken.
+struct TableSnapshotSize {
+    size_t rows = 0;
+    size_t texts = 0;
+    size_t units = 0;
+};
+TableSnapshotSize SnapshotSize(const GridModel &cells);
 
 // What a recovery file gives back.
 struct RecoveredTable {

@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <fcntl.h>
 #include <unistd.h>
+#include <utility>
 
 TRecoveryWriter::TRecoveryWriter(QString path)
     : m_path(std::move(path))
@@ -29,9 +30,38 @@ void TRecoveryWriter::Submit(TableSnapshot snapshot)
 {
     {
         std::lock_guard lock(m_mutex);
+        if (m_pending)
+            std::swap(m_spare, *m_pending);
         m_pending = std::move(snapshot);
     }
     m_wake.notify_one();
+}
+
+void TRecoveryWriter::Prepare(TableSnapshotSize size)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_prepare = size;
+    }
+    m_wake.notify_one();
+}
+
+namespace {
+
+// Resizing touches every element, and so every page, here rather than in
+// the snapshot; a snapshot then resizes within what is touched.
+template <typename T> void makeRoom(std::vector<T> &v, size_t needed)
+{
+    if (v.size() < needed)
+        v.resize(needed + needed / 4);
+}
+
+} // namespace
+
+TableSnapshot TRecoveryWriter::TakeSpare()
+{
+    std::lock_guard lock(m_mutex);
+    return std::exchange(m_spare, TableSnapshot());
 }
 
 void TRecoveryWriter::Flush()
@@ -64,7 +94,22 @@ void TRecoveryWriter::run()
 {
     std::unique_lock lock(m_mutex);
     for (;;) {
-        m_wake.wait(lock, [this] { return m_stop || m_pending; });
+        m_wake.wait(lock, [this] { return m_stop || m_pending || m_prepare; });
+        if (m_prepare && !m_pending) {
+            const TableSnapshotSize size = *m_prepare;
+            m_prepare.reset();
+            TableSnapshot spare = std::exchange(m_spare, TableSnapshot());
+            m_busy = true;
+            lock.unlock();
+            makeRoom(spare.rowCells, size.rows);
+            makeRoom(spare.lengths, size.texts);
+            makeRoom(spare.chars, size.units);
+            lock.lock();
+            m_busy = false;
+            m_spare = std::move(spare);
+            m_idle.notify_all();
+            continue;
+        }
         if (!m_pending)
             return; // stopping with nothing left to write
         TableSnapshot snapshot = std::move(*m_pending);
@@ -73,7 +118,9 @@ void TRecoveryWriter::run()
         lock.unlock();
         write(snapshot);
         lock.lock();
+        std::swap(m_spare, snapshot);
         m_busy = false;
+        m_prepare.reset(); // the spare is one of the table's size now
         if (!m_pending)
             m_idle.notify_all();
     }
@@ -101,11 +148,13 @@ void TRecoveryWriter::write(const TableSnapshot &snapshot)
         ++m_writes;
 }
 
-TTableRecoveryKeeper::TTableRecoveryKeeper(
-    std::unique_ptr<TRecoverySlot> slot, std::function<TableSnapshot()> snapshot, QObject *parent)
+TTableRecoveryKeeper::TTableRecoveryKeeper(std::unique_ptr<TRecoverySlot> slot,
+    std::function<void(TableSnapshot &)> snapshot, std::function<TableSnapshotSize()> size,
+    QObject *parent)
     : QObject(parent)
     , m_slot(std::move(slot))
     , m_snapshot(std::move(snapshot))
+    , m_size(std::move(size))
     , m_writer(std::make_unique<TRecoveryWriter>(m_slot->FilePath()))
     , m_timer(new QTimer(this))
 {
@@ -132,8 +181,11 @@ void TTableRecoveryKeeper::Changed()
 {
     // Not restarted by later changes: steady typing must not put the write
     // off for ever.
-    if (!m_timer->isActive())
-        m_timer->start();
+    if (m_timer->isActive())
+        return;
+    m_timer->start();
+    if (m_size)
+        m_writer->Prepare(m_size());
 }
 
 void TTableRecoveryKeeper::WriteNow()
@@ -152,5 +204,7 @@ void TTableRecoveryKeeper::Forget()
 void TTableRecoveryKeeper::takeSnapshot()
 {
     m_timer->stop();
-    m_writer->Submit(m_snapshot());
+    TableSnapshot s = m_writer->TakeSpare();
+    m_snapshot(s);
+    m_writer->Submit(std::move(s));
 }

@@ -34,6 +34,13 @@ public:
 
     // Returns at once; the thread encodes and writes the snapshot.
     void Submit(TableSnapshot snapshot);
+    // A snapshot already written (or replaced before it was), to take the
+    // next one into: its memory is already the process's.
+    TableSnapshot TakeSpare();
+    // Makes the spare snapshot's memory ready (allocated and touched, with a
+    // quarter to spare) for a snapshot of that size, on the writer's thread:
+    // the kernel's first touch of a page can cost more than the copy into it.
+    void Prepare(TableSnapshotSize size);
     // Waits until everything handed in is written (or failed).
     void Flush();
     // Drops a snapshot not yet begun and waits for one being written, so that
@@ -54,6 +61,8 @@ private:
     std::condition_variable m_wake;
     std::condition_variable m_idle;
     std::optional<TableSnapshot> m_pending;
+    TableSnapshot m_spare;
+    std::optional<TableSnapshotSize> m_prepare;
     bool m_busy = false;
     bool m_stop = false;
     int m_writes = 0;
@@ -70,8 +79,12 @@ class TTableRecoveryKeeper : public QObject {
 public:
     static constexpr int kDelayMs = 500;
 
+    // snapshot fills a snapshot of the table (SnapshotTable into it); size,
+    // when given, tells its size (SnapshotSize) at the first change, so that
+    // the memory is made ready before the snapshot.
     TTableRecoveryKeeper(std::unique_ptr<TRecoverySlot> slot,
-        std::function<TableSnapshot()> snapshot, QObject *parent = nullptr);
+        std::function<void(TableSnapshot &)> snapshot, std::function<TableSnapshotSize()> size = {},
+        QObject *parent = nullptr);
     // Writes a change still waiting, and keeps the file (unless Forget).
     ~TTableRecoveryKeeper() override;
 
@@ -91,7 +104,8 @@ private:
     void takeSnapshot();
 
     std::unique_ptr<TRecoverySlot> m_slot;
-    std::function<TableSnapshot()> m_snapshot;
+    std::function<void(TableSnapshot &)> m_snapshot;
+    std::function<TableSnapshotSize()> m_size;
     std::unique_ptr<TRecoveryWriter> m_writer;
     QTimer *m_timer = nullptr;
 };
