@@ -13,18 +13,27 @@
 #include "inplace_edit.h"
 #include "rtf_table_markup.h"
 #include "rtf_table_reader.h"
+#include "table_file.h"
 #include "table_undo.h"
 #include "table_undo_keys.h"
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDateTime>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QFrame>
 #include <QMenu>
+#include <QMimeData>
 #include <QPushButton>
+#include <QSaveFile>
 #include <QSettings>
 #include <QShortcut>
 #include <QToolTip>
+#include <QUndoStack>
 
 namespace {
 const QString kFormResource = QStringLiteral(":/forms/create_table.form");
@@ -40,6 +49,7 @@ TCREATE_TABLE::TCREATE_TABLE(const FormObject &description, QWidget *parent)
     createCellExchangeShortcuts();
     createMarkupModeChecks();
     createUndo();
+    createFileCommands();
     connect(CBG1, &TStringGrid::editorRefused, this, &TCREATE_TABLE::explainLongCell);
 }
 
@@ -332,4 +342,222 @@ void TCREATE_TABLE::createUndo()
     target.repaint = [this] { CBG1->Refresh(); };
     m_undo = new TTableUndo(std::move(target), this);
     new TTableUndoKeys(*m_undo, CBG1, this);
+}
+
+void TCREATE_TABLE::createFileCommands()
+{
+    // The empty table 新規 starts: the grid as the description made it.
+    m_emptyTable.cells = CBG1->Model();
+    m_emptyTable.cells.OnShapeChanged = nullptr;
+    m_emptyTable.cells.OnCellChanged = nullptr;
+    for (int c = 0; c < CBG1->ColCount(); ++c)
+        m_emptyTable.aligns.push_back(
+            CBG1->CellKinds().CellAlignOf(c) & (caLeft | caCenter | caRight));
+
+    // After the described items, behind a separator; on the window too, so
+    // that their keys work wherever it has the keyboard.
+    PopupMenu1->addSeparator();
+    auto make = [this](const QString &caption, QKeySequence keys, void (TCREATE_TABLE::*slot)()) {
+        auto *action = new QAction(caption, this);
+        action->setShortcut(keys);
+        action->setShortcutContext(Qt::WindowShortcut);
+        connect(action, &QAction::triggered, this, slot);
+        PopupMenu1->addAction(action);
+        addAction(action);
+        return action;
+    };
+    openAction = make(QStringLiteral("開く..."), QKeySequence::Open, &TCREATE_TABLE::openTable);
+    saveAction = make(QStringLiteral("保存"), QKeySequence::Save, &TCREATE_TABLE::saveTable);
+    saveAsAction = make(QStringLiteral("名前を付けて保存..."),
+        QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), &TCREATE_TABLE::saveTableAs);
+    newAction = make(QStringLiteral("新規"), QKeySequence::New, &TCREATE_TABLE::newTable);
+    openAction->setObjectName(QStringLiteral("openAction"));
+    saveAction->setObjectName(QStringLiteral("saveAction"));
+    saveAsAction->setObjectName(QStringLiteral("saveAsAction"));
+    newAction->setObjectName(QStringLiteral("newAction"));
+
+    setAcceptDrops(true);
+    connect(&m_undo->Stack(), &QUndoStack::cleanChanged, this, [this] { showFileState(); });
+    connect(&m_undo->Stack(), &QUndoStack::indexChanged, this, [this] {
+        if (OnTableChanged)
+            OnTableChanged();
+    });
+    showFileState();
+}
+
+bool TCREATE_TABLE::isModified() const
+{
+    return !m_undo->Stack().isClean();
+}
+
+void TCREATE_TABLE::showFileState()
+{
+    const QString name = QFileInfo(m_filePath).fileName();
+    setWindowTitle(name.isEmpty() ? QStringLiteral("テーブル作成[*]")
+                                  : name + QStringLiteral("[*] - テーブル作成"));
+    setWindowFilePath(m_filePath);
+    setWindowModified(isModified());
+}
+
+TCREATE_TABLE::FileStamp TCREATE_TABLE::stampOf(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return {};
+    return { true, info.size(), info.lastModified().toMSecsSinceEpoch() };
+}
+
+void TCREATE_TABLE::setFile(const QString &path)
+{
+    m_filePath = path.isEmpty() ? QString() : QFileInfo(path).absoluteFilePath();
+    m_stamp = m_filePath.isEmpty() ? FileStamp {} : stampOf(m_filePath);
+}
+
+void TCREATE_TABLE::loadTable(RtfTable table, const QString &filePath, bool saved)
+{
+    m_undo->ReplaceTable(std::move(table), QStringLiteral("開く"));
+    CBG1->FocusCell(0, CBG1->RowCount() > 1 ? 1 : 0, true);
+    CBG1->Refresh();
+    setFile(filePath);
+    if (saved)
+        m_undo->Stack().setClean();
+    showFileState();
+}
+
+bool TCREATE_TABLE::openFile(const QString &path)
+{
+    QFile file(path);
+    if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly)) {
+        TApplication::ShowError(QStringLiteral("%1 を開けません: %2")
+                                    .arg(path,
+                                        QFileInfo(path).isDir() ? QStringLiteral("フォルダーです")
+                                                                : file.errorString()));
+        return false;
+    }
+    const FileStamp stamp = stampOf(path);
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        TApplication::ShowError(
+            QStringLiteral("%1 を読めません: %2").arg(path, file.errorString()));
+        return false;
+    }
+    try {
+        loadTable(ReadTableFile(bytes, path), path, true);
+    } catch (const ETableFileError &e) {
+        TApplication::ShowError(QStringLiteral("%1 を表として読めません。表は元のままです。\n\n%2")
+                                    .arg(path, e.Message));
+        return false;
+    }
+    m_stamp = stamp;
+    return true;
+}
+
+bool TCREATE_TABLE::saveFile()
+{
+    if (m_filePath.isEmpty()) {
+        saveTableAs();
+        return !isModified() && !m_filePath.isEmpty();
+    }
+    return saveFileAs(m_filePath);
+}
+
+bool TCREATE_TABLE::saveFileAs(const QString &path)
+{
+    const QString target = QFileInfo(path).absoluteFilePath();
+    auto refuse = [this, &target](const QString &why) {
+        TApplication::ShowError(
+            QStringLiteral("%1 に保存できません: %2\n\n表は保存されていないままです。")
+                .arg(target, why));
+        return false;
+    };
+    // Another program's change since this table read or wrote the file is not
+    // overwritten unseen: the table goes elsewhere with 名前を付けて保存.
+    if (target == m_filePath && m_stamp.exists && stampOf(target) != m_stamp)
+        return refuse(QStringLiteral("ほかのプログラムがファイルを変更しました。"
+                                     "名前を付けて保存で別のファイルに保存してください。"));
+    if (QFileInfo(target).isDir())
+        return refuse(QStringLiteral("同じ名前のフォルダーがあります"));
+    const TableFileFormat format = FormatOfName(target).value_or(TableFileFormat::Rtf);
+    QByteArray bytes;
+    try {
+        bytes = WriteTableFile(CBG1->Model(), CBG1->CellKinds(), format);
+    } catch (const std::bad_alloc &) {
+        return refuse(QStringLiteral("メモリが足りません"));
+    }
+    QSaveFile file(target);
+    if (!file.open(QIODevice::WriteOnly))
+        return refuse(file.errorString());
+    if (file.write(bytes) != bytes.size()) {
+        const QString why = file.errorString();
+        file.cancelWriting();
+        return refuse(why);
+    }
+    if (!file.commit())
+        return refuse(file.errorString());
+    setFile(target);
+    m_undo->Stack().setClean();
+    showFileState();
+    return true;
+}
+
+void TCREATE_TABLE::openTable()
+{
+    const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("開く"),
+        m_filePath.isEmpty() ? QString() : QFileInfo(m_filePath).absolutePath(),
+        QStringLiteral("表 (*.rtf *.csv *.tsv *.tab *.txt);;すべてのファイル (*)"));
+    if (!path.isEmpty())
+        openFile(path);
+}
+
+void TCREATE_TABLE::saveTable()
+{
+    saveFile();
+}
+
+void TCREATE_TABLE::saveTableAs()
+{
+    QString selected;
+    QString path = QFileDialog::getSaveFileName(this, QStringLiteral("名前を付けて保存"),
+        m_filePath, QStringLiteral("RTF 文書 (*.rtf);;CSV (*.csv);;TSV (*.tsv)"), &selected);
+    if (path.isEmpty())
+        return;
+    if (!FormatOfName(path)) {
+        // No extension of ours: the one of the filter chosen.
+        path += selected.startsWith(QLatin1String("CSV")) ? QStringLiteral(".csv")
+            : selected.startsWith(QLatin1String("TSV"))   ? QStringLiteral(".tsv")
+                                                          : QStringLiteral(".rtf");
+    }
+    saveFileAs(path);
+}
+
+void TCREATE_TABLE::newTable()
+{
+    RtfTable empty;
+    empty.cells = m_emptyTable.cells;
+    empty.aligns = m_emptyTable.aligns;
+    m_undo->ReplaceTable(std::move(empty), QStringLiteral("新規"));
+    CBG1->FocusCell(0, 1, true);
+    CBG1->Refresh();
+    setFile(QString());
+    showFileState();
+}
+
+void TCREATE_TABLE::dragEnterEvent(QDragEnterEvent *event)
+{
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (!urls.isEmpty() && urls.first().isLocalFile())
+        event->acceptProposedAction();
+}
+
+void TCREATE_TABLE::dropEvent(QDropEvent *event)
+{
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (urls.isEmpty() || !urls.first().isLocalFile())
+        return;
+    event->acceptProposedAction();
+    // Opened after the drop has ended: a message box inside the drop would
+    // keep the other program's drag waiting.
+    const QString path = urls.first().toLocalFile();
+    QMetaObject::invokeMethod(
+        this, [this, path] { openFile(path); }, Qt::QueuedConnection);
 }

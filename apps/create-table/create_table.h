@@ -4,6 +4,7 @@
 
 #include "rtf_table_markup.h"
 #include "rtf_table_reader.h"
+#include "table_file.h"
 
 #include <QWidget>
 #include <functional>
@@ -11,6 +12,8 @@
 
 class QAction;
 class QCheckBox;
+class QDragEnterEvent;
+class QDropEvent;
 class QFrame;
 class QMenu;
 class QPushButton;
@@ -76,6 +79,35 @@ public:
     // units (512 MiB); a larger table is refused with its size named.
     static constexpr qint64 kMaxClipboardMarkup = qint64(1) << 28;
 
+    // Files. The table is kept in an RTF document, CSV or TSV file (see
+    // table_file.h): opened with Ctrl+O, by dropping it on the window or from
+    // the command line, saved with Ctrl+S and Ctrl+Shift+S; 新規 (Ctrl+N)
+    // starts the stored description's empty table. Each replaces the whole
+    // grid as one undo step. The title names the file and marks unsaved
+    // changes. A failure says why in a message and changes nothing: not the
+    // table, not the file, not the unsaved state.
+    QAction *openAction = nullptr;
+    QAction *saveAction = nullptr;
+    QAction *saveAsAction = nullptr;
+    QAction *newAction = nullptr;
+    bool openFile(const QString &path);
+    // Save to the table's file, or as a new one when it has none.
+    bool saveFile();
+    // Save as path, in the format its name says (RTF when it says none).
+    bool saveFileAs(const QString &path);
+    void newTable();
+    // The whole grid becomes table; filePath the file it belongs to (empty for
+    // none); saved: it is that file's content.
+    void loadTable(RtfTable table, const QString &filePath, bool saved);
+    QString filePath() const { return m_filePath; }
+    bool isModified() const;
+    // Raised after every change of the table (a step, an undo, a redo, typing).
+    std::function<void()> OnTableChanged;
+
+protected:
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+
 private:
     std::map<QString, std::function<void()>> handlers();
     // The components the handlers use, by their names in the description.
@@ -100,4 +132,23 @@ private:
     // history, undone with Ctrl+Z and redone with Ctrl+Shift+Z or Ctrl+Y.
     void createUndo();
     TTableUndo *m_undo = nullptr;
+
+    void createFileCommands();
+    void openTable();
+    void saveTable();
+    void saveTableAs();
+    void setFile(const QString &path);
+    void showFileState();
+    // What the file was when the table last read or wrote it, so that a save
+    // does not overwrite another program's change unseen.
+    struct FileStamp {
+        bool exists = false;
+        qint64 size = 0;
+        qint64 modified = 0; // ms since the epoch
+        friend bool operator==(const FileStamp &, const FileStamp &) = default;
+    };
+    static FileStamp stampOf(const QString &path);
+    QString m_filePath;
+    FileStamp m_stamp;
+    RtfTable m_emptyTable;
 };

@@ -52,6 +52,10 @@ int main(int argc, char **argv)
             QCoreApplication::quit();
         });
         TApplication::ShowOnScreen(&window);
+        // create-table FILE opens the table kept in FILE.
+        const QStringList args = QCoreApplication::arguments();
+        if (args.size() > 1)
+            window.openFile(args.at(1));
         const int status = TApplication::exec();
         keepClipboardAfterExit();
         return status;

@@ -1135,6 +1135,18 @@ RtfTable ReadRtfTable(QByteArrayView rtf)
 {
     if (rtf.startsWith("\xEF\xBB\xBF"))
         rtf = rtf.sliced(3);
+    // Our own saved document: the markup inside is read by its layout.
+    const QByteArrayView head(kOwnRtfDocumentHead);
+    const QByteArrayView tail(kOwnRtfDocumentTail);
+    if (rtf.startsWith(head) && rtf.endsWith(tail) && rtf.size() >= head.size() + tail.size()) {
+        const QByteArrayView inner
+            = rtf.sliced(head.size(), rtf.size() - head.size() - tail.size());
+        if (inner.startsWith("\\par\\pard") && inner.isValidUtf8()) {
+            RtfTable table;
+            if (readOwn(QString::fromUtf8(inner), table))
+                return table;
+        }
+    }
     if (withoutLeadingBlanks(rtf).startsWith("\\par\\pard")) {
         // Our markup, in UTF-8 or, as the window's default suits, Shift-JIS.
         QString text;

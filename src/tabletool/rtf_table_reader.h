@@ -92,6 +92,14 @@ RtfTable ReadRtfTable(QByteArrayView rtf);
 // The same for text, as a plain-text clipboard holds it.
 RtfTable ReadRtfTable(QStringView rtf);
 
+// The document around our markup in a saved RTF file: what word processors
+// need to open it as a table. A file of exactly this head, our markup and
+// this tail is read by the markup's layout, so that its texts come back as
+// they were typed.
+inline constexpr char kOwnRtfDocumentHead[]
+    = "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}\n";
+inline constexpr char kOwnRtfDocumentTail[] = "\n\\par}\n";
+
 // Whether text looks like RTF or our markup (it opens, after blanks, with
 // "{\rtf" or "\par\pard"), so that a paste means a table rather than TSV.
 bool LooksLikeRtf(QStringView text);

@@ -411,6 +411,63 @@ private:
     std::vector<CellColumn> m_covered;
 };
 
+// A whole new table in place of the grid's (a file opened, a new table): the
+// step keeps the grid as it was, texts, widths and alignments.
+class ReplaceTableStep : public TableStep {
+public:
+    ReplaceTableStep(const TTableUndoTarget &target, RtfTable table, const QString &text)
+        : TableStep(target)
+        , m_table(std::move(table))
+        , m_before(cells())
+        , m_aligns(kinds(), 0, std::max(cells().ColCount(), m_table.cells.ColCount()) - 1)
+    {
+        // A copy that only keeps texts: nothing may hear of its changes.
+        m_before.OnShapeChanged = nullptr;
+        m_before.OnCellChanged = nullptr;
+        setText(text);
+    }
+
+protected:
+    void apply() override
+    {
+        const int cols = m_table.cells.ColCount();
+        cells().ClearCells();
+        cells().SetColCount(cols);
+        cells().SetRowCount(m_table.cells.RowCount());
+        // Columns the table says nothing of take the grid's default alignment.
+        for (int c = 0; c < cols; ++c) {
+            const TCellAlignment old = kinds().CellAlignOf(c);
+            const TCellAlignment horizontal = static_cast<size_t>(c) < m_table.aligns.size()
+                ? m_table.aligns[static_cast<size_t>(c)]
+                : TCellAlignment(caLeft);
+            const auto align
+                = static_cast<TCellAlignment>((old & ~(caLeft | caCenter | caRight)) | horizontal);
+            if (align != old)
+                kinds().GetCellKind(c)->SetCellAlign(align);
+        }
+        PlaceRtfTable(cells(), kinds(), 0, m_table);
+    }
+    void revert() override
+    {
+        cells().ClearCells();
+        cells().SetColCount(m_before.ColCount());
+        cells().SetRowCount(m_before.RowCount());
+        for (int r = 0; r < m_before.RowCount(); ++r) {
+            const GridModel::RowView row = m_before.RowCells(r);
+            for (qsizetype c = 0; c < row.size(); ++c)
+                cells().SetCell(static_cast<int>(c), r, row[c]);
+        }
+        for (int c = 0; c < m_before.ColCount(); ++c)
+            cells().SetColWidth(c, m_before.ColWidth(c));
+        m_aligns.restore(kinds());
+    }
+
+private:
+    RtfTable m_table;
+    GridModel m_before;
+    Alignments m_aligns;
+};
+
 } // namespace
 
 TTableUndo::TTableUndo(TTableUndoTarget target, QObject *parent)
@@ -483,6 +540,11 @@ bool TTableUndo::PasteTable(int col, RtfTable table)
         return false;
     push(new PasteTableStep(m_target, col, std::move(table)));
     return true;
+}
+
+void TTableUndo::ReplaceTable(RtfTable table, const QString &text)
+{
+    push(new ReplaceTableStep(m_target, std::move(table), text));
 }
 
 void TTableUndo::CellEdited(int col, int row, const QString &before, const QString &after, int edit)

@@ -56,6 +56,9 @@ public:
     // A table read from RTF, placed from col on as PlaceRtfTable places it;
     // false, with no step, when the grid cannot hold it.
     bool PasteTable(int col, RtfTable table);
+    // The whole grid becomes the table: its shape, texts, widths and (the
+    // horizontal members of) its alignments; text names the step.
+    void ReplaceTable(RtfTable table, const QString &text);
     // A typed change that the in-place editor has already written into the
     // cell. The changes of one edit (same edit number, same cell) become one
     // step, as long as nothing else happened between them.
