@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <cstring>
+#include <memory>
 #include <xcb/xcb.h>
 
 namespace {
@@ -142,6 +143,72 @@ INSTANTIATE_TEST_SUITE_P(Endings, RecoveryX11,
     testing::Values(Ending::Quit, Ending::CloseButton, Ending::Sigterm, Ending::Kill), endingName);
 
 // A table unchanged since the start leaves no file behind a clean end.
+// Two windows at once, each of its own program, both killed: the next start
+// brings back both tables, each in a window of its own.
+TEST_F(RecoveryX11, TwoWindowsKeepTheirTablesApart)
+{
+    start(env);
+    const QString first = window;
+    QProcess other;
+    const std::unique_ptr<QProcess, void (*)(QProcess *)> ending(&other, [](QProcess *p) {
+        p->kill();
+        p->waitForFinished();
+    });
+    other.setProcessEnvironment(env);
+    other.start(QStringLiteral(CREATE_TABLE_BIN), {});
+    ASSERT_TRUE(other.waitForStarted());
+    const QString second = x11::output(QStringLiteral("xdotool"),
+        { QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("--sync"),
+            QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+            QString::number(other.processId()), QStringLiteral("--name"),
+            QStringLiteral("テーブル作成") })
+                               .trimmed();
+    ASSERT_FALSE(second.isEmpty());
+
+    // Without a window manager the windows lie one on the other: the one
+    // typed into is raised and given the keyboard first.
+    QStringList markups;
+    for (const auto &[id, text] : { std::pair { first, QStringLiteral("one") },
+             std::pair { second, QStringLiteral("two") } }) {
+        window = id;
+        ASSERT_TRUE(x11::xdotool({ QStringLiteral("windowraise"), window }));
+        ASSERT_TRUE(
+            x11::xdotool({ QStringLiteral("windowfocus"), QStringLiteral("--sync"), window }));
+        click(cell(0, 1));
+        typeText(text);
+        click(cell(1, 1));
+        markups << build(markups.isEmpty() ? QString() : markups.last());
+    }
+    ASSERT_TRUE(x11::waitUntil([&] {
+        QStringList t = recoveredTexts();
+        t.sort();
+        return t.size() == 2 && t[0].contains(QStringLiteral("one"))
+            && t[1].contains(QStringLiteral("two"));
+    })) << recoveredTexts().join(QLatin1Char(' ')).toStdString();
+    other.kill();
+    other.waitForFinished();
+    app.kill();
+    app.waitForFinished();
+
+    start(env);
+    QStringList ids = x11::output(QStringLiteral("xdotool"),
+        { QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("--onlyvisible"),
+            QStringLiteral("--pid"), QString::number(app.processId()), QStringLiteral("--name"),
+            QStringLiteral("テーブル作成") })
+                          .trimmed()
+                          .split(QLatin1Char('\n'));
+    ASSERT_EQ(ids.size(), 2);
+    QStringList back;
+    for (const QString &id : ids) {
+        window = id;
+        ASSERT_TRUE(x11::xdotool({ QStringLiteral("windowraise"), window }));
+        back << build(back.isEmpty() ? QString() : back.last());
+    }
+    back.sort();
+    markups.sort();
+    EXPECT_EQ(back, markups);
+}
+
 class CleanEndX11 : public x11::TableWindow { };
 
 TEST_F(CleanEndX11, AnUnchangedTableLeavesNothing)
