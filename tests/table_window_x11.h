@@ -19,10 +19,13 @@
 #include <QPoint>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QThread>
 #include <functional>
 #include <gtest/gtest.h>
 #include <initializer_list>
+#include <memory>
+#include <vector>
 
 namespace x11 {
 
@@ -100,9 +103,16 @@ protected:
         }
     }
 
-    void start(const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment(),
+    // A start without an XDG_STATE_HOME of the test's own choosing (unset or
+    // the one the test runs with) gets a folder of its own: a table left by
+    // another program under test would come back in this one's window.
+    void start(QProcessEnvironment env = QProcessEnvironment::systemEnvironment(),
         const QStringList &args = {})
     {
+        if (env.value(QStringLiteral("XDG_STATE_HOME"))
+            == QString::fromLocal8Bit(qgetenv("XDG_STATE_HOME")))
+            env.insert(QStringLiteral("XDG_STATE_HOME"),
+                m_states.emplace_back(std::make_unique<QTemporaryDir>())->path());
         app.setProcessEnvironment(env);
         app.start(QStringLiteral(CREATE_TABLE_BIN), args);
         ASSERT_TRUE(app.waitForStarted());
@@ -219,6 +229,7 @@ private:
     }
 
     FormObject m_form;
+    std::vector<std::unique_ptr<QTemporaryDir>> m_states;
     int m_colWidth = 0;
     int m_rowHeight = 0;
     int m_width = 0;

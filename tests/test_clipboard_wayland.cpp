@@ -193,6 +193,8 @@ TEST_F(ClipboardWayland, WindowMarkupIsReadAlsoAfterTheWindowClosed)
     QProcess app;
     QProcessEnvironment appEnv = QProcessEnvironment::systemEnvironment();
     appEnv.remove(QStringLiteral("QT_IM_MODULE"));
+    QTemporaryDir state; // no table left by another test comes back here
+    appEnv.insert(QStringLiteral("XDG_STATE_HOME"), state.path());
     app.setProcessEnvironment(appEnv);
     app.start(QStringLiteral(CREATE_TABLE_BIN), {});
     ASSERT_TRUE(app.waitForStarted());

@@ -6,11 +6,15 @@
 #include "form_file.h"
 #include "rtf_table_clipboard.h"
 #include "settings_file.h"
+#include "table_recovery_files.h"
 #include "table_tool_setup.h"
 #include "termination_signals.h"
+#include "window_recovery.h"
 
 #include <QClipboard>
 #include <cstdio>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -31,6 +35,13 @@ void keepClipboardAfterExit()
             qPrintable(failure));
 }
 
+// A window and what keeps its table for after an ending (destroyed first,
+// as it is declared last).
+struct TableWindow {
+    std::unique_ptr<TCREATE_TABLE> window;
+    std::unique_ptr<TWindowRecovery> recovery;
+};
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -42,20 +53,60 @@ int main(int argc, char **argv)
     try {
         // ~/.config/create-table/create-table.conf: the markup variants chosen.
         TSettingsFile settings(TSettingsFile::DefaultPath());
-        TCREATE_TABLE window(TCREATE_TABLE::StoredDescription());
-        window.keepMarkupModesIn(&settings);
-        // A logout or kill ends the program as 終了 does, handing the
-        // clipboard over; a dialog still open is left first.
-        TTerminationSignals ending([&window] {
-            window.close();
-            QCoreApplication::quit();
-        });
-        TApplication::ShowOnScreen(&window);
+        // Every table left by a window that no longer runs comes back in a
+        // window of its own, which goes on keeping it in the same file; a
+        // start with none (or with a FILE to open) opens a new table too.
+        const QString recoveryDir = TableRecoveryDir();
+        TLeftTables left = ClaimLeftTables(recoveryDir);
+        std::vector<TableWindow> windows;
+        auto open = [&](std::unique_ptr<TRecoverySlot> slot) -> TableWindow & {
+            TableWindow &w = windows.emplace_back();
+            w.window = std::make_unique<TCREATE_TABLE>(TCREATE_TABLE::StoredDescription());
+            w.window->keepMarkupModesIn(&settings);
+            if (!slot) {
+                QString error;
+                slot = TRecoverySlot::Create(recoveryDir, &error);
+                if (!slot)
+                    std::fprintf(stderr,
+                        "create-table: the table is not kept for after a crash: %s\n",
+                        qPrintable(error));
+            }
+            if (slot)
+                w.recovery = std::make_unique<TWindowRecovery>(w.window.get(), std::move(slot));
+            TApplication::ShowOnScreen(w.window.get());
+            return w;
+        };
+        windows.reserve(left.tables.size() + 1);
+        for (TLeftTable &t : left.tables)
+            open(std::move(t.slot)).recovery->Restore(t.content);
         // create-table FILE opens the table kept in FILE.
         const QStringList args = QCoreApplication::arguments();
-        if (args.size() > 1)
-            window.openFile(args.at(1));
+        if (windows.empty() || args.size() > 1) {
+            TableWindow &w = open(nullptr);
+            if (args.size() > 1)
+                w.window->openFile(args.at(1));
+        }
+        for (const TSetAsideFile &f : left.setAside)
+            TApplication::ShowError(QStringLiteral(
+                "前回の表を復元できませんでした: %1\n\n%2\n\nファイルは %3 として残してあります。")
+                                        .arg(f.from, f.reason, f.to));
+        // Logging out: each table on disk before the session may end us.
+        QObject::connect(&app, &QGuiApplication::commitDataRequest, [&windows] {
+            for (TableWindow &w : windows)
+                if (w.recovery)
+                    w.recovery->WriteNow();
+        });
+        // A logout or kill ends the program as 終了 does, handing the
+        // clipboard over; a dialog still open is left first.
+        TTerminationSignals ending([&windows] {
+            for (TableWindow &w : windows)
+                w.window->close();
+            QCoreApplication::quit();
+        });
         const int status = TApplication::exec();
+        for (TableWindow &w : windows)
+            if (w.recovery)
+                w.recovery->Finish();
         keepClipboardAfterExit();
         return status;
     } catch (const EFormError &e) {
