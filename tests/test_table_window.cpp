@@ -27,7 +27,9 @@ namespace {
 
 TEST_F(TableWindowTest, ComponentsHaveTheirStoredSettings)
 {
-    EXPECT_EQ(window->windowTitle(), QStringLiteral("テーブル作成"));
+    // The caption, with the mark Qt shows while the table has unsaved changes.
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("テーブル作成[*]"));
+    EXPECT_FALSE(window->isWindowModified());
     EXPECT_EQ(window->size(), QSize(453, 259));
     EXPECT_EQ(grid->geometry(), QRect(0, 0, 453, 234));
     EXPECT_EQ(window->Panel1->geometry(), QRect(0, 234, 453, 25));
@@ -67,9 +69,16 @@ TEST_F(TableWindowTest, PopupMenuItemsInOrder)
     for (QAction *a : window->PopupMenu1->actions())
         items << a->objectName() + QLatin1Char('=')
                 + (a->isSeparator() ? QStringLiteral("-") : a->text());
+    // The described items in their order; the file commands follow a
+    // separator, with their keys.
     EXPECT_EQ(items.join(QLatin1Char(' ')),
         QStringLiteral("N11=列見出 N10=- N1=列の挿入 N2=列の削除 N3=- N4=行の挿入 N5=行の削除 N6=- "
-                       "N8=左寄せ N9=センタリング N7=右寄せ"));
+                       "N8=左寄せ N9=センタリング N7=右寄せ =- openAction=開く... saveAction=保存 "
+                       "saveAsAction=名前を付けて保存... newAction=新規"));
+    EXPECT_EQ(window->openAction->shortcut(), QKeySequence(QKeySequence::Open));
+    EXPECT_EQ(window->saveAction->shortcut(), QKeySequence(QKeySequence::Save));
+    EXPECT_EQ(window->saveAsAction->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+S")));
+    EXPECT_EQ(window->newAction->shortcut(), QKeySequence(QKeySequence::New));
 }
 
 TEST_F(TableWindowTest, TypedTextReachesCellsAndTheClipboard)

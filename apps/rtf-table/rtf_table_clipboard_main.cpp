@@ -159,7 +159,9 @@ int main(int argc, char **argv)
     clipboard->setText(text, QClipboard::Clipboard);
     xcb_connection_t *connection = nullptr;
     xcb_atom_t clipboardName = XCB_NONE;
-    if (auto *x = app.nativeInterface<QNativeInterface::QX11Application>()) {
+    // The offscreen platform answers for X11 too, without a connection.
+    auto *x = app.nativeInterface<QNativeInterface::QX11Application>();
+    if (x && x->connection() && QGuiApplication::platformName() == QLatin1String("xcb")) {
         connection = x->connection();
         clipboardName = clipboardAtom(connection);
     }
