@@ -55,7 +55,13 @@ TCREATE_TABLE::TCREATE_TABLE(const FormObject &description, QWidget *parent)
     connect(CBG1, &TStringGrid::editorRefused, this, &TCREATE_TABLE::explainLongCell);
 }
 
-TCREATE_TABLE::~TCREATE_TABLE() = default;
+TCREATE_TABLE::~TCREATE_TABLE()
+{
+    // The history empties as its owner goes, after this window is a window no
+    // more: nothing may be told of that.
+    if (m_undo)
+        m_undo->Stack().disconnect(this);
+}
 
 void TCREATE_TABLE::explainLongCell(int col, int row)
 {

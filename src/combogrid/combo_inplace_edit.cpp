@@ -284,7 +284,10 @@ void TComboInplaceEdit::WMKillFocus()
 {
     if (isCombo() && m_dropDownList)
         m_dropDownList->hide();
-    grid()->EditEnd();
+    // The focus also leaves while the grid is being destroyed, when it is a
+    // grid no more.
+    if (auto *g = qobject_cast<TComboGrid *>(Grid()))
+        g->EditEnd();
 }
 
 void TComboInplaceEdit::ensureButtonImage()

@@ -46,6 +46,8 @@ public:
     }
     void putUtf16(const char16_t *units, qsizetype count)
     {
+        if (count == 0)
+            return; // an empty text may have no buffer at all
         const qsizetype at = m_out.size();
         m_out.resize(at + count * 2);
         qToLittleEndian<quint16>(units, count, m_out.data() + at);
@@ -81,6 +83,8 @@ public:
     void getUtf16(char16_t *units, qsizetype count, const char *what)
     {
         need(count * 2, what);
+        if (count == 0)
+            return;
         qFromLittleEndian<quint16>(m_bytes.data() + m_at, count, units);
         m_at += count * 2;
     }
