@@ -439,7 +439,8 @@ TEST_F(AccessibilityTest, TheEditorSpeaksForItsCell)
         // Whatever the event loop still sends for the move: no cell of the
         // grid's own, and the editor last. (Qt itself announces the grid as
         // the focus passes through it from the old cell's edit to the new.)
-        QTest::qWait(0);
+        // Not a wait: the events already posted for the move are delivered.
+        QCoreApplication::processEvents();
         const QString events = QStringList(focused.begin(), focused.end()).join(QLatin1Char('|'));
         EXPECT_FALSE(events.contains(QLatin1String("cell"))) << events.toStdString();
         EXPECT_TRUE(events.endsWith(QLatin1String("TComboInplaceEdit"))) << events.toStdString();

@@ -10,7 +10,7 @@
 
 // Where the recovery files live: $XDG_STATE_HOME/create-table, or
 // ~/.local/state/create-table where the variable is unset, empty or not an
-// absolute path (as the base directory specification says). Not created here.
+// absolute path (a relative one is ignored, as desktops do). Not created here.
 QString TableRecoveryDir();
 
 // One window's recovery file, held by this process for as long as the object
