@@ -147,21 +147,21 @@ bool readInput(const QString &path, QByteArray &bytes, QString &error, bool stop
 // the helper has it and by the helper as long as it serves it.
 constexpr qsizetype kClipboardLimit = qsizetype { 64 } << 20;
 
-// --read-rtf: the table to standard output, its options to standard error.
-int readRtf(QByteArrayView input, const RtfTableOptions &options, const QString &name)
+// The sink that writes to standard output; writeError keeps why it failed.
+RtfMarkupWriter::Sink toStandardOutput(int &writeError)
 {
-    int writeError = 0;
-    QString arguments;
-    const RtfTableResult result = ReadRtfToDelimited(
-        input, options, name,
-        [&](QByteArrayView piece) {
-            const auto n = static_cast<size_t>(piece.size());
-            if (std::fwrite(piece.data(), 1, n, stdout) == n)
-                return true;
-            writeError = errno;
-            return false;
-        },
-        arguments);
+    return [&writeError](QByteArrayView piece) {
+        const auto n = static_cast<size_t>(piece.size());
+        if (std::fwrite(piece.data(), 1, n, stdout) == n)
+            return true;
+        writeError = errno;
+        return false;
+    };
+}
+
+// The exit status once output went to standard output, its message said.
+int endOfOutput(const RtfTableResult &result, int writeError, const char *what)
+{
     if (result.exitCode == kExitOk && std::fflush(stdout) != 0)
         writeError = errno;
     if (result.exitCode != kExitOk && !result.error.isEmpty()) {
@@ -169,10 +169,22 @@ int readRtf(QByteArrayView input, const RtfTableOptions &options, const QString 
         return result.exitCode;
     }
     if (result.exitCode != kExitOk || writeError != 0) {
-        message(QStringLiteral("cannot write the table to standard output: %1")
-                    .arg(QString::fromLocal8Bit(std::strerror(writeError))));
+        message(QStringLiteral("cannot write the %1 to standard output: %2")
+                    .arg(QLatin1String(what), QString::fromLocal8Bit(std::strerror(writeError))));
         return kExitOutput;
     }
+    return kExitOk;
+}
+
+// --read-rtf: the table to standard output, its options to standard error.
+int readRtf(QByteArrayView input, const RtfTableOptions &options, const QString &name)
+{
+    int writeError = 0;
+    QString arguments;
+    const RtfTableResult result
+        = ReadRtfToDelimited(input, options, name, toStandardOutput(writeError), arguments);
+    if (const int status = endOfOutput(result, writeError, "table"); status != kExitOk)
+        return status;
     const QByteArray line = (arguments + QLatin1Char('\n')).toUtf8();
     std::fwrite(line.constData(), 1, static_cast<size_t>(line.size()), stderr);
     return kExitOk;
@@ -224,24 +236,10 @@ int convert(const RtfTableOptions &options, const QString &name)
     }
 
     int writeError = 0;
-    const RtfTableResult result = ConvertTableText(input, options, name, [&](QByteArrayView piece) {
-        const auto n = static_cast<size_t>(piece.size());
-        if (std::fwrite(piece.data(), 1, n, stdout) == n)
-            return true;
-        writeError = errno;
-        return false;
-    });
-    if (result.exitCode == kExitOk && std::fflush(stdout) != 0)
-        writeError = errno;
-    if (result.exitCode != kExitOk && !result.error.isEmpty()) {
-        message(result.error);
-        return result.exitCode;
-    }
-    if (result.exitCode != kExitOk || writeError != 0) {
-        message(QStringLiteral("cannot write the markup to standard output: %1")
-                    .arg(QString::fromLocal8Bit(std::strerror(writeError))));
-        return kExitOutput;
-    }
+    const RtfTableResult result
+        = ConvertTableText(input, options, name, toStandardOutput(writeError));
+    if (const int status = endOfOutput(result, writeError, "markup"); status != kExitOk)
+        return status;
     return kExitOk;
 }
 
