@@ -238,9 +238,7 @@ int convert(const RtfTableOptions &options, const QString &name)
     int writeError = 0;
     const RtfTableResult result
         = ConvertTableText(input, options, name, toStandardOutput(writeError));
-    if (const int status = endOfOutput(result, writeError, "markup"); status != kExitOk)
-        return status;
-    return kExitOk;
+    return endOfOutput(result, writeError, "markup");
 }
 
 } // namespace
