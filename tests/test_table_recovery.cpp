@@ -263,6 +263,29 @@ TEST(TableRecoveryWriter, EveryReadSeesOneWholeTable)
         QDir(dir.path()).entryList(QDir::Files), QStringList { QStringLiteral("t.recovery") });
 }
 
+// The memory asked for ahead of a snapshot is ready once Flush returns, and
+// the spare handed out then holds it: a snapshot taken into it needs no new
+// pages, so the input thread is not held by the kernel's page faults.
+TEST(TableRecoveryWriter, PreparedMemoryIsTheSpareAfterFlush)
+{
+    QTemporaryDir dir;
+    TRecoveryWriter writer(dir.filePath(QStringLiteral("t.recovery")));
+    const GridModel grid = namedGrid(10, 20000);
+    const TableSnapshotSize size = SnapshotSize(grid);
+    writer.Prepare(size);
+    writer.Flush();
+    EXPECT_FALSE(writer.Preparing());
+    TableSnapshot spare = writer.TakeSpare();
+    EXPECT_GE(spare.chars.size(), size.units);
+    EXPECT_GE(spare.lengths.size(), size.texts);
+    EXPECT_GE(spare.rowCells.size(), size.rows);
+    const char16_t *before = spare.chars.data();
+    SnapshotTable(spare, grid, std::vector<TCellAlignment>(10, caLeft | caMiddle), QPoint(1, 1),
+        QString(), false);
+    EXPECT_EQ(spare.chars.data(), before); // filled in place, not reallocated
+    EXPECT_EQ(spare.chars.size(), size.units);
+}
+
 // A write that fails (here: the file may not grow beyond a limit, as a full
 // disk would stop it, and which binds root too) leaves the last whole file.
 TEST(TableRecoveryWriter, AFailedWriteLeavesTheFileAsItWas)

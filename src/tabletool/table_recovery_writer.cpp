@@ -64,10 +64,16 @@ TableSnapshot TRecoveryWriter::TakeSpare()
     return std::exchange(m_spare, TableSnapshot());
 }
 
+bool TRecoveryWriter::Preparing() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_prepare.has_value() || m_preparing;
+}
+
 void TRecoveryWriter::Flush()
 {
     std::unique_lock lock(m_mutex);
-    m_idle.wait(lock, [this] { return !m_pending && !m_busy; });
+    m_idle.wait(lock, [this] { return !m_pending && !m_busy && !m_prepare; });
 }
 
 void TRecoveryWriter::Discard()
@@ -100,12 +106,14 @@ void TRecoveryWriter::run()
             m_prepare.reset();
             TableSnapshot spare = std::exchange(m_spare, TableSnapshot());
             m_busy = true;
+            m_preparing = true;
             lock.unlock();
             makeRoom(spare.rowCells, size.rows);
             makeRoom(spare.lengths, size.texts);
             makeRoom(spare.chars, size.units);
             lock.lock();
             m_busy = false;
+            m_preparing = false;
             m_spare = std::move(spare);
             m_idle.notify_all();
             continue;
@@ -160,7 +168,7 @@ TTableRecoveryKeeper::TTableRecoveryKeeper(std::unique_ptr<TRecoverySlot> slot,
 {
     m_timer->setSingleShot(true);
     m_timer->setInterval(kDelayMs);
-    connect(m_timer, &QTimer::timeout, this, &TTableRecoveryKeeper::takeSnapshot);
+    connect(m_timer, &QTimer::timeout, this, &TTableRecoveryKeeper::snapshotWhenReady);
 }
 
 TTableRecoveryKeeper::~TTableRecoveryKeeper()
@@ -183,7 +191,7 @@ void TTableRecoveryKeeper::Changed()
     // off for ever.
     if (m_timer->isActive())
         return;
-    m_timer->start();
+    m_timer->start(kDelayMs);
     if (m_size)
         m_writer->Prepare(m_size());
 }
@@ -199,6 +207,17 @@ void TTableRecoveryKeeper::Forget()
     m_timer->stop();
     m_writer->Discard();
     m_slot->RemoveFile();
+}
+
+void TTableRecoveryKeeper::snapshotWhenReady()
+{
+    // A table so large that its memory is not ready after the delay: taken
+    // now, the snapshot would fault in every page on the input thread.
+    if (m_writer->Preparing()) {
+        m_timer->start(kPrepareWaitMs);
+        return;
+    }
+    takeSnapshot();
 }
 
 void TTableRecoveryKeeper::takeSnapshot()

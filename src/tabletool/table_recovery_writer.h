@@ -41,7 +41,11 @@ public:
     // quarter to spare) for a snapshot of that size, on the writer's thread:
     // the kernel's first touch of a page can cost more than the copy into it.
     void Prepare(TableSnapshotSize size);
-    // Waits until everything handed in is written (or failed).
+    // Whether the memory asked for by Prepare is still being made ready: a
+    // snapshot taken now would go into new memory instead.
+    bool Preparing() const;
+    // Waits until everything handed in is written (or failed) and the memory
+    // asked for is ready.
     void Flush();
     // Drops a snapshot not yet begun and waits for one being written, so that
     // nothing writes the file after this returns (until the next Submit).
@@ -64,6 +68,7 @@ private:
     TableSnapshot m_spare;
     std::optional<TableSnapshotSize> m_prepare;
     bool m_busy = false;
+    bool m_preparing = false;
     bool m_stop = false;
     int m_writes = 0;
     QString m_error;
@@ -78,6 +83,8 @@ class TTableRecoveryKeeper : public QObject {
     Q_OBJECT
 public:
     static constexpr int kDelayMs = 500;
+    // How often a snapshot put off by memory not yet ready looks again.
+    static constexpr int kPrepareWaitMs = 50;
 
     // snapshot fills a snapshot of the table (SnapshotTable into it); size,
     // when given, tells its size (SnapshotSize) at the first change, so that
@@ -102,6 +109,7 @@ public:
 
 private:
     void takeSnapshot();
+    void snapshotWhenReady();
 
     std::unique_ptr<TRecoverySlot> m_slot;
     std::function<void(TableSnapshot &)> m_snapshot;
