@@ -140,6 +140,96 @@ TEST(GridModel, NotifiesShapeAndCellChanges)
     EXPECT_EQ(cells[0], std::make_pair(1, 0));
 }
 
+// A whole table traded with another store: counts, texts and widths go
+// across; each keeps its default width and its own handlers, and each hears
+// of its new shape once.
+TEST(GridModel, SwapCellsTradesTablesAndKeepsHandlers)
+{
+    GridModel shown(2, 3);
+    shown.SetDefaultColWidth(50);
+    shown.SetCell(0, 0, QStringLiteral("old"));
+    shown.SetCell(1, 2, QStringLiteral("x"));
+    GridModel opened(3, 1);
+    opened.SetCell(2, 0, QStringLiteral("東京"));
+    opened.SetColWidth(1, 99);
+    int shownShapes = 0;
+    shown.OnShapeChanged = [&] { ++shownShapes; };
+
+    shown.SwapCells(opened);
+    EXPECT_EQ(shownShapes, 1);
+    ASSERT_TRUE(shown.OnShapeChanged);
+    EXPECT_FALSE(opened.OnShapeChanged);
+    EXPECT_EQ(shown.ColCount(), 3);
+    EXPECT_EQ(shown.RowCount(), 1);
+    EXPECT_EQ(column(shown, 2), QStringLiteral("東京|"));
+    EXPECT_EQ(shown.ColWidth(1), 99);
+    EXPECT_EQ(shown.DefaultColWidth(), 50);
+    EXPECT_EQ(column(opened, 0), QStringLiteral("old|.|.|"));
+    EXPECT_EQ(opened.ColWidth(0), 50);
+    EXPECT_EQ(opened.DefaultColWidth(), GridModel::kDefaultColWidth);
+
+    // Writing goes on in both as usual, the row written last included.
+    shown.SetCell(0, 0, QStringLiteral("new"));
+    opened.SetCell(1, 1, QStringLiteral("y"));
+    shown.SwapCells(opened);
+    EXPECT_EQ(column(shown, 0), QStringLiteral("old|.|.|"));
+    EXPECT_EQ(column(shown, 1), QStringLiteral(".|y|x|"));
+    EXPECT_EQ(column(opened, 0), QStringLiteral("new|"));
+    shown.SwapCells(shown); // nothing to trade
+    EXPECT_EQ(column(shown, 1), QStringLiteral(".|y|x|"));
+}
+
+TEST(GridModel, SetRowCellsWritesAWholeRowOrNothing)
+{
+    GridModel g(3, 2);
+    g.SetCell(2, 1, QStringLiteral("gone"));
+    int shapes = 0;
+    g.OnShapeChanged = [&] { ++shapes; };
+    ASSERT_TRUE(g.SetRowCells(1, u"a東京", { 1, 1, 3 }));
+    EXPECT_EQ(shapes, 1);
+    EXPECT_EQ(g.Cell(0, 1), QStringLiteral("a"));
+    EXPECT_EQ(g.Cell(1, 1), QString());
+    EXPECT_EQ(g.Cell(2, 1), QStringLiteral("東京"));
+    // Fewer texts than columns empty the rest; trailing empty texts are not
+    // kept, as a written empty cell is not.
+    ASSERT_TRUE(g.SetRowCells(1, u"b", { 1, 1 }));
+    EXPECT_EQ(g.RowCells(1).size(), 1);
+    EXPECT_EQ(g.Cell(2, 1), QString());
+    ASSERT_TRUE(g.SetRowCells(0, u"", {}));
+    EXPECT_EQ(g.RowCells(0).size(), 0);
+
+    struct Bad {
+        const char *why;
+        int row;
+        std::u16string text;
+        std::vector<std::uint32_t> ends;
+    };
+    const Bad bad[] = {
+        { "row below the table", 2, u"x", { 1 } },
+        { "negative row", -1, u"x", { 1 } },
+        { "more texts than columns", 0, u"abcd", { 1, 2, 3, 4 } },
+        { "ends going back", 0, u"ab", { 2, 1 } },
+        { "ends short of the text", 0, u"abc", { 1, 2 } },
+        { "ends beyond the text", 0, u"ab", { 1, 3 } },
+    };
+    for (const Bad &b : bad) {
+        SCOPED_TRACE(b.why);
+        EXPECT_FALSE(g.SetRowCells(b.row, QStringView(b.text), b.ends));
+        EXPECT_EQ(column(g, 0), QStringLiteral(".|b|"));
+    }
+}
+
+TEST(GridModel, HeldBytesFollowTheTexts)
+{
+    GridModel g(4, 1000);
+    const qint64 empty = g.HeldBytes();
+    for (int r = 0; r < 1000; ++r)
+        g.SetRowCells(r, u"abcdefgh", { 2, 4, 6, 8 });
+    EXPECT_GE(g.HeldBytes() - empty, 1000 * (8 * 2 + 4 * 4));
+    g.ClearCells();
+    EXPECT_LT(g.HeldBytes(), 1000 * (8 * 2 + 4 * 4));
+}
+
 // The store against the plainest table there is: a vector of rows of
 // strings, with every operation's meaning written out longhand.
 class PlainTable {

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: MIT
 // Tables in files: each format written and read back whole, the format told
 // by the name or the content, and files that give no table.
+#include "delimited_text.h"
 #include "grid_text.h"
 #include "qt_printers.h"
 #include "table_file.h"
@@ -34,6 +35,8 @@ const TableCase kTables[] = {
     { "EmptyCellsAndColumns", { { "", "", "h" }, { "", "", "" }, { "", "", "z" } } },
     { "ControlWordsAndBraces", { { "\\b bold\\b0", "{group}" }, { "a\\", "\\'e9" } } },
     { "OneCell", { { "only" } } },
+    { "QuotedJapaneseAndByteOrderMark",
+        { { "東\"京\"", "\xEF\xBB\xBF先頭", "" }, { "改\n行", "", "末" } } },
 };
 
 GridModel gridOf(const TableCase &t)
@@ -124,6 +127,24 @@ TEST(TableFile, CsvWithByteOrderMarkAndRaggedRows)
         = ReadTableFile(QByteArrayView("\xEF\xBB\xBFh1,h2,h3\r\na\r\n"), QStringLiteral("t.csv"));
     EXPECT_EQ(gridText(t.cells), QStringLiteral("h1|h2|h3/a|.|."));
     EXPECT_EQ(widthsOf(t.cells), QStringLiteral("64,64,64"));
+}
+
+// The delimited files are what the clipboard's delimited text is, byte for
+// byte: a table saved and one copied read back alike everywhere.
+TEST(TableFile, DelimitedFilesAreTheClipboardsText)
+{
+    for (const TableCase &t : kTables) {
+        SCOPED_TRACE(t.name);
+        const GridModel g = gridOf(t);
+        TextRows rows(static_cast<size_t>(g.RowCount()));
+        for (int r = 0; r < g.RowCount(); ++r)
+            for (int c = 0; c < g.ColCount(); ++c)
+                rows[static_cast<size_t>(r)].push_back(g.Cell(c, r).toString());
+        EXPECT_EQ(WriteTableFile(g, TCellKindList(), TableFileFormat::Csv),
+            FormatDelimited(rows, ',').toUtf8());
+        EXPECT_EQ(WriteTableFile(g, TCellKindList(), TableFileFormat::Tsv),
+            FormatDelimited(rows, '\t').toUtf8());
+    }
 }
 
 struct BadFile {

@@ -155,6 +155,19 @@ TEST_F(FailedSave, WhenAnotherProgramChangedTheFile)
     EXPECT_EQ(read(path("mine.csv")), QByteArray("a,k\nnew,x\n"));
 }
 
+// A file removed by another program since it was opened holds nothing of
+// theirs to overwrite: 保存 writes it again.
+TEST_F(TableFileWindow, SaveWritesAFileRemovedSinceItWasOpened)
+{
+    write(path("t.csv"), "a,k\nb,x\n");
+    ASSERT_TRUE(window->openFile(path("t.csv")));
+    typeInto(0, 1, QStringLiteral("new"));
+    ASSERT_TRUE(QFile::remove(path("t.csv")));
+    EXPECT_TRUE(window->saveFile());
+    EXPECT_EQ(read(path("t.csv")), QByteArray("a,k\nnew,x\n"));
+    EXPECT_FALSE(window->isWindowModified());
+}
+
 TEST_F(FailedSave, WhenADirectoryIsInTheWay)
 {
     typeInto(0, 1, QStringLiteral("new"));

@@ -268,6 +268,44 @@ TEST_F(TableUndoTest, HistoryIsBoundedByTheMemoryItsStepsHold)
     EXPECT_FALSE(undo->Stack().canUndo());
 }
 
+// Whole tables put in (a file opened): each step holds the table it
+// replaced, counted against the memory limit like any other; undone and
+// redone, the tables come back exactly.
+TEST_F(TableUndoTest, ReplacedTablesCountAgainstTheMemoryLimit)
+{
+    fill(4, 3);
+    constexpr qint64 kLimit = qint64 { 1 } << 20;
+    undo->SetMemoryLimit(kLimit);
+    std::vector<QString> markups { markup() };
+    constexpr int kTables = 8;
+    for (int i = 0; i < kTables; ++i) {
+        // Some 400 KB of texts in each.
+        RtfTable t;
+        t.cells = GridModel(2, 2000);
+        const std::u16string row(100, char16_t(u'a' + i));
+        for (int r = 0; r < 2000; ++r)
+            t.cells.SetRowCells(r, QStringView(row), { 50, 100 });
+        t.cells.SetColWidth(1, 30 + i);
+        t.aligns = { caRight, caCenter };
+        undo->ReplaceTable(std::move(t), QStringLiteral("open"));
+        markups.push_back(markup());
+        EXPECT_LE(undo->HeldBytes(), kLimit) << i;
+    }
+    int undone = 0;
+    while (undo->Stack().canUndo()) {
+        const QString before = markup();
+        undo->Undo();
+        if (markup() != before)
+            ++undone;
+    }
+    EXPECT_GE(undone, 1);
+    EXPECT_LT(undone, kTables);
+    EXPECT_EQ(markup(), markups[kTables - undone]);
+    while (undo->Stack().canRedo())
+        undo->Redo();
+    EXPECT_EQ(markup(), markups.back());
+}
+
 // The real limit, with steps of some 50 MB each (a 24 MB text pasted over
 // another): the history holds at most 256 MiB of them, and not much less.
 TEST_F(TableUndoTest, DefaultMemoryLimitKeepsAQuarterGigabyteOfSteps)

@@ -524,8 +524,10 @@ bool TCREATE_TABLE::saveFileAs(const QString &path)
         return false;
     };
     // Another program's change since this table read or wrote the file is not
-    // overwritten unseen: the table goes elsewhere with 名前を付けて保存.
-    if (target == m_filePath && m_stamp.exists && stampOf(target) != m_stamp)
+    // overwritten unseen: the table goes elsewhere with 名前を付けて保存. A file
+    // removed since holds nothing of theirs to lose, and is written again.
+    const FileStamp now = stampOf(target);
+    if (target == m_filePath && m_stamp.exists && now.exists && now != m_stamp)
         return refuse(QStringLiteral("ほかのプログラムがファイルを変更しました。"
                                      "名前を付けて保存で別のファイルに保存してください。"));
     if (QFileInfo(target).isDir())

@@ -349,9 +349,76 @@ void GridModel::RemoveRowCells(int row)
 
 void GridModel::ClearCells()
 {
-    m_rows.clear();
+    std::vector<Row>().swap(m_rows); // the rows' handles go too
     m_lastWritten = SIZE_MAX;
     shapeChanged();
+}
+
+bool GridModel::SetRowCells(int row, QStringView text, const std::vector<std::uint32_t> &ends)
+{
+    if (row < 0 || row >= m_rowCount || ends.size() > static_cast<size_t>(m_colCount))
+        return false;
+    std::uint32_t last = 0;
+    for (const std::uint32_t end : ends) {
+        if (end < last)
+            return false;
+        last = end;
+    }
+    if (qsizetype(last) != text.size())
+        return false;
+    const auto r = static_cast<size_t>(row);
+    if (r == m_lastWritten)
+        m_lastWritten = SIZE_MAX;
+    if (r >= m_rows.size()) {
+        if (ends.empty())
+            return true;
+        // Whole rows are written one after another down the table: the
+        // handles of all of them at once, not grown and moved again and again.
+        if (m_rows.capacity() <= r)
+            m_rows.reserve(static_cast<size_t>(m_rowCount));
+        m_rows.resize(r + 1);
+    }
+    Row &cells = m_rows[r];
+    // Trailing empty texts are not kept, as SetCell keeps none.
+    size_t count = ends.size();
+    while (count > 0 && (count == 1 ? ends[0] == 0 : ends[count - 1] == ends[count - 2]))
+        --count;
+    cells.ends.assign(ends.begin(), ends.begin() + static_cast<std::ptrdiff_t>(count));
+    cells.ends.shrink_to_fit();
+    const auto *units = reinterpret_cast<const char16_t *>(text.utf16());
+    cells.chars.assign(units, units + (count == 0 ? 0 : ends[count - 1]));
+    cells.chars.shrink_to_fit();
+    shapeChanged();
+    return true;
+}
+
+void GridModel::SwapCells(GridModel &other)
+{
+    if (&other == this)
+        return;
+    std::swap(m_colCount, other.m_colCount);
+    std::swap(m_rowCount, other.m_rowCount);
+    m_colWidths.swap(other.m_colWidths);
+    m_rows.swap(other.m_rows);
+    // The room kept for the row written last belongs to the other store now;
+    // it is given back there, so that neither keeps spare room unknowingly.
+    if (m_lastWritten < other.m_rows.size())
+        other.m_rows[m_lastWritten].shrink();
+    if (other.m_lastWritten < m_rows.size())
+        m_rows[other.m_lastWritten].shrink();
+    m_lastWritten = other.m_lastWritten = SIZE_MAX;
+    shapeChanged();
+    other.shapeChanged();
+}
+
+qint64 GridModel::HeldBytes() const
+{
+    qint64 n
+        = qint64(m_colWidths.capacity() * sizeof(int)) + qint64(m_rows.capacity() * sizeof(Row));
+    for (const Row &r : m_rows)
+        n += qint64(
+            r.chars.capacity() * sizeof(char16_t) + r.ends.capacity() * sizeof(std::uint32_t));
+    return n;
 }
 
 void GridModel::shapeChanged()

@@ -101,6 +101,16 @@ public:
     // throws std::bad_alloc, as running out of memory would.
     bool SetCell(int col, int row, QStringView text);
 
+    // Writes a whole row at once, as the store holds it: text is the row's
+    // texts one after another and ends[c] is one past text c's last unit, for
+    // the first ends.size() columns (the rest of the row is emptied). The row
+    // is allocated to fit, with no room to spare: a table read row by row
+    // from a file costs two allocations a row. Refused (false, nothing
+    // written) outside the counts, with more ends than columns, or with ends
+    // that go back or do not end at text's end. Raises OnShapeChanged, as a
+    // bulk move does. Meant for filling a table row by row: the first row
+    // written beyond those held makes room for the handles of all rows.
+    bool SetRowCells(int row, QStringView text, const std::vector<std::uint32_t> &ends);
     // Column widths in pixels; a column beyond the count reads the default.
     int DefaultColWidth() const { return m_defaultColWidth; }
     // Gives every column the new default, as the grid's DefaultColWidth does.
@@ -127,6 +137,13 @@ public:
     void InsertColumnCells(int col, const CellColumn &texts);
     // Empties every cell, keeping the shape.
     void ClearCells();
+    // Exchanges the counts, the texts and the column widths with another
+    // store, without copying a text: a whole table put in and taken out again
+    // (opening a file, and undoing that). Each store keeps its own default
+    // width and its own handlers, and raises OnShapeChanged once.
+    void SwapCells(GridModel &other);
+    // The bytes the texts and widths take, as allocated (spare room included).
+    qint64 HeldBytes() const;
 
     // Raised after a change of the shape or of the widths, and after a bulk move
     // (col/row are then -1), or after one cell changed.

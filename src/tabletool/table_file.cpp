@@ -7,6 +7,7 @@
 
 #include <QFileInfo>
 #include <algorithm>
+#include <string>
 
 ETableFileError::ETableFileError(const QString &message)
     : std::runtime_error(message.toStdString())
@@ -57,38 +58,115 @@ RtfTable ReadTableFile(QByteArrayView bytes, const QString &fileName, TableFileF
         }
     }
     const DelimitedFormat delimited { kind == TableFileFormat::Tsv ? '\t' : ',', true };
-    TextRows rows;
+    const QString name = QFileInfo(fileName).fileName();
+    QByteArrayView text;
     DelimitedTextError error;
-    if (!ParseDelimitedUtf8(bytes, delimited, rows, error))
-        throw ETableFileError(QStringLiteral("%1:%2: %3")
-                                  .arg(QFileInfo(fileName).fileName())
-                                  .arg(error.line)
-                                  .arg(error.message));
-    if (rows.empty())
-        throw ETableFileError(QStringLiteral("%1: the file holds no table (not even a heading row)")
-                                  .arg(QFileInfo(fileName).fileName()));
+    auto refuse = [&name, &error] {
+        return ETableFileError(
+            QStringLiteral("%1:%2: %3").arg(name).arg(error.line).arg(error.message));
+    };
+    if (!CheckUtf8Text(bytes, text, error))
+        throw refuse();
+
+    // The shape first, from a reading that keeps nothing; then the fields go
+    // straight into the table's rows, with no string per cell on the way.
+    qsizetype rows = 0;
     size_t cols = 1;
-    for (const std::vector<QString> &row : rows)
-        cols = std::max(cols, row.size());
-    if (cols > static_cast<size_t>(RtfReadLimits::kMaxColumns)
-        || rows.size() > static_cast<size_t>(RtfReadLimits::kMaxRows))
+    if (!ForEachDelimitedField(
+            text, delimited,
+            [&cols](QByteArrayView, size_t column) { cols = std::max(cols, column + 1); },
+            [&rows] { ++rows; }, error))
+        throw refuse();
+    if (rows == 0)
+        throw ETableFileError(
+            QStringLiteral("%1: the file holds no table (not even a heading row)").arg(name));
+    if (cols > static_cast<size_t>(RtfReadLimits::kMaxColumns) || rows > RtfReadLimits::kMaxRows)
         throw ETableFileError(
             QStringLiteral("%1: the table has %2 columns and %3 rows, more than the grid holds "
                            "(65,536 columns, 1,048,576 rows)")
-                .arg(QFileInfo(fileName).fileName())
+                .arg(name)
                 .arg(cols)
-                .arg(rows.size()));
+                .arg(rows));
     RtfTable table;
     table.cells.SetColCount(static_cast<int>(cols));
-    table.cells.SetRowCount(static_cast<int>(rows.size()));
-    for (size_t r = 0; r < rows.size(); ++r) {
-        for (size_t c = 0; c < rows[r].size(); ++c)
-            table.cells.SetCell(static_cast<int>(c), static_cast<int>(r), rows[r][c]);
-        rows[r] = {}; // the texts are in the grid now
-    }
+    table.cells.SetRowCount(static_cast<int>(rows));
+    int row = 0;
+    std::u16string units; // the record's texts one after another
+    std::vector<std::uint32_t> ends;
+    if (!ForEachDelimitedField(
+            text, delimited,
+            [&](QByteArrayView field, size_t) {
+                // Most fields are ASCII: widened in place, not decoded into
+                // a string of their own.
+                const size_t at = units.size();
+                units.resize(at + static_cast<size_t>(field.size()));
+                bool ascii = true;
+                for (qsizetype i = 0; i < field.size() && ascii; ++i) {
+                    const auto b = static_cast<unsigned char>(field[i]);
+                    ascii = b < 0x80;
+                    units[at + static_cast<size_t>(i)] = b;
+                }
+                if (!ascii) {
+                    units.resize(at);
+                    const QString decoded = QString::fromUtf8(field);
+                    units.append(reinterpret_cast<const char16_t *>(decoded.utf16()),
+                        static_cast<size_t>(decoded.size()));
+                }
+                ends.push_back(static_cast<std::uint32_t>(units.size()));
+            },
+            [&] {
+                table.cells.SetRowCells(row++, QStringView(units), ends);
+                units.clear();
+                ends.clear();
+            },
+            error))
+        throw refuse();
     table.aligns.assign(cols, caLeft);
     return table;
 }
+
+namespace {
+
+// One field as FormatDelimited writes it, straight into UTF-8.
+void appendField(QByteArray &out, QStringView f, char16_t separator)
+{
+    bool quote = !f.isEmpty() && f.front() == u'\xFEFF';
+    bool ascii = true;
+    for (const QChar ch : f) {
+        const char16_t c = ch.unicode();
+        quote = quote || c == separator || c == u'"' || c == u'\n' || c == u'\r';
+        ascii = ascii && c < 0x80;
+    }
+    if (quote)
+        out += '"';
+    if (ascii) {
+        const qsizetype at = out.size();
+        out.resize(at + f.size());
+        char *p = out.data() + at;
+        for (const QChar ch : f) {
+            *p++ = static_cast<char>(ch.unicode());
+            if (quote && ch == u'"') {
+                // A quote inside a quoted field is doubled.
+                const qsizetype written = p - out.data();
+                out.resize(out.size() + 1);
+                p = out.data() + written;
+                *p++ = '"';
+            }
+        }
+    } else if (!quote) {
+        out += f.toUtf8();
+    } else {
+        for (const char b : f.toUtf8()) {
+            out += b;
+            if (b == '"')
+                out += b;
+        }
+    }
+    if (quote)
+        out += '"';
+}
+
+} // namespace
 
 QByteArray WriteTableFile(
     const GridModel &cells, const TCellKindList &kinds, TableFileFormat format)
@@ -97,14 +175,21 @@ QByteArray WriteTableFile(
         const QString markup = BuildRtfTableMarkup(cells, kinds, { true, true });
         return QByteArray(kOwnRtfDocumentHead) + markup.toLatin1() + kOwnRtfDocumentTail;
     }
+    const char16_t separator = format == TableFileFormat::Tsv ? u'\t' : u',';
     QByteArray out;
-    TextRows row(1);
+    qsizetype units = 0;
+    for (int r = 0; r < cells.RowCount(); ++r)
+        units += cells.RowCells(r).Text().size();
+    out.reserve(units + qsizetype(cells.RowCount()) * cells.ColCount() + 64);
     for (int r = 0; r < cells.RowCount(); ++r) {
-        std::vector<QString> &fields = row.front();
-        fields.clear();
-        for (int c = 0; c < cells.ColCount(); ++c)
-            fields.push_back(cells.Cell(c, r).toString());
-        out += FormatDelimited(row, format == TableFileFormat::Tsv ? '\t' : ',').toUtf8();
+        const GridModel::RowView row = cells.RowCells(r);
+        for (int c = 0; c < cells.ColCount(); ++c) {
+            if (c > 0)
+                out += char(separator);
+            if (c < row.size())
+                appendField(out, row[c], separator);
+        }
+        out += '\n';
     }
     return out;
 }

@@ -490,22 +490,22 @@ public:
     ReplaceTableStep(const TTableUndoTarget &target, RtfTable table, const QString &text)
         : TableStep(target)
         , m_table(std::move(table))
-        , m_before(cells())
         , m_aligns(kinds(), 0, std::max(cells().ColCount(), m_table.cells.ColCount()) - 1)
     {
-        // A copy that only keeps texts: nothing may hear of its changes.
-        m_before.OnShapeChanged = nullptr;
-        m_before.OnCellChanged = nullptr;
+        // Only keeps texts: nothing may hear of its changes.
+        m_table.cells.OnShapeChanged = nullptr;
+        m_table.cells.OnCellChanged = nullptr;
         setText(text);
     }
+
+    // The table not shown: the opened one before the step is done, the one it
+    // replaced after.
+    qint64 heldBytes() const override { return m_held; }
 
 protected:
     void apply() override
     {
         const int cols = m_table.cells.ColCount();
-        cells().ClearCells();
-        cells().SetColCount(cols);
-        cells().SetRowCount(m_table.cells.RowCount());
         // Columns the table says nothing of take the grid's default alignment.
         for (int c = 0; c < cols; ++c) {
             const TCellAlignment old = kinds().CellAlignOf(c);
@@ -517,27 +517,27 @@ protected:
             if (align != old)
                 kinds().GetCellKind(c)->SetCellAlign(align);
         }
-        PlaceRtfTable(cells(), kinds(), 0, m_table);
+        // The tables trade places: a large file opens, and is undone, without
+        // a text being copied, and the step holds one table, not two.
+        cells().SwapCells(m_table.cells);
+        m_held = m_table.cells.HeldBytes();
     }
     void revert() override
     {
-        cells().ClearCells();
-        cells().SetColCount(m_before.ColCount());
-        cells().SetRowCount(m_before.RowCount());
-        for (int r = 0; r < m_before.RowCount(); ++r) {
-            const GridModel::RowView row = m_before.RowCells(r);
-            for (qsizetype c = 0; c < row.size(); ++c)
-                cells().SetCell(static_cast<int>(c), r, row[c]);
-        }
-        for (int c = 0; c < m_before.ColCount(); ++c)
-            cells().SetColWidth(c, m_before.ColWidth(c));
+        cells().SwapCells(m_table.cells);
+        m_held = m_table.cells.HeldBytes();
         m_aligns.restore(kinds());
+    }
+    void release() override
+    {
+        m_table.cells = GridModel(1, 1);
+        m_held = 0;
     }
 
 private:
     RtfTable m_table;
-    GridModel m_before;
     Alignments m_aligns;
+    qint64 m_held = 0;
 };
 
 } // namespace
