@@ -5,11 +5,14 @@
 // found there compared with the grid it came from. The markup without escapes
 // copies the cell texts as they are, so its document is written in the code
 // page it was made for (Shift-JIS, declared by \ansicpg932); the escaped
-// markup is plain ASCII and needs no code page.
+// markup is plain ASCII and needs no code page. The document 保存 writes
+// (ASCII escapes and a row definition per row) goes the same way, and its
+// body cells keep their columns' alignments.
 #include "cell_kind.h"
 #include "grid_model.h"
 #include "qt_printers.h"
 #include "rtf_table_markup.h"
+#include "table_file.h"
 
 #include <QDir>
 #include <QFile>
@@ -36,7 +39,11 @@ const std::vector<QStringList> kRows = {
     { QStringLiteral("能力"), QStringLiteral("x."), QStringLiteral("予定") },
 };
 
-QString markupOf(const RtfMarkupModes &modes)
+// The body cells' alignment of each column, as LibreOffice writes it on the
+// cells' paragraphs (the last column is left, which it may leave unsaid).
+const QStringList kBodyAligns = { QStringLiteral("right"), QStringLiteral("center"), QString() };
+
+GridModel tableCells()
 {
     GridModel cells(static_cast<int>(kWidths.size()), static_cast<int>(kRows.size()));
     for (size_t c = 0; c < kWidths.size(); ++c)
@@ -44,9 +51,20 @@ QString markupOf(const RtfMarkupModes &modes)
     for (size_t r = 0; r < kRows.size(); ++r)
         for (qsizetype c = 0; c < kRows[r].size(); ++c)
             cells.SetCell(static_cast<int>(c), static_cast<int>(r), kRows[r][c]);
-    TCellKindList kinds;
+    return cells;
+}
+
+void setKinds(TCellKindList &kinds)
+{
     kinds.GetCellKind(0)->SetCellAlign(caRight);
-    return BuildRtfTableMarkup(cells, kinds, modes);
+    kinds.GetCellKind(1)->SetCellAlign(caCenter);
+}
+
+QString markupOf(const RtfMarkupModes &modes)
+{
+    TCellKindList kinds;
+    setKinds(kinds);
+    return BuildRtfTableMarkup(tableCells(), kinds, modes);
 }
 
 QByteArray toCp932(const QString &text)
@@ -68,8 +86,20 @@ QByteArray toCp932(const QString &text)
     return out;
 }
 
-QByteArray documentOf(const RtfMarkupModes &modes)
+struct ReaderCase {
+    const char *name;
+    RtfMarkupModes modes;
+    bool savedDocument = false; // the whole document 保存 writes
+};
+
+QByteArray documentOf(const ReaderCase &c)
 {
+    if (c.savedDocument) {
+        TCellKindList kinds;
+        setKinds(kinds);
+        return WriteTableFile(tableCells(), kinds, TableFileFormat::Rtf);
+    }
+    const RtfMarkupModes &modes = c.modes;
     const QString markup = markupOf(modes);
     if (modes.unicodeEscapes)
         return "{\\rtf1\\ansi " + markup.toLatin1() + "}";
@@ -82,6 +112,7 @@ QByteArray documentOf(const RtfMarkupModes &modes)
 struct HtmlTable {
     std::vector<int> widths;
     std::vector<QStringList> rows;
+    std::vector<QStringList> aligns; // each cell's paragraph alignment, or empty
 };
 
 HtmlTable firstTable(const QString &html)
@@ -97,13 +128,19 @@ HtmlTable firstTable(const QString &html)
         t.widths.push_back(m.captured(1).toInt());
     static const QRegularExpression cell(QStringLiteral("<t[dh][^>]*>(.*?)</t[dh]>"),
         QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression align(QStringLiteral("<p[^>]* align=\"(\\w+)\""));
     static const QRegularExpression tag(QStringLiteral("<[^>]*>|\\s+"));
     const QStringList rows = table.split(QLatin1String("<tr"));
     for (qsizetype i = 1; i < rows.size(); ++i) {
-        QStringList texts;
-        for (const QRegularExpressionMatch &m : cell.globalMatch(rows[i]))
+        QStringList texts, aligns;
+        for (const QRegularExpressionMatch &m : cell.globalMatch(rows[i])) {
+            const QRegularExpressionMatch a = align.match(m.captured(1));
+            aligns << (a.hasMatch() && a.captured(1) != QLatin1String("left") ? a.captured(1)
+                                                                              : QString());
             texts << m.captured(1).remove(tag).replace(QLatin1String("&amp;"), QLatin1String("&"));
+        }
         t.rows.push_back(texts);
+        t.aligns.push_back(aligns);
     }
     return t;
 }
@@ -116,16 +153,12 @@ QString joined(const std::vector<QStringList> &rows)
     return out.join(QLatin1Char('/'));
 }
 
-struct ReaderCase {
-    const char *name;
-    RtfMarkupModes modes;
-};
-
 const ReaderCase kCases[] = {
     { "Default", { false, false } },
     { "StandardRows", { false, true } },
     { "UnicodeEscapes", { true, false } },
     { "Both", { true, true } },
+    { "SavedDocument", {}, true },
 };
 
 class RtfReaders : public testing::TestWithParam<ReaderCase> {
@@ -144,7 +177,7 @@ public:
             dir()->filePath(QStringLiteral("html")) };
         for (const ReaderCase &c : kCases) {
             QFile f(dir()->filePath(QLatin1String(c.name) + QLatin1String(".rtf")));
-            if (!f.open(QIODevice::WriteOnly) || f.write(documentOf(c.modes)) < 0)
+            if (!f.open(QIODevice::WriteOnly) || f.write(documentOf(c)) < 0)
                 return;
             args << f.fileName();
         }
@@ -186,6 +219,9 @@ TEST_P(RtfReaders, LibreOfficeReadsRowsColumnsWidthsAndText)
     const HtmlTable t = firstTable(QString::fromUtf8(html.readAll()));
     EXPECT_EQ(t.widths, kWidths);
     EXPECT_EQ(joined(t.rows), joined(kRows));
+    ASSERT_EQ(t.aligns.size(), kRows.size());
+    for (size_t r = 1; r < t.aligns.size(); ++r)
+        EXPECT_EQ(t.aligns[r], kBodyAligns) << "row " << r;
 }
 
 // pandoc reads UTF-8 documents only, so only the escaped markup; it starts a
@@ -205,7 +241,7 @@ TEST(RtfReadersPandoc, ReadsTheEscapedTextAndTheDefinedRows)
             { QStringLiteral("-f"), QStringLiteral("rtf"), QStringLiteral("-t"),
                 QStringLiteral("html") });
         ASSERT_TRUE(p.waitForStarted());
-        p.write(documentOf(RtfMarkupModes { true, standardRows }));
+        p.write(documentOf(ReaderCase { "", RtfMarkupModes { true, standardRows } }));
         p.closeWriteChannel();
         ASSERT_TRUE(p.waitForFinished(60000));
         const HtmlTable t = firstTable(QString::fromUtf8(p.readAllStandardOutput()));
