@@ -209,6 +209,43 @@ TEST_F(RecoveryX11, TwoWindowsKeepTheirTablesApart)
     EXPECT_EQ(back, markups);
 }
 
+// A table saved with Ctrl+S and left unchanged: 終了, and the next start
+// opens its file again, as the file now is (changed by another program in
+// between), named in the title.
+TEST_F(RecoveryX11, ASavedTableOpensItsFileAgainAtTheNextStart)
+{
+    const QString file = home.filePath(QStringLiteral("kept.csv"));
+    auto write = [&file](const QByteArray &bytes) {
+        QFile f(file);
+        return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+    };
+    auto read = [&file] {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    ASSERT_TRUE(write("名前,値\nりんご,1\n"));
+    start(env, { file });
+    click(cell(1, 1));
+    typeText(QStringLiteral("2"));
+    ASSERT_TRUE(x11::xdotool({ QStringLiteral("key"), QStringLiteral("ctrl+s") }));
+    ASSERT_TRUE(x11::waitUntil([&] { return read() == "名前,値\nりんご,2\n"; }))
+        << read().toStdString();
+    quit();
+
+    ASSERT_TRUE(write("名前,値\nみかん,3\n"));
+    start(env);
+    ASSERT_TRUE(x11::waitUntil([] {
+        return !x11::output(QStringLiteral("xdotool"),
+            { QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                QStringLiteral("kept.csv") })
+                    .trimmed()
+                    .isEmpty();
+    }));
+    const QString markup = build();
+    EXPECT_TRUE(markup.contains(QStringLiteral("みかん\\cell"))) << markup.toStdString();
+    quit();
+}
+
 class CleanEndX11 : public x11::TableWindow { };
 
 TEST_F(CleanEndX11, AnUnchangedTableLeavesNothing)

@@ -450,6 +450,10 @@ void TCREATE_TABLE::showFileState()
                                   : name + QStringLiteral("[*] - テーブル作成"));
     setWindowFilePath(m_filePath);
     setWindowModified(isModified());
+    // The file and whether the table is its content are kept for after a
+    // crash too, so a save is a change to them.
+    if (OnTableChanged)
+        OnTableChanged();
 }
 
 TCREATE_TABLE::FileStamp TCREATE_TABLE::stampOf(const QString &path)

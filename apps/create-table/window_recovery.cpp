@@ -61,10 +61,16 @@ void TWindowRecovery::Finish()
     if (!m_keeper)
         return;
     m_window->OnTableChanged = nullptr;
-    if (!m_window->isModified() || SnapshotSize(m_window->CBG1->Model()).units == 0)
-        m_keeper->Forget();
-    else
+    // Kept: unsaved typing, and a table that is its file's content, which the
+    // next start opens again. A table nobody typed into, or emptied and
+    // belonging to no file, has nothing to bring back.
+    const bool unsaved = m_window->isModified()
+        && (SnapshotSize(m_window->CBG1->Model()).units > 0 || !m_window->filePath().isEmpty());
+    const bool reopen = !m_window->isModified() && !m_window->filePath().isEmpty();
+    if (unsaved || reopen)
         m_keeper->WriteNow();
+    else
+        m_keeper->Forget();
     m_keeper.reset();
 }
 

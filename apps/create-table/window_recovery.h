@@ -15,10 +15,12 @@ class TTableRecoveryKeeper;
 // change and from another thread, so whatever ends the program (a crash or
 // kill -9 included) the next start finds the table as it was then.
 //
-// Only a clean ending removes the file, and only when nothing would be lost:
-// the table is unchanged since it was opened, saved or started, or it has
-// no text at all. Otherwise the file is brought up to date and stays, and the
-// next start brings the table back. Must be destroyed before its window.
+// Only a clean ending removes the file, and only when there is nothing to
+// bring back: the table belongs to no file and is unchanged since the start,
+// or it has no text at all. Otherwise (unsaved typing, or a table that is its
+// file's content) the file is brought up to date and stays, and the next
+// start brings the table back, or opens its file again. Must be destroyed
+// before its window.
 class TWindowRecovery : public QObject {
 public:
     TWindowRecovery(TCREATE_TABLE *window, std::unique_ptr<TRecoverySlot> slot);
