@@ -19,6 +19,28 @@ quint64 cellKey(int col, int row)
     return (quint64(quint32(row)) << 32) | quint32(col);
 }
 
+// A window title as the window shows it: the place of the modified mark
+// ("[*]") holds nothing, and "[*][*]" stands for a plain "[*]".
+QString shownTitle(const QString &title)
+{
+    static const QString mark = QStringLiteral("[*]");
+    QString shown;
+    shown.reserve(title.size());
+    for (qsizetype i = 0; i < title.size();) {
+        if (QStringView(title).mid(i).startsWith(mark)) {
+            if (QStringView(title).mid(i + mark.size()).startsWith(mark)) {
+                shown += mark;
+                i += 2 * mark.size();
+            } else {
+                i += mark.size();
+            }
+        } else {
+            shown += title.at(i++);
+        }
+    }
+    return shown;
+}
+
 void installFactory()
 {
     QAccessible::installFactory(&TComboGridAccessible::Factory);
@@ -54,9 +76,10 @@ TComboGridAccessible::TComboGridAccessible(TComboGrid *grid)
     // The signals can still come while the grid is being destroyed (the focus
     // leaves it from QWidget's destructor), when it is no longer a TComboGrid:
     // nothing is announced then.
-    // One focus event per move: a move while editing ends with the editor
-    // taking the focus, which Qt announces itself, so the cell is announced
-    // only where the grid still has the focus once the move is done.
+    // One focus event per move: a move while editing keeps the focus on the
+    // editor, which the grid announces anew for the new cell once this has
+    // described it, so the cell is announced only where the grid itself has
+    // the focus once the move is done.
     m_connections << QObject::connect(
         grid, &TStringGrid::currentCellChanged, grid, [this](int, int) {
             if (!isGrid())
@@ -133,7 +156,7 @@ QString TComboGridAccessible::text(QAccessible::Text t) const
 {
     QString s = QAccessibleWidget::text(t);
     if (t == QAccessible::Name && s.isEmpty()) {
-        s = widget()->window()->windowTitle();
+        s = shownTitle(widget()->window()->windowTitle());
         if (s.isEmpty())
             s = widget()->objectName();
     }

@@ -11,6 +11,7 @@
 #include <QMouseEvent>
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 TInplaceEdit::TInplaceEdit(TStringGrid *grid)
     : QLineEdit(grid->viewport())
@@ -208,15 +209,33 @@ void TInplaceEdit::keyUp(QKeyEvent *e)
     QLineEdit::keyReleaseEvent(e);
 }
 
+void TInplaceEdit::LeaveCell()
+{
+    if (m_leftCell || !hasFocus())
+        return;
+    m_leftCell = true;
+    WMKillFocus();
+}
+
+void TInplaceEdit::EnterCell()
+{
+    if (!std::exchange(m_leftCell, false))
+        return;
+    WMSetFocus();
+}
+
 void TInplaceEdit::focusInEvent(QFocusEvent *e)
 {
+    m_leftCell = false;
     QLineEdit::focusInEvent(e);
     WMSetFocus();
 }
 
 void TInplaceEdit::focusOutEvent(QFocusEvent *e)
 {
-    WMKillFocus();
+    // The edit already ended where the editor left its cell with the focus.
+    if (!std::exchange(m_leftCell, false))
+        WMKillFocus();
     QLineEdit::focusOutEvent(e);
 }
 
