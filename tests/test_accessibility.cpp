@@ -451,6 +451,70 @@ TEST_F(AccessibilityTest, TheEditorSpeaksForItsCell)
     }
 }
 
+// The editor is part of the table, labelled by its column's heading, and a
+// reader reads and writes its text through it as through Qt's line edit.
+TEST_F(AccessibilityTest, TheEditorIsPartOfTheTable)
+{
+    grid->SetOptions(grid->Options() | goAlwaysShowEditor);
+    grid->FocusCell(kNumber, 2, true);
+    focusGrid();
+    QLineEdit *editor = grid->InplaceEditor();
+    ASSERT_TRUE(editor && editor->isVisible());
+    QAccessibleInterface *e = QAccessible::queryAccessibleInterface(editor);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->role(), QAccessible::EditableText);
+    EXPECT_EQ(e->parent(), iface);
+    EXPECT_EQ(iface->childCount(), kColumns * 6 + 1);
+    EXPECT_EQ(iface->indexOfChild(e), kColumns * 6);
+    EXPECT_EQ(iface->child(kColumns * 6), e);
+    const auto labels = e->relations(QAccessible::Label);
+    ASSERT_EQ(labels.size(), 1);
+    EXPECT_EQ(labels[0].first, cell(kNumber, 0));
+    EXPECT_EQ(labels[0].second, QAccessible::Label);
+    EXPECT_TRUE(e->state().editable);
+    EXPECT_TRUE(e->state().focused);
+
+    QAccessibleTextInterface *text = e->textInterface();
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->characterCount(), 3);
+    EXPECT_EQ(text->text(0, 3), QStringLiteral("abc"));
+    int start = -1, end = -1;
+    EXPECT_EQ(
+        text->textAtOffset(1, QAccessible::WordBoundary, &start, &end), QStringLiteral("abc"));
+    text->setSelection(0, 1, 3);
+    EXPECT_EQ(editor->selectedText(), QStringLiteral("bc"));
+    ASSERT_EQ(text->selectionCount(), 1);
+    text->selection(0, &start, &end);
+    EXPECT_EQ(std::pair(start, end), std::pair(1, 3));
+    text->removeSelection(0);
+    EXPECT_EQ(text->selectionCount(), 0);
+    text->setCursorPosition(2);
+    EXPECT_EQ(text->cursorPosition(), 2);
+    // A character's rectangle lies on the editor, and its middle is back at
+    // the character's offset.
+    const QRect second = text->characterRect(1);
+    EXPECT_TRUE(QRect(editor->mapToGlobal(QPoint(0, 0)), editor->size()).contains(second))
+        << second.x() << "," << second.y() << " " << second.width() << "x" << second.height();
+    EXPECT_EQ(text->offsetAtPoint(second.topLeft() + QPoint(1, second.height() / 2)), 1);
+    EXPECT_EQ(text->characterRect(3), QRect());
+
+    QAccessibleEditableTextInterface *edit = e->editableTextInterface();
+    ASSERT_NE(edit, nullptr);
+    edit->insertText(3, QStringLiteral("de"));
+    EXPECT_EQ(grid->Cells(kNumber, 2), QStringLiteral("abcde"));
+    edit->deleteText(0, 1);
+    EXPECT_EQ(grid->Cells(kNumber, 2), QStringLiteral("bcde"));
+    edit->replaceText(1, 3, QStringLiteral("X"));
+    EXPECT_EQ(grid->Cells(kNumber, 2), QStringLiteral("bXe"));
+    e->setText(QAccessible::Value, QStringLiteral("9"));
+    EXPECT_EQ(grid->Cells(kNumber, 2), QStringLiteral("9"));
+
+    // Closed, it is no child of the table any more.
+    grid->HideEditor();
+    EXPECT_EQ(iface->childCount(), kColumns * 6);
+    EXPECT_EQ(iface->indexOfChild(e), -1);
+}
+
 // A window class of a program's own, as forms are.
 class FormWindow : public QWidget {
     Q_OBJECT

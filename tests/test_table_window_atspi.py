@@ -6,10 +6,11 @@ arrow keys.
 Runs as test_accessibility_atspi.py does (a private session bus, an X server,
 the screen reader flag set as a screen reader sets it). Gives two columns a
 heading through the heading dialog and some cells a text, all by keys sent
-through the X server; then moves with the arrows and reads, for each move, the
-object that took the focus: the in-place editor, named by the cell's text and
-described by its column's heading and its row. Also reads the window's role,
-the table's name and a column's header object. Exit status 77 (a skip) where
+through the X server; then moves with the arrows and reads every focus event:
+one per move, from the in-place editor, a child of the table, named by and
+holding the cell's text (nothing for an empty cell), described by its column's heading and
+its row and labelled by the heading cell. Also reads the window's role, the
+table's name and a column's header object. Exit status 77 (a skip) where
 the accessibility bus or the registry does not answer; every wait has a
 deadline.
 """
@@ -99,8 +100,15 @@ def check(program):
             return
         source = event.source
         parent = source.parent
+        labels = [relation.getTarget(i).name for relation in source.getRelationSet()
+                  if relation.getRelationType() == pyatspi.RELATION_LABELLED_BY
+                  for i in range(relation.getNTargets())]
+        try:
+            shown = source.queryText().getText(0, -1)
+        except NotImplementedError:
+            shown = None
         events.append((source.getRoleName(), source.name, source.description,
-                       parent.getRoleName() if parent else ""))
+                       parent.getRoleName() if parent else "", labels, shown))
 
     pyatspi.Registry.registerEventListener(on_focus, "object:state-changed:focused")
 
@@ -150,7 +158,9 @@ def check(program):
          lambda: True if cells.getAccessibleAt(2, 1).name == "b2" and
          cells.getAccessibleAt(1, 0).name == "a1" else None)
 
-    # From (0, 2): each move, and the one object that takes the focus for it.
+    # From (0, 2): each move, and the one object that takes the focus for it:
+    # the editor, in the table, named by the cell's text, described by its
+    # column's heading and its row, and labelled by the heading cell.
     # Every focus event is kept; after the expected one has come, a call into
     # the program (answered only after the events it sent before) marks where
     # the move's events end, so an extra one shows in its own move or the next.
@@ -160,9 +170,9 @@ def check(program):
              ("Up", "b2", HEADINGS[1], "2")]
 
     def reads(event, text, heading, row):
-        role, name, description, _ = event
-        return role == "text" and name == text and heading in description \
-            and f"row {row}" in description
+        role, name, description, parent, labels, shown = event
+        return role == "text" and name == text and shown == text and heading in description \
+            and f"row {row}" in description and parent == "table" and heading in labels
 
     def settle():
         cells.getAccessibleAt(0, 0)

@@ -3,6 +3,7 @@
 #include "combo_grid_accessible.h"
 
 #include "combo_grid.h"
+#include "combo_inplace_edit_accessible.h"
 #include "faces.h"
 #include "inplace_edit.h"
 
@@ -58,6 +59,13 @@ QAccessibleInterface *TComboGridAccessible::Factory(const QString &className, QO
     if (className == QLatin1String("TComboGrid")) {
         auto *grid = qobject_cast<TComboGrid *>(object);
         return grid ? new TComboGridAccessible(grid) : nullptr;
+    }
+    // The grid's editor, asked for before Qt's line edit is made for it.
+    if (className == QLatin1String("TInplaceEdit")) {
+        auto *editor = qobject_cast<TInplaceEdit *>(object);
+        return editor && qobject_cast<TComboGrid *>(editor->Grid())
+            ? new TInplaceEditAccessible(editor)
+            : nullptr;
     }
     // A plain top-level window that holds a grid is a frame, as a main window
     // is; Qt makes any other QWidget a filler. Asked once per object, for its
@@ -244,7 +252,7 @@ int TComboGridAccessible::rowCount() const
     return Grid()->RowCount();
 }
 
-int TComboGridAccessible::childCount() const
+int TComboGridAccessible::cellCount() const
 {
     // A grid may have more cells than an int counts; the cells beyond are
     // reached through cellAt.
@@ -252,20 +260,37 @@ int TComboGridAccessible::childCount() const
     return int(std::min<qint64>(n, std::numeric_limits<int>::max()));
 }
 
+bool TComboGridAccessible::editorChild() const
+{
+    // After the cells, while it shows; its interface names the grid its parent.
+    const QWidget *editor = Grid()->InplaceEditor();
+    return editor && editor->isVisible() && cellCount() < std::numeric_limits<int>::max();
+}
+
+int TComboGridAccessible::childCount() const
+{
+    return cellCount() + (editorChild() ? 1 : 0);
+}
+
 QAccessibleInterface *TComboGridAccessible::child(int index) const
 {
-    if (index < 0 || index >= childCount())
+    const int cells = cellCount();
+    if (index == cells && editorChild())
+        return QAccessible::queryAccessibleInterface(Grid()->InplaceEditor());
+    if (index < 0 || index >= cells)
         return nullptr;
     return cellAt(index / columnCount(), index % columnCount());
 }
 
 int TComboGridAccessible::indexOfChild(const QAccessibleInterface *child) const
 {
+    if (child && child->object() && child->object() == Grid()->InplaceEditor())
+        return editorChild() ? cellCount() : -1;
     auto *cell = dynamic_cast<const TComboGridCellAccessible *>(child);
     if (!cell || cell->Grid() != Grid() || !cell->isValid())
         return -1;
     const qint64 index = qint64(cell->rowIndex()) * columnCount() + cell->columnIndex();
-    return index < childCount() ? int(index) : -1;
+    return index < cellCount() ? int(index) : -1;
 }
 
 void *TComboGridAccessible::interface_cast(QAccessible::InterfaceType t)

@@ -6,6 +6,7 @@
 
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -207,6 +208,18 @@ void TInplaceEdit::keyUp(QKeyEvent *e)
     if (key == 0)
         return;
     QLineEdit::keyReleaseEvent(e);
+}
+
+QRect TInplaceEdit::CharacterRect(int offset) const
+{
+    const QString shown = displayText();
+    if (offset < 0 || offset >= shown.size())
+        return QRect();
+    const QFontMetrics metrics(font());
+    const QRect caret = cursorRect();
+    const int x = caret.center().x() + metrics.horizontalAdvance(shown.left(offset))
+        - metrics.horizontalAdvance(shown.left(cursorPosition()));
+    return QRect(x, caret.top(), metrics.horizontalAdvance(shown.at(offset)), caret.height());
 }
 
 void TInplaceEdit::LeaveCell()

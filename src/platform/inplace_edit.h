@@ -57,6 +57,11 @@ public:
     // Moves and sizes the editor over r (viewport pixels) and resets the text rectangle.
     void MoveTo(const TRect &r);
 
+    // The rectangle of the shown character at offset, in editor pixels:
+    // measured from the caret, for a single line of left-to-right text. Empty
+    // for an offset past the text.
+    QRect CharacterRect(int offset) const;
+
     // A move to another cell while the editor has the focus: the edit of the
     // cell it leaves ends as a loss of focus ends it (the focus-out hook runs,
     // once, also when the focus does leave before the editor opens again),
