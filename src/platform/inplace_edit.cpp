@@ -234,6 +234,9 @@ void TInplaceEdit::EnterCell()
 {
     if (!std::exchange(m_leftCell, false))
         return;
+    // An input method places its window by the caret, which moved with the
+    // editor; a focus change would have told it.
+    updateMicroFocus();
     WMSetFocus();
 }
 
