@@ -43,8 +43,8 @@ struct Recorded {
     QString name;
 };
 std::vector<Recorded> recorded;
-// Every focus event, the widgets' own included: the object's class, or the
-// cell's position.
+// Every focus event, the widgets' own included: the cell's position, or the
+// object's class with its name and description as they read at the event.
 std::vector<QString> focused;
 
 void recordEvent(QAccessibleEvent *event)
@@ -52,8 +52,11 @@ void recordEvent(QAccessibleEvent *event)
     QAccessibleInterface *iface = event->accessibleInterface();
     if (event->type() == QAccessible::Focus && iface) {
         QAccessibleTableCellInterface *c = iface->tableCellInterface();
-        focused.push_back(c ? QStringLiteral("cell %1,%2").arg(c->columnIndex()).arg(c->rowIndex())
-                            : QString::fromLatin1(iface->object()->metaObject()->className()));
+        focused.push_back(c
+                ? QStringLiteral("cell %1,%2").arg(c->columnIndex()).arg(c->rowIndex())
+                : QStringLiteral("%1 \"%2\" (%3)")
+                      .arg(QString::fromLatin1(iface->object()->metaObject()->className()),
+                          iface->text(QAccessible::Name), iface->text(QAccessible::Description)));
     }
     QAccessibleTableCellInterface *cell = iface ? iface->tableCellInterface() : nullptr;
     if (!cell)
@@ -411,8 +414,11 @@ TEST_F(AccessibilityTest, MovingTheCurrentCellAnnouncesIt)
     EXPECT_EQ(focus, (std::vector<QString> { "4,1 ", "4,2 Go" }));
 }
 
-// Moving while editing: the editor, which has the focus, speaks for the cell
-// it stands on, and each move is announced once.
+// Moving while editing: the editor keeps the focus and speaks for the cell it
+// stands on, and each move is announced once, by the editor, as it reads for
+// the new cell (an empty one by its place alone). A move onto a cell the
+// editor does not open on hands the focus to the grid, which announces that
+// cell instead.
 TEST_F(AccessibilityTest, TheEditorSpeaksForItsCell)
 {
     grid->SetOptions(grid->Options() | goAlwaysShowEditor);
@@ -425,26 +431,88 @@ TEST_F(AccessibilityTest, TheEditorSpeaksForItsCell)
     listen();
     struct Step {
         Qt::Key key;
-        const char *name;
-        const char *description;
+        const char *events;
     };
-    for (const Step &step : { Step { Qt::Key_Down, "abc", "H1, row R2" },
-             Step { Qt::Key_Down, "7", "H1, row 3" }, Step { Qt::Key_Right, "", "H2, row 3" } }) {
+    for (const Step &step : {
+             Step { Qt::Key_Down, R"(TComboInplaceEdit "abc" (H1, row R2))" },
+             Step { Qt::Key_Down, R"(TComboInplaceEdit "7" (H1, row 3))" },
+             Step { Qt::Key_Right, R"(TComboInplaceEdit "" (H2, row 3))" },
+             Step { Qt::Key_Up, R"(TComboInplaceEdit "" (H2, row R2))" },
+             Step { Qt::Key_Up, R"(TComboInplaceEdit "Osaka" (H2, row R1))" },
+             Step { Qt::Key_Right, "TComboGrid \"\" ()|cell 3,1" },
+         }) {
         focused.clear();
         QTest::keyClick(QApplication::focusWidget(), step.key);
-        ASSERT_EQ(QApplication::focusWidget(), editor);
-        QAccessibleInterface *e = QAccessible::queryAccessibleInterface(editor);
-        EXPECT_EQ(e->text(QAccessible::Name), QLatin1String(step.name));
-        EXPECT_EQ(e->text(QAccessible::Description), QLatin1String(step.description));
-        // Whatever the event loop still sends for the move: no cell of the
-        // grid's own, and the editor last. (Qt itself announces the grid as
-        // the focus passes through it from the old cell's edit to the new.)
-        // Not a wait: the events already posted for the move are delivered.
+        // Whatever the event loop still sends for the move. Not a wait: the
+        // events already posted for the move are delivered.
         QCoreApplication::processEvents();
         const QString events = QStringList(focused.begin(), focused.end()).join(QLatin1Char('|'));
-        EXPECT_FALSE(events.contains(QLatin1String("cell"))) << events.toStdString();
-        EXPECT_TRUE(events.endsWith(QLatin1String("TComboInplaceEdit"))) << events.toStdString();
+        EXPECT_EQ(events, QString::fromUtf8(step.events)) << QTest::toString(step.key);
     }
+}
+
+// The editor is part of the table, labelled by its column's heading, and a
+// reader reads and writes its text through it as through Qt's line edit.
+TEST_F(AccessibilityTest, TheEditorIsPartOfTheTable)
+{
+    grid->SetOptions(grid->Options() | goAlwaysShowEditor);
+    grid->FocusCell(kNumber, 2, true);
+    focusGrid();
+    QLineEdit *editor = grid->InplaceEditor();
+    ASSERT_TRUE(editor && editor->isVisible());
+    QAccessibleInterface *e = QAccessible::queryAccessibleInterface(editor);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->role(), QAccessible::EditableText);
+    EXPECT_EQ(e->parent(), iface);
+    EXPECT_EQ(iface->childCount(), kColumns * 6 + 1);
+    EXPECT_EQ(iface->indexOfChild(e), kColumns * 6);
+    EXPECT_EQ(iface->child(kColumns * 6), e);
+    const auto labels = e->relations(QAccessible::Label);
+    ASSERT_EQ(labels.size(), 1);
+    EXPECT_EQ(labels[0].first, cell(kNumber, 0));
+    EXPECT_EQ(labels[0].second, QAccessible::Label);
+    EXPECT_TRUE(e->state().editable);
+    EXPECT_TRUE(e->state().focused);
+
+    QAccessibleTextInterface *text = e->textInterface();
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->characterCount(), 3);
+    EXPECT_EQ(text->text(0, 3), QStringLiteral("abc"));
+    int start = -1, end = -1;
+    EXPECT_EQ(
+        text->textAtOffset(1, QAccessible::WordBoundary, &start, &end), QStringLiteral("abc"));
+    text->setSelection(0, 1, 3);
+    EXPECT_EQ(editor->selectedText(), QStringLiteral("bc"));
+    ASSERT_EQ(text->selectionCount(), 1);
+    text->selection(0, &start, &end);
+    EXPECT_EQ(std::pair(start, end), std::pair(1, 3));
+    text->removeSelection(0);
+    EXPECT_EQ(text->selectionCount(), 0);
+    text->setCursorPosition(2);
+    EXPECT_EQ(text->cursorPosition(), 2);
+    // A character's rectangle lies on the editor, and its middle is back at
+    // the character's offset.
+    const QRect second = text->characterRect(1);
+    EXPECT_TRUE(QRect(editor->mapToGlobal(QPoint(0, 0)), editor->size()).contains(second))
+        << second.x() << "," << second.y() << " " << second.width() << "x" << second.height();
+    EXPECT_EQ(text->offsetAtPoint(second.topLeft() + QPoint(1, second.height() / 2)), 1);
+    EXPECT_EQ(text->characterRect(3), QRect());
+
+    QAccessibleEditableTextInterface *edit = e->editableTextInterface();
+    ASSERT_NE(edit, nullptr);
+    edit->insertText(3, QStringLiteral("de"));
+    EXPECT_EQ(grid->Cells(kNumber, 2), QStringLiteral("abcde"));
+    edit->deleteText(0, 1);
+    EXPECT_EQ(grid->Cells(kNumber, 2), QStringLiteral("bcde"));
+    edit->replaceText(1, 3, QStringLiteral("X"));
+    EXPECT_EQ(grid->Cells(kNumber, 2), QStringLiteral("bXe"));
+    e->setText(QAccessible::Value, QStringLiteral("9"));
+    EXPECT_EQ(grid->Cells(kNumber, 2), QStringLiteral("9"));
+
+    // Closed, it is no child of the table any more.
+    grid->HideEditor();
+    EXPECT_EQ(iface->childCount(), kColumns * 6);
+    EXPECT_EQ(iface->indexOfChild(e), -1);
 }
 
 // A window class of a program's own, as forms are.
@@ -461,6 +529,11 @@ TEST(GridName, FromTheWindowTitleElseTheObjectName)
     EXPECT_EQ(iface->text(QAccessible::Name), QStringLiteral("CBG1"));
     window.setWindowTitle(QStringLiteral("テーブル作成"));
     EXPECT_EQ(iface->text(QAccessible::Name), QStringLiteral("テーブル作成"));
+    // The modified mark's place is no part of the name.
+    window.setWindowTitle(QStringLiteral("a.tbl[*] - テーブル作成"));
+    EXPECT_EQ(iface->text(QAccessible::Name), QStringLiteral("a.tbl - テーブル作成"));
+    window.setWindowTitle(QStringLiteral("[*][*]x[*]"));
+    EXPECT_EQ(iface->text(QAccessible::Name), QStringLiteral("[*]x"));
     grid->setAccessibleName(QStringLiteral("表"));
     EXPECT_EQ(iface->text(QAccessible::Name), QStringLiteral("表"));
     // The window that holds it is a frame to a screen reader.

@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 #include <memory>
+#include <ostream>
 
 namespace {
 
@@ -482,6 +483,58 @@ TEST_F(ComboEditTest, MovingToAnotherCellEndsTheEdit)
     clickCell(kLimited, 2);
     EXPECT_EQ(log, QStringList { QStringLiteral("end") });
 }
+
+// An arrow key ends the edit of the cell it leaves once, as a loss of focus
+// does, while the editor keeps the focus onto the next cell: set up there as
+// if it had just taken the focus (a combo column's text beside its button),
+// or closed where it does not open, the grid taking the focus.
+struct ArrowMoveCase {
+    const char *name;
+    int fromCol;
+    Qt::Key key;
+    int toCol;
+    int toRow;
+    bool editorOpens;
+    bool comboText;
+    friend void PrintTo(const ArrowMoveCase &c, std::ostream *os) { *os << c.name; }
+};
+
+class ArrowMoves : public ComboEditTest, public testing::WithParamInterface<ArrowMoveCase> { };
+
+TEST_P(ArrowMoves, EndTheEditOnce)
+{
+    const ArrowMoveCase &c = GetParam();
+    clickCell(c.fromCol, 1);
+    ASSERT_TRUE(editor()->hasFocus());
+    log.clear();
+    QTest::keyClick(editor(), c.key);
+    EXPECT_EQ(grid->Col(), c.toCol);
+    EXPECT_EQ(grid->Row(), c.toRow);
+    EXPECT_EQ(log, QStringList { QStringLiteral("end") });
+    EXPECT_EQ(editor()->isVisible(), c.editorOpens);
+    EXPECT_EQ(editor()->hasFocus(), c.editorOpens);
+    EXPECT_EQ(grid->hasFocus(), !c.editorOpens);
+    if (c.editorOpens) {
+        EXPECT_EQ(editor()->geometry().topLeft(),
+            QPoint(grid->CellRect(c.toCol, c.toRow).Left, grid->CellRect(c.toCol, c.toRow).Top));
+        EXPECT_EQ(editor()->TextRect().Right,
+            editor()->width() - 2 - (c.comboText ? ComboButtonWidth : 0));
+    }
+    // The focus going on from there ends the edit of the new cell once more.
+    log.clear();
+    other->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(log, c.editorOpens ? QStringList { QStringLiteral("end") } : QStringList {});
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, ArrowMoves,
+    testing::Values(
+        ArrowMoveCase { "DownATextColumn", kLimited, Qt::Key_Down, kLimited, 2, true, false },
+        ArrowMoveCase { "DownAComboColumn", kCombo, Qt::Key_Down, kCombo, 2, true, true },
+        ArrowMoveCase { "ComboToText", kCombo, Qt::Key_Left, kMasked, 1, true, false },
+        ArrowMoveCase { "OntoAButtonColumn", kCombo, Qt::Key_Right, kButton, 1, false, false },
+        ArrowMoveCase {
+            "OntoAReadOnlyColumn", kLimited, Qt::Key_Right, kReadOnly, 1, false, false }),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(ComboEditTest, LosingFocusClosesTheList)
 {

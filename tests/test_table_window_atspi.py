@@ -6,10 +6,11 @@ arrow keys.
 Runs as test_accessibility_atspi.py does (a private session bus, an X server,
 the screen reader flag set as a screen reader sets it). Gives two columns a
 heading through the heading dialog and some cells a text, all by keys sent
-through the X server; then moves with the arrows and reads, for each move, the
-object that took the focus: the in-place editor, named by the cell's text and
-described by its column's heading and its row. Also reads the window's role,
-the table's name and a column's header object. Exit status 77 (a skip) where
+through the X server; then moves with the arrows and reads every focus event:
+one per move, from the in-place editor, a child of the table, named by and
+holding the cell's text (nothing for an empty cell), described by its column's heading and
+its row and labelled by the heading cell. Also reads the window's role, the
+table's name and a column's header object. Exit status 77 (a skip) where
 the accessibility bus or the registry does not answer; every wait has a
 deadline.
 """
@@ -99,8 +100,15 @@ def check(program):
             return
         source = event.source
         parent = source.parent
+        labels = [relation.getTarget(i).name for relation in source.getRelationSet()
+                  if relation.getRelationType() == pyatspi.RELATION_LABELLED_BY
+                  for i in range(relation.getNTargets())]
+        try:
+            shown = source.queryText().getText(0, -1)
+        except NotImplementedError:
+            shown = None
         events.append((source.getRoleName(), source.name, source.description,
-                       parent.getRoleName() if parent else ""))
+                       parent.getRoleName() if parent else "", labels, shown))
 
     pyatspi.Registry.registerEventListener(on_focus, "object:state-changed:focused")
 
@@ -150,26 +158,42 @@ def check(program):
          lambda: True if cells.getAccessibleAt(2, 1).name == "b2" and
          cells.getAccessibleAt(1, 0).name == "a1" else None)
 
-    # From (0, 2): each move, and what the object that took the focus reads.
+    # From (0, 2): each move, and the one object that takes the focus for it:
+    # the editor, in the table, named by the cell's text, described by its
+    # column's heading and its row, and labelled by the heading cell.
+    # Every focus event is kept; after the expected one has come, a call into
+    # the program (answered only after the events it sent before) marks where
+    # the move's events end, so an extra one shows in its own move or the next.
     moves = [("Up", "a1", HEADINGS[0], "1"), ("Right", "b1", HEADINGS[1], "1"),
-             ("Down", "b2", HEADINGS[1], "2"), ("Left", "", HEADINGS[0], "2")]
+             ("Down", "b2", HEADINGS[1], "2"), ("Left", "", HEADINGS[0], "2"),
+             ("Down", "", HEADINGS[0], "3"), ("Right", "", HEADINGS[1], "3"),
+             ("Up", "b2", HEADINGS[1], "2")]
+
+    def reads(event, text, heading, row):
+        role, name, description, parent, labels, shown = event
+        return role == "text" and name == text and shown == text and heading in description \
+            and f"row {row}" in description and parent == "table" and heading in labels
+
+    def settle():
+        cells.getAccessibleAt(0, 0)
+        pump(program, "the events before a call", EVENT_DEADLINE_S, lambda: True)
+
+    settle()
+    del events[:]
     for key, text, heading, row in moves:
-        del events[:]
+        mark = len(events)
         xdotool("key", key)
-
-        def moved():
-            if not events:
-                return None
-            role, name, description, _ = events[-1]
-            return True if role == "text" and name == text and heading in description \
-                and row in description else None
-
-        pump(program, lambda: f"focus on the editor of {text!r} under {heading!r} after {key} "
-             f"(focus events: {events})", EVENT_DEADLINE_S, moved)
-        print(f"{key}: {events}", flush=True)
-        for _, _, _, parent in events:
-            if parent == "table":
-                fail(f"{key} announced a cell of the grid's own besides the editor: {events}")
+        pump(program, lambda: f"focus on the editor of {text!r} under {heading!r}, row {row} "
+             f"after {key} (focus events: {events[mark:]})", EVENT_DEADLINE_S,
+             lambda: True if any(reads(e, text, heading, row) for e in events[mark:]) else None)
+        settle()
+        print(f"{key}: {events[mark:]}", flush=True)
+        if len(events) - mark != 1:
+            fail(f"{key} to {text!r} under {heading!r} gave {len(events) - mark} focus events, "
+                 f"not one: {events[mark:]}")
+    settle()
+    if len(events) != len(moves):
+        fail(f"focus events after the last move: {events[len(moves):]}")
 
 
 def main():

@@ -3,6 +3,7 @@
 #include "combo_grid_accessible.h"
 
 #include "combo_grid.h"
+#include "combo_inplace_edit_accessible.h"
 #include "faces.h"
 #include "inplace_edit.h"
 
@@ -17,6 +18,28 @@ namespace {
 quint64 cellKey(int col, int row)
 {
     return (quint64(quint32(row)) << 32) | quint32(col);
+}
+
+// A window title as the window shows it: the place of the modified mark
+// ("[*]") holds nothing, and "[*][*]" stands for a plain "[*]".
+QString shownTitle(const QString &title)
+{
+    static const QString mark = QStringLiteral("[*]");
+    QString shown;
+    shown.reserve(title.size());
+    for (qsizetype i = 0; i < title.size();) {
+        if (QStringView(title).mid(i).startsWith(mark)) {
+            if (QStringView(title).mid(i + mark.size()).startsWith(mark)) {
+                shown += mark;
+                i += 2 * mark.size();
+            } else {
+                i += mark.size();
+            }
+        } else {
+            shown += title.at(i++);
+        }
+    }
+    return shown;
 }
 
 void installFactory()
@@ -37,6 +60,13 @@ QAccessibleInterface *TComboGridAccessible::Factory(const QString &className, QO
         auto *grid = qobject_cast<TComboGrid *>(object);
         return grid ? new TComboGridAccessible(grid) : nullptr;
     }
+    // The grid's editor, asked for before Qt's line edit is made for it.
+    if (className == QLatin1String("TInplaceEdit")) {
+        auto *editor = qobject_cast<TInplaceEdit *>(object);
+        return editor && qobject_cast<TComboGrid *>(editor->Grid())
+            ? new TInplaceEditAccessible(editor)
+            : nullptr;
+    }
     // A plain top-level window that holds a grid is a frame, as a main window
     // is; Qt makes any other QWidget a filler. Asked once per object, for its
     // own class, so that Qt's interfaces for its own window classes stay.
@@ -54,9 +84,10 @@ TComboGridAccessible::TComboGridAccessible(TComboGrid *grid)
     // The signals can still come while the grid is being destroyed (the focus
     // leaves it from QWidget's destructor), when it is no longer a TComboGrid:
     // nothing is announced then.
-    // One focus event per move: a move while editing ends with the editor
-    // taking the focus, which Qt announces itself, so the cell is announced
-    // only where the grid still has the focus once the move is done.
+    // One focus event per move: a move while editing keeps the focus on the
+    // editor, which the grid announces anew for the new cell once this has
+    // described it, so the cell is announced only where the grid itself has
+    // the focus once the move is done.
     m_connections << QObject::connect(
         grid, &TStringGrid::currentCellChanged, grid, [this](int, int) {
             if (!isGrid())
@@ -133,7 +164,7 @@ QString TComboGridAccessible::text(QAccessible::Text t) const
 {
     QString s = QAccessibleWidget::text(t);
     if (t == QAccessible::Name && s.isEmpty()) {
-        s = widget()->window()->windowTitle();
+        s = shownTitle(widget()->window()->windowTitle());
         if (s.isEmpty())
             s = widget()->objectName();
     }
@@ -221,7 +252,7 @@ int TComboGridAccessible::rowCount() const
     return Grid()->RowCount();
 }
 
-int TComboGridAccessible::childCount() const
+int TComboGridAccessible::cellCount() const
 {
     // A grid may have more cells than an int counts; the cells beyond are
     // reached through cellAt.
@@ -229,20 +260,37 @@ int TComboGridAccessible::childCount() const
     return int(std::min<qint64>(n, std::numeric_limits<int>::max()));
 }
 
+bool TComboGridAccessible::editorChild() const
+{
+    // After the cells, while it shows; its interface names the grid its parent.
+    const QWidget *editor = Grid()->InplaceEditor();
+    return editor && editor->isVisible() && cellCount() < std::numeric_limits<int>::max();
+}
+
+int TComboGridAccessible::childCount() const
+{
+    return cellCount() + (editorChild() ? 1 : 0);
+}
+
 QAccessibleInterface *TComboGridAccessible::child(int index) const
 {
-    if (index < 0 || index >= childCount())
+    const int cells = cellCount();
+    if (index == cells && editorChild())
+        return QAccessible::queryAccessibleInterface(Grid()->InplaceEditor());
+    if (index < 0 || index >= cells)
         return nullptr;
     return cellAt(index / columnCount(), index % columnCount());
 }
 
 int TComboGridAccessible::indexOfChild(const QAccessibleInterface *child) const
 {
+    if (child && child->object() && child->object() == Grid()->InplaceEditor())
+        return editorChild() ? cellCount() : -1;
     auto *cell = dynamic_cast<const TComboGridCellAccessible *>(child);
     if (!cell || cell->Grid() != Grid() || !cell->isValid())
         return -1;
     const qint64 index = qint64(cell->rowIndex()) * columnCount() + cell->columnIndex();
-    return index < childCount() ? int(index) : -1;
+    return index < cellCount() ? int(index) : -1;
 }
 
 void *TComboGridAccessible::interface_cast(QAccessible::InterfaceType t)

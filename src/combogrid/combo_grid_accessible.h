@@ -21,11 +21,13 @@ class TComboGrid;
 // the moment this interface exists; Qt creates it the first time something
 // asks for the grid, which every assistive technology does before it listens.
 //
-// While the grid's in-place editor has the focus, the editor (Qt's own line
-// edit) speaks for the current cell: its name is the cell's text and its
-// description the column's heading and the row. The cells' column and row
-// headers are the heading cells of their column and row, headings included,
-// as Qt's bridge asks a heading cell for them.
+// While the grid's in-place editor shows, it is the table's last child, after
+// the cells (see TInplaceEditAccessible); with the focus it speaks for the
+// current cell: its name is the cell's text, its description the column's
+// heading and the row, and it is labelled by the column's heading cells. A
+// move with the editor keeps the focus on it and is announced once, by it. The cells' column and
+// row headers are the heading cells of their column and row, headings included, as Qt's bridge asks
+// a heading cell for them.
 //
 // The library installs the factory when it is loaded: a program using the grid
 // needs to do nothing for it. The factory also makes a plain top-level window
@@ -79,6 +81,9 @@ public:
     QString text(QAccessible::Text t) const override;
 
 private:
+    // The children: the cells row by row, then the editor while it shows.
+    int cellCount() const;
+    bool editorChild() const;
     void announceCurrentCell() const;
     void announceCurrentCellLater() const;
     void describeEditor() const;

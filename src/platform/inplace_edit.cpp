@@ -6,11 +6,13 @@
 
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 TInplaceEdit::TInplaceEdit(TStringGrid *grid)
     : QLineEdit(grid->viewport())
@@ -208,15 +210,48 @@ void TInplaceEdit::keyUp(QKeyEvent *e)
     QLineEdit::keyReleaseEvent(e);
 }
 
+QRect TInplaceEdit::CharacterRect(int offset) const
+{
+    const QString shown = displayText();
+    if (offset < 0 || offset >= shown.size())
+        return QRect();
+    const QFontMetrics metrics(font());
+    const QRect caret = cursorRect();
+    const int x = caret.center().x() + metrics.horizontalAdvance(shown.left(offset))
+        - metrics.horizontalAdvance(shown.left(cursorPosition()));
+    return QRect(x, caret.top(), metrics.horizontalAdvance(shown.at(offset)), caret.height());
+}
+
+void TInplaceEdit::LeaveCell()
+{
+    if (m_leftCell || !hasFocus())
+        return;
+    m_leftCell = true;
+    WMKillFocus();
+}
+
+void TInplaceEdit::EnterCell()
+{
+    if (!std::exchange(m_leftCell, false))
+        return;
+    // An input method places its window by the caret, which moved with the
+    // editor; a focus change would have told it.
+    updateMicroFocus();
+    WMSetFocus();
+}
+
 void TInplaceEdit::focusInEvent(QFocusEvent *e)
 {
+    m_leftCell = false;
     QLineEdit::focusInEvent(e);
     WMSetFocus();
 }
 
 void TInplaceEdit::focusOutEvent(QFocusEvent *e)
 {
-    WMKillFocus();
+    // The edit already ended where the editor left its cell with the focus.
+    if (!std::exchange(m_leftCell, false))
+        WMKillFocus();
     QLineEdit::focusOutEvent(e);
 }
 

@@ -57,6 +57,20 @@ public:
     // Moves and sizes the editor over r (viewport pixels) and resets the text rectangle.
     void MoveTo(const TRect &r);
 
+    // The rectangle of the shown character at offset, in editor pixels:
+    // measured from the caret, for a single line of left-to-right text. Empty
+    // for an offset past the text.
+    QRect CharacterRect(int offset) const;
+
+    // A move to another cell while the editor has the focus: the edit of the
+    // cell it leaves ends as a loss of focus ends it (the focus-out hook runs,
+    // once, also when the focus does leave before the editor opens again),
+    // and the focus-in hook runs when it opens on the next cell with the focus
+    // kept. The focus itself stays: passing it through the grid would show
+    // assistive technologies a focus change of its own on every move.
+    void LeaveCell();
+    void EnterCell();
+
     // Pastes text at the caret as Ctrl+V and a middle click do: cut to the
     // length limit, without NUL characters (which no cell holds, as in the
     // grid's TSV paste), and beyond kMaxText written into the cell whole.
@@ -108,5 +122,6 @@ private:
     TRect m_textRect;
     bool m_loading = false;
     bool m_clickPending = false;
+    bool m_leftCell = false;
     KeyRepeatFilter m_keyRepeat;
 };

@@ -5,6 +5,7 @@
 #include "grid_geometry.h"
 #include "inplace_edit.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QInputMethodEvent>
@@ -445,8 +446,16 @@ void TStringGrid::moveCurrent(int col, int row, bool moveAnchor)
     row = std::clamp(row, m_fixedRows, RowCount() - 1);
     const bool cellChanged = col != m_col || row != m_row;
     const bool anchorChanged = moveAnchor && (m_anchorCol != col || m_anchorRow != row);
-    if (cellChanged && m_editor && m_editor->hasFocus())
-        HideEdit(); // the editor's loss of focus ends the edit of the old cell
+    // The edit of the old cell ends here, as the editor's loss of focus would
+    // end it; the editor keeps the focus to open on the new cell (or hands it
+    // to the grid where it does not open there).
+    const bool editorMoves = cellChanged && m_editor && m_editor->hasFocus();
+    if (editorMoves) {
+        m_editor->LeaveCell();
+        m_keptCursor = -1;
+        m_editorCol = -1;
+        m_editorRow = -1;
+    }
     const bool selectionShown
         = Selection().Left != Selection().Right || Selection().Top != Selection().Bottom;
     m_col = col;
@@ -459,8 +468,18 @@ void TStringGrid::moveCurrent(int col, int row, bool moveAnchor)
         Invalidate();
     scrollInView(col, row);
     UpdateEdit();
+    const bool editorMoved = editorMoves && m_editor->hasFocus();
+    if (editorMoved)
+        m_editor->EnterCell();
     if (cellChanged)
         emit currentCellChanged(col, row);
+    // To an assistive technology the editor on the new cell is a new focus,
+    // which Qt announces only when the focus changes hands; it is announced
+    // after currentCellChanged, whose receivers may describe the new cell.
+    if (editorMoved && m_editor->hasFocus() && QAccessible::isActive()) {
+        QAccessibleEvent event(m_editor, QAccessible::Focus);
+        QAccessible::updateAccessibility(&event);
+    }
 }
 
 bool TStringGrid::BaseCanEditShow() const
