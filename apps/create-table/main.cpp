@@ -59,6 +59,16 @@ int main(int argc, char **argv)
         const QString recoveryDir = TableRecoveryDir();
         TLeftTables left = ClaimLeftTables(recoveryDir);
         std::vector<TableWindow> windows;
+        // A logout or kill ends the program as 終了 does, handing the
+        // clipboard over; a dialog still open is left first. Taken before
+        // any window exists: a signal during a long start (a large table
+        // brought back) waits for the event loop instead of ending the
+        // process with the table half restored.
+        TTerminationSignals ending([&windows] {
+            for (TableWindow &w : windows)
+                w.window->close();
+            QCoreApplication::quit();
+        });
         auto open = [&](std::unique_ptr<TRecoverySlot> slot) -> TableWindow & {
             TableWindow &w = windows.emplace_back();
             w.window = std::make_unique<TCREATE_TABLE>(TCREATE_TABLE::StoredDescription());
@@ -95,13 +105,6 @@ int main(int argc, char **argv)
             for (TableWindow &w : windows)
                 if (w.recovery)
                     w.recovery->WriteNow();
-        });
-        // A logout or kill ends the program as 終了 does, handing the
-        // clipboard over; a dialog still open is left first.
-        TTerminationSignals ending([&windows] {
-            for (TableWindow &w : windows)
-                w.window->close();
-            QCoreApplication::quit();
         });
         const int status = TApplication::exec();
         for (TableWindow &w : windows)
