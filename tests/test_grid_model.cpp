@@ -179,23 +179,23 @@ TEST(GridModel, SwapCellsTradesTablesAndKeepsHandlers)
     EXPECT_EQ(column(shown, 1), QStringLiteral(".|y|x|"));
 }
 
-TEST(GridModel, SetRowCellsWritesAWholeRowOrNothing)
+TEST(GridModel, SetRowAsStoredWritesAWholeRowOrNothing)
 {
     GridModel g(3, 2);
     g.SetCell(2, 1, QStringLiteral("gone"));
     int shapes = 0;
     g.OnShapeChanged = [&] { ++shapes; };
-    ASSERT_TRUE(g.SetRowCells(1, u"a東京", { 1, 1, 3 }));
+    ASSERT_TRUE(g.SetRowAsStored(1, u"a東京", { 1, 1, 3 }));
     EXPECT_EQ(shapes, 1);
     EXPECT_EQ(g.Cell(0, 1), QStringLiteral("a"));
     EXPECT_EQ(g.Cell(1, 1), QString());
     EXPECT_EQ(g.Cell(2, 1), QStringLiteral("東京"));
     // Fewer texts than columns empty the rest; trailing empty texts are not
     // kept, as a written empty cell is not.
-    ASSERT_TRUE(g.SetRowCells(1, u"b", { 1, 1 }));
+    ASSERT_TRUE(g.SetRowAsStored(1, u"b", { 1, 1 }));
     EXPECT_EQ(g.RowCells(1).size(), 1);
     EXPECT_EQ(g.Cell(2, 1), QString());
-    ASSERT_TRUE(g.SetRowCells(0, u"", {}));
+    ASSERT_TRUE(g.SetRowAsStored(0, u"", {}));
     EXPECT_EQ(g.RowCells(0).size(), 0);
 
     struct Bad {
@@ -214,7 +214,7 @@ TEST(GridModel, SetRowCellsWritesAWholeRowOrNothing)
     };
     for (const Bad &b : bad) {
         SCOPED_TRACE(b.why);
-        EXPECT_FALSE(g.SetRowCells(b.row, QStringView(b.text), b.ends));
+        EXPECT_FALSE(g.SetRowAsStored(b.row, QStringView(b.text), b.ends));
         EXPECT_EQ(column(g, 0), QStringLiteral(".|b|"));
     }
 }
@@ -224,7 +224,7 @@ TEST(GridModel, HeldBytesFollowTheTexts)
     GridModel g(4, 1000);
     const qint64 empty = g.HeldBytes();
     for (int r = 0; r < 1000; ++r)
-        g.SetRowCells(r, u"abcdefgh", { 2, 4, 6, 8 });
+        g.SetRowAsStored(r, u"abcdefgh", { 2, 4, 6, 8 });
     EXPECT_GE(g.HeldBytes() - empty, 1000 * (8 * 2 + 4 * 4));
     g.ClearCells();
     EXPECT_LT(g.HeldBytes(), 1000 * (8 * 2 + 4 * 4));

@@ -284,7 +284,7 @@ TEST_F(TableUndoTest, ReplacedTablesCountAgainstTheMemoryLimit)
         t.cells = GridModel(2, 2000);
         const std::u16string row(100, char16_t(u'a' + i));
         for (int r = 0; r < 2000; ++r)
-            t.cells.SetRowCells(r, QStringView(row), { 50, 100 });
+            t.cells.SetRowAsStored(r, QStringView(row), { 50, 100 });
         t.cells.SetColWidth(1, 30 + i);
         t.aligns = { caRight, caCenter };
         undo->ReplaceTable(std::move(t), QStringLiteral("open"));

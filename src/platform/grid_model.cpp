@@ -354,7 +354,7 @@ void GridModel::ClearCells()
     shapeChanged();
 }
 
-bool GridModel::SetRowCells(int row, QStringView text, const std::vector<std::uint32_t> &ends)
+bool GridModel::SetRowAsStored(int row, QStringView text, const std::vector<std::uint32_t> &ends)
 {
     if (row < 0 || row >= m_rowCount || ends.size() > static_cast<size_t>(m_colCount))
         return false;

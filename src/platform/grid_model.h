@@ -110,7 +110,7 @@ public:
     // that go back or do not end at text's end. Raises OnShapeChanged, as a
     // bulk move does. Meant for filling a table row by row: the first row
     // written beyond those held makes room for the handles of all rows.
-    bool SetRowCells(int row, QStringView text, const std::vector<std::uint32_t> &ends);
+    bool SetRowAsStored(int row, QStringView text, const std::vector<std::uint32_t> &ends);
     // Column widths in pixels; a column beyond the count reads the default.
     int DefaultColWidth() const { return m_defaultColWidth; }
     // Gives every column the new default, as the grid's DefaultColWidth does.

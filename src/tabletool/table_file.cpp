@@ -115,7 +115,7 @@ RtfTable ReadTableFile(QByteArrayView bytes, const QString &fileName, TableFileF
                 ends.push_back(static_cast<std::uint32_t>(units.size()));
             },
             [&] {
-                table.cells.SetRowCells(row++, QStringView(units), ends);
+                table.cells.SetRowAsStored(row++, QStringView(units), ends);
                 units.clear();
                 ends.clear();
             },
