@@ -2,12 +2,14 @@
 // SPDX-License-Identifier: MIT
 // The cell store at the size of a large table, each figure beside a baseline
 // measured in the same run: the memory and the fill time of a 100,000 x 10
-// grid beside QTableWidget holding the same texts, and one cell written in
-// the middle of a row of 100,000 columns.
+// grid beside QTableWidget and a model/view program holding the same texts,
+// and one cell written in the middle of a row of 100,000 columns.
 #include "combo_grid.h"
 #include "grid_model.h"
+#include "peer_table_model.h"
 
 #include <QApplication>
+#include <QTableView>
 #include <QTableWidget>
 #include <benchmark/benchmark.h>
 #include <cerrno>
@@ -62,6 +64,17 @@ void fill(TComboGrid &g)
             g.SetCells(c, r, cellText(c, r));
 }
 
+// The model/view program's table (see peer_table_model.h), its heading row
+// in the header as the grid's row 0 is.
+void fill(PeerTableModel &m)
+{
+    for (int c = 0; c < kCols; ++c)
+        m.setHeaderData(c, Qt::Horizontal, cellText(c, 0));
+    for (int r = 1; r < kRows; ++r)
+        for (int c = 0; c < kCols; ++c)
+            m.setText(r - 1, c, cellText(c, r));
+}
+
 void fill(QTableWidget &t)
 {
     for (int r = 0; r < kRows; ++r)
@@ -104,6 +117,11 @@ int rssChild(int argc, char **argv, const std::string &what)
     } else if (what == "qtablewidget") {
         QTableWidget warm(2, 2);
         warm.setItem(1, 1, new QTableWidgetItem(QStringLiteral("x")));
+    } else if (what == "peer") {
+        PeerTableModel model(2, 2);
+        model.setText(1, 1, QStringLiteral("x"));
+        QTableView warm;
+        warm.setModel(&model);
     }
     const long long before = residentBytes();
     // Left alive to the end: only what holding the table takes is measured.
@@ -114,6 +132,10 @@ int rssChild(int argc, char **argv, const std::string &what)
         fill(*emptyGrid().release());
     } else if (what == "qtablewidget") {
         fill(*new QTableWidget(kRows, kCols));
+    } else if (what == "peer") {
+        auto *model = new PeerTableModel(kCols, kRows - 1);
+        fill(*model);
+        (new QTableView)->setModel(model);
     } else {
         return 2;
     }
@@ -171,12 +193,13 @@ void BM_FilledTableMemory(benchmark::State &state)
     for (int r = 0; r < kRows; ++r)
         for (int c = 0; c < kCols; ++c)
             texts += cellText(c, r).size() * 2;
-    long long model = 0, grid = 0, table = 0;
+    long long model = 0, grid = 0, table = 0, peer = 0;
     for (auto _ : state) {
         model = measureInChild("model");
         grid = measureInChild("grid");
         table = measureInChild("qtablewidget");
-        if (model < 0 || grid < 0 || table < 0) {
+        peer = measureInChild("peer");
+        if (model < 0 || grid < 0 || table < 0 || peer < 0) {
             state.SkipWithError("a measuring child failed");
             return;
         }
@@ -186,6 +209,7 @@ void BM_FilledTableMemory(benchmark::State &state)
     state.counters["model_MB"] = static_cast<double>(model) / kMB;
     state.counters["grid_MB"] = static_cast<double>(grid) / kMB;
     state.counters["QTableWidget_MB"] = static_cast<double>(table) / kMB;
+    state.counters["peer_MB"] = static_cast<double>(peer) / kMB;
 }
 BENCHMARK(BM_FilledTableMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -7,6 +7,7 @@
 #include <QStringView>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <vector>
 
 // A column's texts by row (index i for row i), held as one run of UTF-16 with
@@ -100,6 +101,11 @@ public:
     // texts are limited to 4 Gi UTF-16 units in all; a write beyond that
     // throws std::bad_alloc, as running out of memory would.
     bool SetCell(int col, int row, QStringView text);
+    // SetCell(col + i, row, texts[i]) for each text, left to right, with the
+    // same result and the same OnCellChanged calls, but the row rebuilt once:
+    // a paste writes a row of many cells at the cost of one. False, writing
+    // nothing, when a cell would fall outside the counts.
+    bool SetRowCells(int col, int row, std::span<const QStringView> texts);
 
     // Column widths in pixels; a column beyond the count reads the default.
     int DefaultColWidth() const { return m_defaultColWidth; }

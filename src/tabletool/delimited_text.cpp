@@ -190,6 +190,37 @@ private:
     QString m_quoted;
 };
 
+// Fields into one run of characters.
+class CellRunSink {
+public:
+    explicit CellRunSink(DelimitedCells &cells)
+        : m_cells(cells)
+    {
+    }
+    size_t fieldCount() const { return m_fields; }
+    void field(const char16_t *from, qsizetype size)
+    {
+        m_cells.Append(from, size);
+        m_cells.EndField();
+        ++m_fields;
+    }
+    void part(const char16_t *from, qsizetype size) { m_cells.Append(from, size); }
+    void endParts()
+    {
+        m_cells.EndField();
+        ++m_fields;
+    }
+    void endRecord()
+    {
+        m_cells.EndRecord();
+        m_fields = 0;
+    }
+
+private:
+    DelimitedCells &m_cells;
+    size_t m_fields = 0;
+};
+
 // Fields as UTF-8 views handed on one by one: into the text, or into one
 // buffer for a field that had doubled quotes. Nothing of a record is kept,
 // so a record of millions of fields costs no more than one of a few.
@@ -278,6 +309,56 @@ bool ParseDelimited(const QString &text, const DelimitedFormat &format, TextRows
         [&](std::vector<QString> &fields) { rows.push_back(std::move(fields)); }, error);
     if (!ok)
         rows.clear();
+    return ok;
+}
+
+qint64 DelimitedCells::HeldBytes() const
+{
+    return static_cast<qint64>(m_chars.capacity() * sizeof(char16_t)
+        + (m_ends.capacity() + m_rowEnds.capacity()) * sizeof(qsizetype));
+}
+
+void DelimitedCells::Clear()
+{
+    m_chars = {};
+    m_ends = {};
+    m_rowEnds = {};
+    m_width = 0;
+}
+
+void DelimitedCells::Reserve(qsizetype chars)
+{
+    m_chars.reserve(static_cast<size_t>(chars));
+}
+
+void DelimitedCells::Append(const char16_t *from, qsizetype size)
+{
+    m_chars.insert(m_chars.end(), from, from + size);
+}
+
+void DelimitedCells::EndField()
+{
+    m_ends.push_back(static_cast<qsizetype>(m_chars.size()));
+}
+
+void DelimitedCells::EndRecord()
+{
+    m_rowEnds.push_back(static_cast<qsizetype>(m_ends.size()));
+    const qsizetype rows = RowCount();
+    m_width = std::max(m_width, FieldCount(rows - 1));
+}
+
+bool ParseDelimitedCells(const QString &text, const DelimitedFormat &format, DelimitedCells &cells,
+    DelimitedTextError &error)
+{
+    cells.Clear();
+    // The fields hold the text but for its separators, quotes and line ends.
+    cells.Reserve(text.size());
+    const char16_t *p = reinterpret_cast<const char16_t *>(text.constData());
+    CellRunSink sink(cells);
+    const bool ok = parseRecords(p, p + text.size(), format, sink, error);
+    if (!ok)
+        cells.Clear();
     return ok;
 }
 

@@ -71,6 +71,51 @@ bool ForEachDelimitedField(QByteArrayView text, const DelimitedFormat &format,
     const std::function<void(QByteArrayView field, size_t column)> &onField,
     const std::function<void()> &onRecordEnd, DelimitedTextError &error);
 
+// ParseDelimited's result without a string per field: the fields' characters
+// one after another in one run, with where each field and each record ends.
+// A million short fields are then three allocations, not a million.
+class DelimitedCells {
+public:
+    qsizetype RowCount() const { return static_cast<qsizetype>(m_rowEnds.size()); }
+    qsizetype FieldCount(qsizetype row) const
+    {
+        return m_rowEnds[static_cast<size_t>(row)] - firstField(row);
+    }
+    // Field i of row, 0 <= i < FieldCount(row); valid while this lives unchanged.
+    QStringView Field(qsizetype row, qsizetype i) const
+    {
+        const size_t f = static_cast<size_t>(firstField(row) + i);
+        const qsizetype start = f == 0 ? 0 : m_ends[f - 1];
+        return QStringView(m_chars.data() + start, m_ends[f] - start);
+    }
+    // The most fields any row has.
+    qsizetype Width() const { return m_width; }
+    // The bytes the run and its ends take.
+    qint64 HeldBytes() const;
+
+    void Clear();
+    // Building, field by field: a field's characters may come in parts.
+    void Reserve(qsizetype chars);
+    void Append(const char16_t *from, qsizetype size);
+    void EndField();
+    void EndRecord();
+
+private:
+    qsizetype firstField(qsizetype row) const
+    {
+        return row == 0 ? 0 : m_rowEnds[static_cast<size_t>(row - 1)];
+    }
+
+    std::vector<char16_t> m_chars;
+    std::vector<qsizetype> m_ends; // per field: one past its last character
+    std::vector<qsizetype> m_rowEnds; // per record: one past its last field
+    qsizetype m_width = 0;
+};
+
+// ParseDelimited into DelimitedCells (emptied first; empty again on an error).
+bool ParseDelimitedCells(const QString &text, const DelimitedFormat &format, DelimitedCells &cells,
+    DelimitedTextError &error);
+
 // DecodeUtf8Text, then ParseDelimited with copied fields.
 bool ParseDelimitedUtf8(
     QByteArrayView bytes, const DelimitedFormat &format, TextRows &rows, DelimitedTextError &error);
