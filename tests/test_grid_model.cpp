@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <random>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -427,6 +428,25 @@ TEST(GridModel, RowWrittenAtOnceOutsideTheCountsWritesNothing)
     EXPECT_EQ(g.Cell(0, 0), QStringLiteral("kept"));
     EXPECT_TRUE(g.Cell(2, 0).isEmpty());
     EXPECT_EQ(g.RowCells(0).size(), 1);
+}
+
+TEST(GridModel, RowRangeAppendedAsStored)
+{
+    GridModel g(6, 2);
+    g.SetCell(1, 0, QStringLiteral("bb"));
+    g.SetCell(2, 0, QStringLiteral("日本"));
+    g.SetCell(3, 0, QStringLiteral("d")); // row 0 stores 4 cells, row 1 none
+    for (const auto &[row, first, last] : std::vector<std::tuple<int, int, int>> {
+             { 0, 0, 5 }, { 0, 1, 2 }, { 0, 2, 4 }, { 0, 4, 5 }, { 1, 0, 3 }, { 0, 3, 3 } }) {
+        SCOPED_TRACE(testing::Message() << row << ": " << first << ".." << last);
+        CellColumn texts;
+        texts.push_back(u"before");
+        g.AppendRowCells(row, first, last, texts);
+        ASSERT_EQ(texts.size(), 1 + last - first + 1);
+        EXPECT_EQ(texts[0], u"before");
+        for (int c = first; c <= last; ++c)
+            EXPECT_EQ(texts[1 + c - first], g.Cell(c, row)) << c;
+    }
 }
 
 } // namespace

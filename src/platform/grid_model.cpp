@@ -203,6 +203,26 @@ bool GridModel::SetCell(int col, int row, QStringView value)
     return true;
 }
 
+void GridModel::AppendRowCells(int row, int first, int last, CellColumn &texts) const
+{
+    if (first < 0 || last < first)
+        return;
+    const RowView cells = RowCells(row);
+    const qsizetype stored = std::min<qsizetype>(cells.size(), qsizetype { last } + 1);
+    const qsizetype base = static_cast<qsizetype>(texts.m_chars.size());
+    if (first < stored) {
+        // The stored ones lie one after another: one run, their ends shifted.
+        const std::uint32_t from = first == 0 ? 0 : cells.m_ends[first - 1];
+        const std::uint32_t to = cells.m_ends[stored - 1];
+        texts.m_chars.insert(texts.m_chars.end(), cells.m_chars + from, cells.m_chars + to);
+        for (qsizetype c = first; c < stored; ++c)
+            texts.m_ends.push_back(base + (cells.m_ends[c] - from));
+    }
+    const qsizetype end = static_cast<qsizetype>(texts.m_chars.size());
+    for (qsizetype c = std::max<qsizetype>(first, stored); c <= last; ++c)
+        texts.m_ends.push_back(end);
+}
+
 bool GridModel::SetRowCells(int col, int row, std::span<const QStringView> texts)
 {
     const size_t n = texts.size();

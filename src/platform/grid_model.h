@@ -28,6 +28,8 @@ public:
     friend bool operator==(const CellColumn &, const CellColumn &) = default;
 
 private:
+    friend class GridModel;
+
     std::vector<char16_t> m_chars;
     std::vector<qsizetype> m_ends;
 };
@@ -129,6 +131,9 @@ public:
     // InsertColumnCells(c, texts) is InsertColumnCells(c) leaving texts[i] in
     // row i instead of an empty cell.
     CellColumn ColumnCells(int col) const;
+    // Appends the texts of cells first..last of row to texts, in order, an
+    // empty one for each cell not stored: a range of a row in one copy.
+    void AppendRowCells(int row, int first, int last, CellColumn &texts) const;
     CellColumn TakeColumnCells(int col);
     void InsertColumnCells(int col, const CellColumn &texts);
     // Empties every cell, keeping the shape.

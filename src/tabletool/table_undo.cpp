@@ -342,15 +342,17 @@ public:
         const int right = std::min(range.right, m_colCount - 1);
         const int bottom = std::min(range.bottom, m_rowCount - 1);
         m_coveredWidth = std::max(right - range.left + 1, 0);
+        // Walked by rows, whose cells lie one after another.
         qsizetype chars = 0;
-        for (int r = range.top; r <= bottom && m_coveredWidth > 0; ++r)
-            for (int c = range.left; c <= right; ++c)
-                chars += cells().Cell(c, r).size();
+        for (int r = range.top; r <= bottom && m_coveredWidth > 0; ++r) {
+            const GridModel::RowView row = cells().RowCells(r);
+            for (int c = range.left; c <= right && c < row.size(); ++c)
+                chars += row[c].size();
+        }
         m_covered.reserve(
             qsizetype { m_coveredWidth } * std::max(bottom - range.top + 1, 0), chars);
         for (int r = range.top; r <= bottom && m_coveredWidth > 0; ++r)
-            for (int c = range.left; c <= right; ++c)
-                m_covered.push_back(cells().Cell(c, r));
+            cells().AppendRowCells(r, range.left, right, m_covered);
         setText(QStringLiteral("貼り付け"));
     }
 
