@@ -6,7 +6,9 @@
 // and one cell written in the middle of a row of 100,000 columns.
 #include "combo_grid.h"
 #include "grid_model.h"
+#include "grid_tsv.h"
 #include "peer_table_model.h"
+#include "table_undo.h"
 
 #include <QApplication>
 #include <QTableView>
@@ -82,6 +84,22 @@ void fill(QTableWidget &t)
             t.setItem(r, c, new QTableWidgetItem(cellText(c, r)));
 }
 
+// The TSV the paste figures paste: kRows lines of kCols fields, other texts
+// than the table's (9 MB), placed at column 3 of row 5 as the window
+// benchmark pastes, so that it covers most of the table and grows it.
+QString pasteText()
+{
+    QString t;
+    for (int r = 0; r < kRows; ++r)
+        for (int c = 0; c < kCols; ++c) {
+            t += QStringLiteral("p%1c%2").arg(r).arg(c);
+            t += c + 1 < kCols ? u'\t' : u'\n';
+        }
+    return t;
+}
+constexpr int kPasteCol = 3;
+constexpr int kPasteRow = 5;
+
 std::unique_ptr<TComboGrid> emptyGrid()
 {
     auto g = std::make_unique<TComboGrid>();
@@ -123,6 +141,37 @@ int rssChild(int argc, char **argv, const std::string &what)
         QTableView warm;
         warm.setModel(&model);
     }
+    if (what.rfind("paste-", 0) == 0) {
+        // The table is there before: what the paste adds is measured.
+        const QString tsv = pasteText();
+        if (what == "paste-peer") {
+            auto *model = new PeerTableModel(kCols, kRows - 1);
+            fill(*model);
+            (new QTableView)->setModel(model);
+            const long long before = residentBytes();
+            model->pasteTsv(kPasteRow - 1, kPasteCol, tsv);
+            std::printf("%lld\n", residentBytes() - before);
+        } else {
+            auto *m = new GridModel(kCols, kRows);
+            fill(*m);
+            TCellKindList kinds;
+            TTableUndoTarget target;
+            target.cells = m;
+            target.kinds = &kinds;
+            target.currentCell = [] { return QPoint(kPasteCol, kPasteRow); };
+            target.setCurrentCell = [](int, int) {};
+            target.repaint = [] {};
+            auto *undo = new TTableUndo(target);
+            const long long before = residentBytes();
+            if (what == "paste-store")
+                PasteTsv(*m, kPasteCol, kPasteRow, tsv);
+            else
+                undo->PasteTsv(kPasteCol, kPasteRow, tsv);
+            std::printf("%lld %lld\n", residentBytes() - before, undo->HeldBytes());
+        }
+        std::fflush(stdout);
+        std::_Exit(0);
+    }
     const long long before = residentBytes();
     // Left alive to the end: only what holding the table takes is measured.
     if (what == "model") {
@@ -146,8 +195,9 @@ int rssChild(int argc, char **argv, const std::string &what)
 }
 
 // Starts this program again to measure one table, and reads its answer over
-// a pipe; -1 when the child failed.
-long long measureInChild(const char *what)
+// a pipe; -1 when the child failed. A second figure the child gives goes to
+// second.
+long long measureInChild(const char *what, long long *second = nullptr)
 {
     int fds[2];
     if (pipe(fds) != 0)
@@ -182,7 +232,11 @@ long long measureInChild(const char *what)
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) { }
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || out.empty())
         return -1;
-    return std::atoll(out.c_str());
+    char *rest = nullptr;
+    const long long first = std::strtoll(out.c_str(), &rest, 10);
+    if (second)
+        *second = std::strtoll(rest, nullptr, 10);
+    return first;
 }
 
 // The counters are the figures (MB of resident memory); the time is that of
@@ -212,6 +266,29 @@ void BM_FilledTableMemory(benchmark::State &state)
     state.counters["peer_MB"] = static_cast<double>(peer) / kMB;
 }
 BENCHMARK(BM_FilledTableMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// What a paste of a 100,000 x 10 TSV over the filled table adds to memory:
+// through the window's undo history (the table's step kept), into the store
+// alone, and in the model/view program. The counters are the figures.
+void BM_PasteMemory(benchmark::State &state)
+{
+    long long undo = 0, held = 0, store = 0, peer = 0;
+    for (auto _ : state) {
+        undo = measureInChild("paste-undo", &held);
+        store = measureInChild("paste-store");
+        peer = measureInChild("paste-peer");
+        if (undo < 0 || store < 0 || peer < 0) {
+            state.SkipWithError("a measuring child failed");
+            return;
+        }
+    }
+    constexpr double kMB = 1e6;
+    state.counters["with_undo_MB"] = static_cast<double>(undo) / kMB;
+    state.counters["undo_held_MB"] = static_cast<double>(held) / kMB;
+    state.counters["store_MB"] = static_cast<double>(store) / kMB;
+    state.counters["peer_MB"] = static_cast<double>(peer) / kMB;
+}
+BENCHMARK(BM_PasteMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // ---- fill --------------------------------------------------------------------
 

@@ -143,6 +143,19 @@ if not missing("memory of the filled grid / QTableWidget's", mem):
         print(f"  reference: the texts' own UTF-16 {texts:.1f} MB; the store alone (GridModel) "
               f"{model:.1f} MB = {model / texts:.2f}x the texts")
 
+paste = "BM_PasteMemory"
+if not missing("paste's memory growth / the store's own + its undo step's", paste):
+    undo, held, store, peer = (counter(paste, k) for k in
+                               ("with_undo_MB", "undo_held_MB", "store_MB", "peer_MB"))
+    if None in (undo, held, store, peer):
+        print(f"paste's memory growth: skipped, {paste} lacks a counter")
+    else:
+        line("paste's memory growth / the store's own + its undo step's", undo / (store + held),
+             ("<=", 1), f"paste with undo {undo:.1f} MB, store alone {store:.1f} MB, "
+             f"undo step holds {held:.1f} MB, resident growth")
+        line("paste's memory growth / the model/view peer's", undo / peer, None,
+             f"ours {undo:.1f} MB, peer {peer:.1f} MB")
+
 slower("export / memcpy into new pages", "BM_Export", "BM_MemcpyExportBytesFreshBuffer",
        ("<=", 1.5))
 slower("read our markup back / export it", "BM_ReadOwnMarkup", "BM_Export", ("<=", 3))
