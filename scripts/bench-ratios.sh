@@ -9,11 +9,14 @@
 # sides of a ratio share the machine's quiet and busy moments. A benchmark
 # that is missing (not built, not written yet, failed) skips its lines,
 # saying so.
+#
+# BENCHES names the benchmark programs to run (all of them by default), for a
+# quicker look at some goals: BENCHES="bench_window bench_store" bash ...
 set -uo pipefail
 build=${1:-build}
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
-for b in bench_table bench_stream bench_store bench_window bench_long_cell; do
+for b in ${BENCHES:-bench_table bench_stream bench_store bench_window bench_long_cell}; do
   exe="$build/bench/$b"
   if [ ! -x "$exe" ]; then
     echo "($b is not built: its lines are skipped)"
