@@ -2,12 +2,16 @@
 // SPDX-License-Identifier: MIT
 // The cell store at the size of a large table, each figure beside a baseline
 // measured in the same run: the memory and the fill time of a 100,000 x 10
-// grid beside QTableWidget holding the same texts, and one cell written in
-// the middle of a row of 100,000 columns.
+// grid beside QTableWidget and a model/view program holding the same texts,
+// and one cell written in the middle of a row of 100,000 columns.
 #include "combo_grid.h"
 #include "grid_model.h"
+#include "grid_tsv.h"
+#include "peer_table_model.h"
+#include "table_undo.h"
 
 #include <QApplication>
+#include <QTableView>
 #include <QTableWidget>
 #include <benchmark/benchmark.h>
 #include <cerrno>
@@ -62,12 +66,39 @@ void fill(TComboGrid &g)
             g.SetCells(c, r, cellText(c, r));
 }
 
+// The model/view program's table (see peer_table_model.h), its heading row
+// in the header as the grid's row 0 is.
+void fill(PeerTableModel &m)
+{
+    for (int c = 0; c < kCols; ++c)
+        m.setHeaderData(c, Qt::Horizontal, cellText(c, 0));
+    for (int r = 1; r < kRows; ++r)
+        for (int c = 0; c < kCols; ++c)
+            m.setText(r - 1, c, cellText(c, r));
+}
+
 void fill(QTableWidget &t)
 {
     for (int r = 0; r < kRows; ++r)
         for (int c = 0; c < kCols; ++c)
             t.setItem(r, c, new QTableWidgetItem(cellText(c, r)));
 }
+
+// The TSV the paste figures paste: kRows lines of kCols fields, other texts
+// than the table's (9 MB), placed at column 3 of row 5 as the window
+// benchmark pastes, so that it covers most of the table and grows it.
+QString pasteText()
+{
+    QString t;
+    for (int r = 0; r < kRows; ++r)
+        for (int c = 0; c < kCols; ++c) {
+            t += QStringLiteral("p%1c%2").arg(r).arg(c);
+            t += c + 1 < kCols ? u'\t' : u'\n';
+        }
+    return t;
+}
+constexpr int kPasteCol = 3;
+constexpr int kPasteRow = 5;
 
 std::unique_ptr<TComboGrid> emptyGrid()
 {
@@ -104,6 +135,42 @@ int rssChild(int argc, char **argv, const std::string &what)
     } else if (what == "qtablewidget") {
         QTableWidget warm(2, 2);
         warm.setItem(1, 1, new QTableWidgetItem(QStringLiteral("x")));
+    } else if (what == "peer") {
+        PeerTableModel model(2, 2);
+        model.setText(1, 1, QStringLiteral("x"));
+        QTableView warm;
+        warm.setModel(&model);
+    }
+    if (what.rfind("paste-", 0) == 0) {
+        // The table is there before: what the paste adds is measured.
+        const QString tsv = pasteText();
+        if (what == "paste-peer") {
+            auto *model = new PeerTableModel(kCols, kRows - 1);
+            fill(*model);
+            (new QTableView)->setModel(model);
+            const long long before = residentBytes();
+            model->pasteTsv(kPasteRow - 1, kPasteCol, tsv);
+            std::printf("%lld\n", residentBytes() - before);
+        } else {
+            auto *m = new GridModel(kCols, kRows);
+            fill(*m);
+            TCellKindList kinds;
+            TTableUndoTarget target;
+            target.cells = m;
+            target.kinds = &kinds;
+            target.currentCell = [] { return QPoint(kPasteCol, kPasteRow); };
+            target.setCurrentCell = [](int, int) {};
+            target.repaint = [] {};
+            auto *undo = new TTableUndo(target);
+            const long long before = residentBytes();
+            if (what == "paste-store")
+                PasteTsv(*m, kPasteCol, kPasteRow, tsv);
+            else
+                undo->PasteTsv(kPasteCol, kPasteRow, tsv);
+            std::printf("%lld %lld\n", residentBytes() - before, undo->HeldBytes());
+        }
+        std::fflush(stdout);
+        std::_Exit(0);
     }
     const long long before = residentBytes();
     // Left alive to the end: only what holding the table takes is measured.
@@ -114,6 +181,10 @@ int rssChild(int argc, char **argv, const std::string &what)
         fill(*emptyGrid().release());
     } else if (what == "qtablewidget") {
         fill(*new QTableWidget(kRows, kCols));
+    } else if (what == "peer") {
+        auto *model = new PeerTableModel(kCols, kRows - 1);
+        fill(*model);
+        (new QTableView)->setModel(model);
     } else {
         return 2;
     }
@@ -124,8 +195,9 @@ int rssChild(int argc, char **argv, const std::string &what)
 }
 
 // Starts this program again to measure one table, and reads its answer over
-// a pipe; -1 when the child failed.
-long long measureInChild(const char *what)
+// a pipe; -1 when the child failed. A second figure the child gives goes to
+// second.
+long long measureInChild(const char *what, long long *second = nullptr)
 {
     int fds[2];
     if (pipe(fds) != 0)
@@ -160,7 +232,11 @@ long long measureInChild(const char *what)
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) { }
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || out.empty())
         return -1;
-    return std::atoll(out.c_str());
+    char *rest = nullptr;
+    const long long first = std::strtoll(out.c_str(), &rest, 10);
+    if (second)
+        *second = std::strtoll(rest, nullptr, 10);
+    return first;
 }
 
 // The counters are the figures (MB of resident memory); the time is that of
@@ -171,12 +247,13 @@ void BM_FilledTableMemory(benchmark::State &state)
     for (int r = 0; r < kRows; ++r)
         for (int c = 0; c < kCols; ++c)
             texts += cellText(c, r).size() * 2;
-    long long model = 0, grid = 0, table = 0;
+    long long model = 0, grid = 0, table = 0, peer = 0;
     for (auto _ : state) {
         model = measureInChild("model");
         grid = measureInChild("grid");
         table = measureInChild("qtablewidget");
-        if (model < 0 || grid < 0 || table < 0) {
+        peer = measureInChild("peer");
+        if (model < 0 || grid < 0 || table < 0 || peer < 0) {
             state.SkipWithError("a measuring child failed");
             return;
         }
@@ -186,8 +263,32 @@ void BM_FilledTableMemory(benchmark::State &state)
     state.counters["model_MB"] = static_cast<double>(model) / kMB;
     state.counters["grid_MB"] = static_cast<double>(grid) / kMB;
     state.counters["QTableWidget_MB"] = static_cast<double>(table) / kMB;
+    state.counters["peer_MB"] = static_cast<double>(peer) / kMB;
 }
 BENCHMARK(BM_FilledTableMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// What a paste of a 100,000 x 10 TSV over the filled table adds to memory:
+// through the window's undo history (the table's step kept), into the store
+// alone, and in the model/view program. The counters are the figures.
+void BM_PasteMemory(benchmark::State &state)
+{
+    long long undo = 0, held = 0, store = 0, peer = 0;
+    for (auto _ : state) {
+        undo = measureInChild("paste-undo", &held);
+        store = measureInChild("paste-store");
+        peer = measureInChild("paste-peer");
+        if (undo < 0 || store < 0 || peer < 0) {
+            state.SkipWithError("a measuring child failed");
+            return;
+        }
+    }
+    constexpr double kMB = 1e6;
+    state.counters["with_undo_MB"] = static_cast<double>(undo) / kMB;
+    state.counters["undo_held_MB"] = static_cast<double>(held) / kMB;
+    state.counters["store_MB"] = static_cast<double>(store) / kMB;
+    state.counters["peer_MB"] = static_cast<double>(peer) / kMB;
+}
+BENCHMARK(BM_PasteMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // ---- fill --------------------------------------------------------------------
 

@@ -2,19 +2,25 @@
 // SPDX-License-Identifier: MIT
 // The table window's commands on a 100,000 x 10 table as a user gives them,
 // through the window's own handlers and with the repaint they cause, each
-// beside a QTableWidget of the same shape and size on screen doing the same
-// thing in the same run. What is timed is what the user waits for: the
-// command, the store, the undo step and the painting after it.
+// beside the same command in the same run of the program a Qt developer
+// would write instead (a QTableView over a model of rows of strings, see
+// peer_table_model.h), and, for reference, of a QTableWidget. What is timed
+// is what the user waits for: the command, the store, the undo step and the
+// painting after it. All act at the same cell, and all wait for every paint
+// of their window (view, headers, editor) that the command causes.
 #include "combo_grid.h"
 #include "create_table.h"
 #include "dialogs.h"
 #include "form_file.h"
+#include "peer_table_model.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QHeaderView>
 #include <QPushButton>
+#include <QShortcut>
+#include <QTableView>
 #include <QTableWidget>
 #include <QWindow>
 #include <benchmark/benchmark.h>
@@ -35,20 +41,25 @@ QString cellText(int c, int r)
     return QStringLiteral("r%1c%2").arg(r).arg(c);
 }
 
-// Counts the paint events a viewport gets, to wait until a command's repaint
-// has happened however the widget schedules it.
+// Counts the paint events of every widget in one window (its view, the
+// view's headers, an editor over a cell), to wait until a command's repaint
+// has happened however the widgets schedule it: what the user sees settle is
+// the whole window, whichever widgets draw it.
 class PaintCounter : public QObject {
 public:
-    explicit PaintCounter(QWidget *viewport)
-        : m_viewport(viewport)
+    // viewport is painted when a command made nothing dirty, so that every
+    // command is followed by at least one paint on both sides.
+    PaintCounter(QWidget *window, QWidget *viewport)
+        : m_window(window)
+        , m_viewport(viewport)
     {
-        viewport->installEventFilter(this);
+        qApp->installEventFilter(this);
     }
+    ~PaintCounter() override { qApp->removeEventFilter(this); }
 
-    // Lets the event loop run until the view has been painted since `since`
+    // Lets the event loop run until the window has been painted since `since`
     // and nothing more is left to paint (an item view lays itself out on a
-    // zero timer, and paints again after); a view nothing made dirty is
-    // painted once all the same.
+    // zero timer, and paints again after).
     void settle(int since)
     {
         for (int round = 0; round < 10; ++round) {
@@ -66,12 +77,14 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (watched == m_viewport && event->type() == QEvent::Paint)
+        if (event->type() == QEvent::Paint && watched->isWidgetType()
+            && static_cast<QWidget *>(watched)->window() == m_window)
             ++m_paints;
         return false;
     }
 
 private:
+    QWidget *m_window;
     QWidget *m_viewport;
     int m_paints = 0;
 };
@@ -90,11 +103,29 @@ void waitExposed(QWidget *w)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
 }
 
+// The tab-separated text the paste benchmarks paste: kRows lines of kCols
+// fields, other texts than the table's so that every cell changes (9 MB).
+const QString &pasteText()
+{
+    static const QString text = [] {
+        QString t;
+        t.reserve(qsizetype(kRows) * kCols * 12);
+        for (int r = 0; r < kRows; ++r)
+            for (int c = 0; c < kCols; ++c) {
+                t += QStringLiteral("p%1c%2").arg(r).arg(c);
+                t += c + 1 < kCols ? u'\t' : u'\n';
+            }
+        return t;
+    }();
+    return text;
+}
+
 // The real window, from its stored description, shown, with the table filled
 // through its grid's store.
 struct Window {
     std::unique_ptr<TCREATE_TABLE> w;
     std::unique_ptr<PaintCounter> paints;
+    QShortcut *paste = nullptr;
     int headings = 0;
 
     Window()
@@ -112,7 +143,10 @@ struct Window {
         QApplication::setActiveWindow(w.get());
         waitExposed(w.get());
         g->FocusCell(kCol, kRow, true);
-        paints = std::make_unique<PaintCounter>(g->viewport());
+        for (QShortcut *s : g->findChildren<QShortcut *>())
+            if (s->key() == QKeySequence(QKeySequence::Paste))
+                paste = s;
+        paints = std::make_unique<PaintCounter>(w.get(), g->viewport());
         // The heading command asks for the text in a dialog: answered here,
         // as the window's tests do, with a new text each time.
         SetInputBoxHandler([this](const QString &, const QString &, const QString &) {
@@ -136,6 +170,103 @@ Window &window()
     return *w;
 }
 
+// Another window for the paste, which grows its table: the other commands
+// keep the table they started with.
+Window &pasteWindow()
+{
+    static Window *w = new Window;
+    return *w;
+}
+
+// The program a Qt developer writes instead: a QTableView over a model of
+// rows of strings, the headings in the horizontal header (the window's fixed
+// row 0), rows and columns of the window's sizes, no row numbers (the window
+// has no fixed column), in a window of the grid's size.
+struct Peer {
+    std::unique_ptr<PeerTableModel> model;
+    std::unique_ptr<QTableView> view;
+    std::unique_ptr<PaintCounter> paints;
+    int headings = 0;
+
+    Peer()
+    {
+        model = std::make_unique<PeerTableModel>(kCols, kRows - 1);
+        for (int c = 0; c < kCols; ++c)
+            model->setHeaderData(c, Qt::Horizontal, cellText(c, 0));
+        for (int r = 1; r < kRows; ++r)
+            for (int c = 0; c < kCols; ++c)
+                model->setText(r - 1, c, cellText(c, r));
+        view = std::make_unique<QTableView>();
+        view->setModel(model.get());
+        view->verticalHeader()->hide();
+        view->verticalHeader()->setMinimumSectionSize(1);
+        view->verticalHeader()->setDefaultSectionSize(17);
+        view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+        view->horizontalHeader()->setDefaultSectionSize(GridModel::kDefaultColWidth);
+        view->resize(kWidth, kHeight - 25);
+        view->show();
+        QApplication::setActiveWindow(view.get());
+        waitExposed(view.get());
+        setCurrent(kRow - 1, kCol);
+        paints = std::make_unique<PaintCounter>(view.get(), view->viewport());
+        paints->settle(paints->paints());
+    }
+
+    int row() const { return view->currentIndex().row(); }
+    int col() const { return view->currentIndex().column(); }
+    void setCurrent(int row, int col) { view->setCurrentIndex(model->index(row, col)); }
+
+    template <typename Command> void run(Command &&command)
+    {
+        const int since = paints->paints();
+        command();
+        paints->settle(since);
+    }
+
+    // As the window's commands do, the cursor stays on the new column or row.
+    void insertColumn()
+    {
+        const int r = row(), c = col();
+        model->insertColumns(c, 1);
+        setCurrent(r, c);
+    }
+    void deleteColumn() { model->removeColumns(col(), 1); }
+    void insertRow()
+    {
+        const int r = row(), c = col();
+        model->insertRows(r, 1);
+        setCurrent(r, c);
+    }
+    void deleteRow() { model->removeRows(row(), 1); }
+    void heading()
+    {
+        model->setHeaderData(col(), Qt::Horizontal, QStringLiteral("heading %1").arg(++headings));
+    }
+    void align(Qt::Alignment a) { model->setColumnAlignment(col(), a | Qt::AlignVCenter); }
+    void buildMarkup()
+    {
+        std::vector<int> widths(size_t(model->columnCount()));
+        for (int c = 0; c < model->columnCount(); ++c)
+            widths[size_t(c)] = view->columnWidth(c);
+        const QString markup = PeerTableMarkup(*model, widths);
+        QGuiApplication::clipboard()->clear();
+        QGuiApplication::clipboard()->setText(markup);
+    }
+    void paste() { model->pasteTsv(row(), col(), QGuiApplication::clipboard()->text()); }
+};
+
+Peer &peer()
+{
+    static Peer *p = new Peer;
+    return *p;
+}
+
+Peer &pastePeer()
+{
+    static Peer *p = new Peer;
+    return *p;
+}
+
 // A QTableWidget as a program would show the same table: the same texts, row 0
 // holding the headings as the window's fixed row does, cells of the same size
 // and the same window size.
@@ -150,9 +281,11 @@ struct Table {
         : columnAlign(kCols, Qt::AlignLeft | Qt::AlignVCenter)
     {
         t = std::make_unique<QTableWidget>(kRows, kCols);
-        t->resize(kWidth, kHeight);
-        t->horizontalHeader()->setDefaultSectionSize(65);
-        t->verticalHeader()->setDefaultSectionSize(18);
+        t->resize(kWidth, kHeight - 25);
+        t->horizontalHeader()->setDefaultSectionSize(GridModel::kDefaultColWidth);
+        t->verticalHeader()->hide();
+        t->verticalHeader()->setMinimumSectionSize(1);
+        t->verticalHeader()->setDefaultSectionSize(17);
         t->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
         for (int r = 0; r < kRows; ++r)
             for (int c = 0; c < kCols; ++c)
@@ -160,7 +293,7 @@ struct Table {
         t->show();
         waitExposed(t.get());
         t->setCurrentCell(kRow, kCol);
-        paints = std::make_unique<PaintCounter>(t->viewport());
+        paints = std::make_unique<PaintCounter>(t.get(), t->viewport());
         paints->settle(paints->paints());
     }
 
@@ -171,8 +304,23 @@ struct Table {
         paints->settle(since);
     }
 
-    void align(int col, Qt::Alignment a)
+    // As the window's commands do, the cursor stays on the new column or row.
+    void insertColumn()
     {
+        const int r = t->currentRow(), c = t->currentColumn();
+        t->insertColumn(c);
+        t->setCurrentCell(r, c);
+    }
+    void insertRow()
+    {
+        const int r = t->currentRow(), c = t->currentColumn();
+        t->insertRow(r);
+        t->setCurrentCell(r, c);
+    }
+
+    void align(Qt::Alignment a)
+    {
+        const int col = t->currentColumn();
         columnAlign[static_cast<size_t>(col)] = a;
         for (int r = 1; r < t->rowCount(); ++r)
             if (QTableWidgetItem *item = t->item(r, col))
@@ -227,6 +375,11 @@ Table &table()
     return *t;
 }
 
+bool markupOnClipboard()
+{
+    return QGuiApplication::clipboard()->text().endsWith(QStringLiteral("\\row\\pard"));
+}
+
 // ---- the window's commands -----------------------------------------------------
 
 void BM_WindowInsertDeleteColumn(benchmark::State &state)
@@ -240,6 +393,36 @@ void BM_WindowInsertDeleteColumn(benchmark::State &state)
     reportPaints(state, *w.paints, paints);
 }
 BENCHMARK(BM_WindowInsertDeleteColumn)->Unit(benchmark::kMillisecond);
+
+// The two halves of the pair above, each timed alone (the other half is not
+// timed), for the goal of each command.
+void BM_WindowInsertColumn(benchmark::State &state)
+{
+    Window &w = window();
+    const int paints = w.paints->paints();
+    for (auto _ : state) {
+        w.run([&w] { w.w->N1->trigger(); });
+        state.PauseTiming();
+        w.run([&w] { w.w->N2->trigger(); });
+        state.ResumeTiming();
+    }
+    reportPaints(state, *w.paints, paints);
+}
+BENCHMARK(BM_WindowInsertColumn)->Unit(benchmark::kMillisecond);
+
+void BM_WindowDeleteColumn(benchmark::State &state)
+{
+    Window &w = window();
+    const int paints = w.paints->paints();
+    for (auto _ : state) {
+        state.PauseTiming();
+        w.run([&w] { w.w->N1->trigger(); });
+        state.ResumeTiming();
+        w.run([&w] { w.w->N2->trigger(); });
+    }
+    reportPaints(state, *w.paints, paints);
+}
+BENCHMARK(BM_WindowDeleteColumn)->Unit(benchmark::kMillisecond);
 
 void BM_WindowInsertDeleteRow(benchmark::State &state)
 {
@@ -282,21 +465,144 @@ void BM_WindowBuildMarkup(benchmark::State &state)
     const int paints = w.paints->paints();
     for (auto _ : state)
         w.run([&w] { w.w->Button1->click(); });
-    if (!QGuiApplication::clipboard()->text().endsWith(QStringLiteral("\\row\\pard")))
+    if (!markupOnClipboard())
         state.SkipWithError("the markup did not reach the clipboard");
     reportPaints(state, *w.paints, paints);
 }
 BENCHMARK(BM_WindowBuildMarkup)->Unit(benchmark::kMillisecond);
 
-// ---- the same on QTableWidget --------------------------------------------------
+// Ctrl+V of a 100,000 x 10 TSV at the current cell; the first paste grows
+// the table, the later ones replace the same cells.
+void BM_WindowPasteTsv(benchmark::State &state)
+{
+    Window &w = pasteWindow();
+    if (!w.paste) {
+        state.SkipWithError("the window has no paste shortcut");
+        return;
+    }
+    QGuiApplication::clipboard()->setText(pasteText());
+    const int paints = w.paints->paints();
+    for (auto _ : state)
+        w.run([&w] { emit w.paste->activated(); });
+    if (w.w->CBG1->Model().Cell(kCol + kCols - 1, kRow + kRows - 1)
+        != QStringLiteral("p%1c%2").arg(kRows - 1).arg(kCols - 1))
+        state.SkipWithError("the paste did not reach the table's last cell");
+    reportPaints(state, *w.paints, paints);
+}
+BENCHMARK(BM_WindowPasteTsv)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// ---- the same in the model/view program ---------------------------------------
+
+void BM_PeerInsertDeleteColumn(benchmark::State &state)
+{
+    Peer &p = peer();
+    const int paints = p.paints->paints();
+    for (auto _ : state) {
+        p.run([&p] { p.insertColumn(); });
+        p.run([&p] { p.deleteColumn(); });
+    }
+    reportPaints(state, *p.paints, paints);
+}
+BENCHMARK(BM_PeerInsertDeleteColumn)->Unit(benchmark::kMillisecond);
+
+void BM_PeerInsertColumn(benchmark::State &state)
+{
+    Peer &p = peer();
+    const int paints = p.paints->paints();
+    for (auto _ : state) {
+        p.run([&p] { p.insertColumn(); });
+        state.PauseTiming();
+        p.run([&p] { p.deleteColumn(); });
+        state.ResumeTiming();
+    }
+    reportPaints(state, *p.paints, paints);
+}
+BENCHMARK(BM_PeerInsertColumn)->Unit(benchmark::kMillisecond);
+
+void BM_PeerDeleteColumn(benchmark::State &state)
+{
+    Peer &p = peer();
+    const int paints = p.paints->paints();
+    for (auto _ : state) {
+        state.PauseTiming();
+        p.run([&p] { p.insertColumn(); });
+        state.ResumeTiming();
+        p.run([&p] { p.deleteColumn(); });
+    }
+    reportPaints(state, *p.paints, paints);
+}
+BENCHMARK(BM_PeerDeleteColumn)->Unit(benchmark::kMillisecond);
+
+void BM_PeerInsertDeleteRow(benchmark::State &state)
+{
+    Peer &p = peer();
+    const int paints = p.paints->paints();
+    for (auto _ : state) {
+        p.run([&p] { p.insertRow(); });
+        p.run([&p] { p.deleteRow(); });
+    }
+    reportPaints(state, *p.paints, paints);
+}
+BENCHMARK(BM_PeerInsertDeleteRow)->Unit(benchmark::kMillisecond);
+
+void BM_PeerColumnHeading(benchmark::State &state)
+{
+    Peer &p = peer();
+    const int paints = p.paints->paints();
+    for (auto _ : state)
+        p.run([&p] { p.heading(); });
+    reportPaints(state, *p.paints, paints);
+}
+BENCHMARK(BM_PeerColumnHeading)->Unit(benchmark::kMillisecond);
+
+void BM_PeerAlignColumn(benchmark::State &state)
+{
+    Peer &p = peer();
+    const int paints = p.paints->paints();
+    for (auto _ : state) {
+        p.run([&p] { p.align(Qt::AlignRight); });
+        p.run([&p] { p.align(Qt::AlignLeft); });
+    }
+    reportPaints(state, *p.paints, paints);
+}
+BENCHMARK(BM_PeerAlignColumn)->Unit(benchmark::kMillisecond);
+
+void BM_PeerBuildMarkup(benchmark::State &state)
+{
+    Peer &p = peer();
+    const int paints = p.paints->paints();
+    for (auto _ : state)
+        p.run([&p] { p.buildMarkup(); });
+    if (!markupOnClipboard())
+        state.SkipWithError("the markup did not reach the clipboard");
+    reportPaints(state, *p.paints, paints);
+}
+BENCHMARK(BM_PeerBuildMarkup)->Unit(benchmark::kMillisecond);
+
+void BM_PeerPasteTsv(benchmark::State &state)
+{
+    Peer &p = pastePeer();
+    QGuiApplication::clipboard()->setText(pasteText());
+    const int paints = p.paints->paints();
+    for (auto _ : state)
+        p.run([&p] { p.paste(); });
+    // The view's row r is the window's r + 1.
+    if (p.model->text(kRow - 1 + kRows - 1, kCol + kCols - 1)
+        != QStringLiteral("p%1c%2").arg(kRows - 1).arg(kCols - 1))
+        state.SkipWithError("the paste did not reach the table's last cell");
+    reportPaints(state, *p.paints, paints);
+}
+BENCHMARK(BM_PeerPasteTsv)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// ---- the same on QTableWidget, for reference -----------------------------------
 
 void BM_QTableWidgetShownInsertDeleteColumn(benchmark::State &state)
 {
     Table &t = table();
     const int paints = t.paints->paints();
     for (auto _ : state) {
-        t.run([&t] { t.t->insertColumn(kCol); });
-        t.run([&t] { t.t->removeColumn(kCol); });
+        t.run([&t] { t.insertColumn(); });
+        t.run([&t] { t.t->removeColumn(t.t->currentColumn()); });
     }
     reportPaints(state, *t.paints, paints);
 }
@@ -308,8 +614,8 @@ void BM_QTableWidgetShownInsertDeleteRow(benchmark::State &state)
     Table &t = table();
     const int paints = t.paints->paints();
     for (auto _ : state) {
-        t.run([&t] { t.t->insertRow(kRow); });
-        t.run([&t] { t.t->removeRow(kRow); });
+        t.run([&t] { t.insertRow(); });
+        t.run([&t] { t.t->removeRow(t.t->currentRow()); });
     }
     reportPaints(state, *t.paints, paints);
 }
@@ -320,8 +626,10 @@ void BM_QTableWidgetShownColumnHeading(benchmark::State &state)
     Table &t = table();
     const int paints = t.paints->paints();
     for (auto _ : state)
-        t.run(
-            [&t] { t.t->item(0, kCol)->setText(QStringLiteral("heading %1").arg(++t.headings)); });
+        t.run([&t] {
+            t.t->item(0, t.t->currentColumn())
+                ->setText(QStringLiteral("heading %1").arg(++t.headings));
+        });
     reportPaints(state, *t.paints, paints);
 }
 BENCHMARK(BM_QTableWidgetShownColumnHeading)->Unit(benchmark::kMillisecond);
@@ -331,8 +639,8 @@ void BM_QTableWidgetShownAlignColumn(benchmark::State &state)
     Table &t = table();
     const int paints = t.paints->paints();
     for (auto _ : state) {
-        t.run([&t] { t.align(kCol, Qt::AlignRight | Qt::AlignVCenter); });
-        t.run([&t] { t.align(kCol, Qt::AlignLeft | Qt::AlignVCenter); });
+        t.run([&t] { t.align(Qt::AlignRight | Qt::AlignVCenter); });
+        t.run([&t] { t.align(Qt::AlignLeft | Qt::AlignVCenter); });
     }
     reportPaints(state, *t.paints, paints);
 }
@@ -349,7 +657,7 @@ void BM_QTableWidgetShownBuildMarkup(benchmark::State &state)
             QGuiApplication::clipboard()->setText(markup);
         });
     }
-    if (!QGuiApplication::clipboard()->text().endsWith(QStringLiteral("\\row\\pard")))
+    if (!markupOnClipboard())
         state.SkipWithError("the markup did not reach the clipboard");
     reportPaints(state, *t.paints, paints);
 }

@@ -3,20 +3,29 @@
 # SPDX-License-Identifier: MIT
 # The cell store's goals, each as a ratio of two medians measured in the same
 # run: the benchmarks run with repetitions, and one line per goal gives both
-# medians, their ratio and the goal. A benchmark that is missing (not built,
-# not written yet, failed) skips its lines, saying so.
+# medians, their ratio, the goal and the spread: the range the ratio can take
+# over the repetitions (the slowest of one side against the fastest of the
+# other, both ways). The window's repetitions are interleaved, so that both
+# sides of a ratio share the machine's quiet and busy moments. A benchmark
+# that is missing (not built, not written yet, failed) skips its lines,
+# saying so.
+#
+# BENCHES names the benchmark programs to run (all of them by default), for a
+# quicker look at some goals: BENCHES="bench_window bench_store" bash ...
 set -uo pipefail
 build=${1:-build}
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
-for b in bench_table bench_stream bench_store bench_window bench_long_cell; do
+for b in ${BENCHES:-bench_table bench_stream bench_store bench_window bench_long_cell}; do
   exe="$build/bench/$b"
   if [ ! -x "$exe" ]; then
     echo "($b is not built: its lines are skipped)"
     continue
   fi
-  if ! QT_QPA_PLATFORM=offscreen "$exe" --benchmark_repetitions=5 \
-    --benchmark_report_aggregates_only=true --benchmark_format=json \
+  interleave=()
+  [ "$b" = bench_window ] && interleave=(--benchmark_enable_random_interleaving=true)
+  if ! QT_QPA_PLATFORM=offscreen "$exe" --benchmark_repetitions=5 "${interleave[@]}" \
+    --benchmark_format=json \
     >"$out/$b.json" 2>"$out/$b.err"; then
     echo "($b failed: $(grep -v XDG_RUNTIME_DIR "$out/$b.err" | tail -n 1))"
   fi
@@ -27,6 +36,7 @@ import glob, json, os, sys
 
 UNIT = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}
 medians = {}
+runs = {}  # every repetition of a benchmark, for the spread
 for path in sorted(glob.glob(os.path.join(sys.argv[1], "*.json"))):
     try:
         with open(path) as f:
@@ -34,15 +44,33 @@ for path in sorted(glob.glob(os.path.join(sys.argv[1], "*.json"))):
     except (OSError, ValueError):
         continue  # a run that died half-way: its benchmarks count as missing
     for b in data.get("benchmarks", []):
-        if b.get("aggregate_name") != "median" or b.get("error_occurred"):
+        if b.get("error_occurred"):
             continue
         name = b.get("run_name", b["name"]).split("/")[0]
-        medians[name] = b
+        if b.get("run_type") == "iteration":
+            runs.setdefault(name, []).append(b)
+        elif b.get("aggregate_name") == "median":
+            medians[name] = b
 
 
 def ms(name):
     b = medians.get(name)
     return None if b is None else b["real_time"] * UNIT[b.get("time_unit", "ns")]
+
+
+def ms_range(name):
+    """The fastest and the slowest repetition of name, in ms."""
+    times = [b["real_time"] * UNIT[b.get("time_unit", "ns")] for b in runs.get(name, [])]
+    return (min(times), max(times)) if times else (ms(name), ms(name))
+
+
+def counter_range(name, key):
+    values = [float(b[key]) for b in runs.get(name, []) if key in b]
+    return (min(values), max(values)) if values else (counter(name, key),) * 2
+
+
+def spread(lo, hi):
+    return f" (min-max {num(lo)}-{num(hi)})"
 
 
 def counter(name, key):
@@ -67,7 +95,7 @@ def missing(label, *names):
     return bool(gone)
 
 
-def line(label, ratio, goal, detail):
+def line(label, ratio, goal, detail, span=""):
     if goal is None:
         verdict = ""
         goal_text = "no goal"
@@ -76,7 +104,7 @@ def line(label, ratio, goal, detail):
         met = ratio <= bound if op == "<=" else ratio >= bound
         goal_text = f"goal {op} {bound:g}"
         verdict = " met" if met else " NOT met"
-    print(f"{label}: {num(ratio)} ({goal_text}){verdict}  [{detail}]")
+    print(f"{label}: {num(ratio)}{span} ({goal_text}){verdict}  [{detail}]")
 
 
 def slower(label, name, base, goal):
@@ -84,7 +112,9 @@ def slower(label, name, base, goal):
     if missing(label, name, base):
         return
     a, b = ms(name), ms(base)
-    line(label, a / b, goal, f"{name} {fmt_ms(a)}, {base} {fmt_ms(b)}")
+    (a_lo, a_hi), (b_lo, b_hi) = ms_range(name), ms_range(base)
+    line(label, a / b, goal, f"{name} {fmt_ms(a)}, {base} {fmt_ms(b)}",
+         spread(a_lo / b_hi, a_hi / b_lo))
 
 
 def faster(label, name, base, goal):
@@ -92,20 +122,42 @@ def faster(label, name, base, goal):
     if missing(label, name, base):
         return
     a, b = ms(name), ms(base)
-    line(label, b / a, goal, f"{base} {fmt_ms(b)}, {name} {fmt_ms(a)}")
+    (a_lo, a_hi), (b_lo, b_hi) = ms_range(name), ms_range(base)
+    line(label, b / a, goal, f"{base} {fmt_ms(b)}, {name} {fmt_ms(a)}",
+         spread(b_lo / a_hi, b_hi / a_lo))
 
 
 mem = "BM_FilledTableMemory"
 if not missing("memory of the filled grid / QTableWidget's", mem):
-    grid, table, model, texts = (counter(mem, k) for k in
-                                 ("grid_MB", "QTableWidget_MB", "model_MB", "texts_utf16_MB"))
-    if None in (grid, table, model, texts):
+    grid, table, model, texts, peer = (counter(mem, k) for k in
+                                       ("grid_MB", "QTableWidget_MB", "model_MB",
+                                        "texts_utf16_MB", "peer_MB"))
+    if None in (grid, table, model, texts, peer):
         print(f"memory of the filled grid / QTableWidget's: skipped, {mem} lacks a counter")
     else:
+        (g_lo, g_hi), (p_lo, p_hi), (t_lo, t_hi) = (counter_range(mem, k) for k in
+                                                    ("grid_MB", "peer_MB", "QTableWidget_MB"))
+        line("memory of the filled grid / the model/view peer's", grid / peer, ("<=", 0.25),
+             f"grid {grid:.1f} MB, peer {peer:.1f} MB, resident growth",
+             spread(g_lo / p_hi, g_hi / p_lo))
         line("memory of the filled grid / QTableWidget's", grid / table, ("<=", 0.2),
-             f"grid {grid:.1f} MB, QTableWidget {table:.1f} MB, resident growth")
+             f"grid {grid:.1f} MB, QTableWidget {table:.1f} MB, resident growth",
+             spread(g_lo / t_hi, g_hi / t_lo))
         print(f"  reference: the texts' own UTF-16 {texts:.1f} MB; the store alone (GridModel) "
               f"{model:.1f} MB = {model / texts:.2f}x the texts")
+
+paste = "BM_PasteMemory"
+if not missing("paste's memory growth / the store's own + its undo step's", paste):
+    undo, held, store, peer = (counter(paste, k) for k in
+                               ("with_undo_MB", "undo_held_MB", "store_MB", "peer_MB"))
+    if None in (undo, held, store, peer):
+        print(f"paste's memory growth: skipped, {paste} lacks a counter")
+    else:
+        line("paste's memory growth / the store's own + its undo step's", undo / (store + held),
+             ("<=", 1), f"paste with undo {undo:.1f} MB, store alone {store:.1f} MB, "
+             f"undo step holds {held:.1f} MB, resident growth")
+        line("paste's memory growth / the model/view peer's", undo / peer, None,
+             f"ours {undo:.1f} MB, peer {peer:.1f} MB")
 
 slower("export / memcpy into new pages", "BM_Export", "BM_MemcpyExportBytesFreshBuffer",
        ("<=", 1.5))
@@ -129,8 +181,20 @@ if not missing("one cell in a row of 100,000 columns", wide):
     verdict = " met" if t <= 1.0 else " NOT met"
     print(f"one cell in a row of 100,000 columns: {fmt_ms(t)} (goal <= 1 ms){verdict}")
 
-for op, what in [("InsertDeleteColumn", "insert+delete column"),
-                 ("InsertDeleteRow", "insert+delete row"),
+# The window's commands against the model/view program a Qt developer would
+# write instead (bench/peer_table_model.h), then against QTableWidget for reference.
+for op, what in [("InsertColumn", "column insert"),
+                 ("DeleteColumn", "column delete"),
+                 ("InsertDeleteColumn", "column insert+delete"),
+                 ("InsertDeleteRow", "row insert+delete"),
+                 ("ColumnHeading", "column heading"),
+                 ("AlignColumn", "align column right+left"),
+                 ("BuildMarkup", "markup to the clipboard"),
+                 ("PasteTsv", "paste of a 100,000 x 10 TSV")]:
+    faster(f"window, {what}, times faster than the model/view peer", f"BM_Window{op}",
+           f"BM_Peer{op}", (">=", 3))
+for op, what in [("InsertDeleteColumn", "column insert+delete"),
+                 ("InsertDeleteRow", "row insert+delete"),
                  ("ColumnHeading", "column heading"),
                  ("AlignColumn", "align column right+left"),
                  ("BuildMarkup", "markup to the clipboard")]:

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <random>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -456,6 +457,86 @@ TEST(GridModel, AMegabyteCellAndARowOfAHundredThousandColumns)
     EXPECT_TRUE(wide.Cell(0, 0).isEmpty());
     EXPECT_EQ(wide.Cell(2, 0), QStringLiteral("2"));
     EXPECT_EQ(wide.Cell(99999, 0), QStringLiteral("last"));
+}
+
+// A row written at once must leave what the same texts written one by one
+// leave: the same texts, the same stored length (which the store's memory and
+// the markup's walk depend on) and the same cells reported changed.
+TEST(GridModel, RowWrittenAtOnceEqualsCellByCell)
+{
+    struct Case {
+        const char *name;
+        std::vector<QString> before; // row 1's stored texts
+        int col;
+        std::vector<QString> texts;
+    };
+    const std::vector<Case> cases = {
+        { "IntoNothing", {}, 0, { "a", "b", "c" } },
+        { "IntoNothingLeavingAGap", {}, 3, { "x" } },
+        { "EmptiesIntoNothing", {}, 1, { "", "" } },
+        { "EmptiesBeyondTheStored", { "a" }, 3, { "", "" } },
+        { "TrailingEmptiesNotStored", { "a" }, 1, { "b", "", "" } },
+        { "EmptiesOverStoredTexts", { "a", "b", "c", "d" }, 1, { "", "" } },
+        { "MiddleKeepsBothSides", { "a", "bb", "ccc", "dddd", "e" }, 1, { "長い文字列", "" } },
+        { "PastTheStoredEnd", { "a", "b" }, 1, { "x", "y", "z" } },
+        { "WholeRow", { "a", "b", "c", "d", "e", "f" }, 0, { "1", "2", "3", "4", "5", "6" } },
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        GridModel one(6, 3), all(6, 3);
+        for (GridModel *g : { &one, &all }) {
+            g->SetCell(5, 0, QStringLiteral("row 0")); // rows around stay as they were
+            g->SetCell(0, 2, QStringLiteral("row 2"));
+            for (size_t c = 0; c < k.before.size(); ++c)
+                g->SetCell(int(c), 1, k.before[c]);
+        }
+        std::vector<int> changedOne, changedAll;
+        one.OnCellChanged = [&](int c, int r) { changedOne.push_back(c * 10 + r); };
+        all.OnCellChanged = [&](int c, int r) { changedAll.push_back(c * 10 + r); };
+        for (size_t i = 0; i < k.texts.size(); ++i)
+            one.SetCell(k.col + int(i), 1, k.texts[i]);
+        const std::vector<QStringView> views(k.texts.begin(), k.texts.end());
+        EXPECT_TRUE(all.SetRowCells(k.col, 1, views));
+        EXPECT_EQ(changedAll, changedOne);
+        for (int r = 0; r < 3; ++r) {
+            EXPECT_EQ(all.RowCells(r).size(), one.RowCells(r).size()) << r;
+            EXPECT_EQ(all.RowCells(r).Text(), one.RowCells(r).Text()) << r;
+            for (int c = 0; c < 6; ++c)
+                EXPECT_EQ(all.Cell(c, r), one.Cell(c, r)) << c << "," << r;
+        }
+    }
+}
+
+TEST(GridModel, RowWrittenAtOnceOutsideTheCountsWritesNothing)
+{
+    GridModel g(3, 2);
+    g.SetCell(0, 0, QStringLiteral("kept"));
+    const std::vector<QStringView> two { u"a", u"b" };
+    EXPECT_FALSE(g.SetRowCells(2, 0, two)); // one past the last column
+    EXPECT_FALSE(g.SetRowCells(0, 2, two)); // below the last row
+    EXPECT_FALSE(g.SetRowCells(-1, 0, two));
+    EXPECT_EQ(g.Cell(0, 0), QStringLiteral("kept"));
+    EXPECT_TRUE(g.Cell(2, 0).isEmpty());
+    EXPECT_EQ(g.RowCells(0).size(), 1);
+}
+
+TEST(GridModel, RowRangeAppendedAsStored)
+{
+    GridModel g(6, 2);
+    g.SetCell(1, 0, QStringLiteral("bb"));
+    g.SetCell(2, 0, QStringLiteral("日本"));
+    g.SetCell(3, 0, QStringLiteral("d")); // row 0 stores 4 cells, row 1 none
+    for (const auto &[row, first, last] : std::vector<std::tuple<int, int, int>> {
+             { 0, 0, 5 }, { 0, 1, 2 }, { 0, 2, 4 }, { 0, 4, 5 }, { 1, 0, 3 }, { 0, 3, 3 } }) {
+        SCOPED_TRACE(testing::Message() << row << ": " << first << ".." << last);
+        CellColumn texts;
+        texts.push_back(u"before");
+        g.AppendRowCells(row, first, last, texts);
+        ASSERT_EQ(texts.size(), 1 + last - first + 1);
+        EXPECT_EQ(texts[0], u"before");
+        for (int c = first; c <= last; ++c)
+            EXPECT_EQ(texts[1 + c - first], g.Cell(c, row)) << c;
+    }
 }
 
 } // namespace

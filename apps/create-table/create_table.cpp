@@ -159,19 +159,19 @@ void TCREATE_TABLE::N5Click()
 void TCREATE_TABLE::N8Click()
 {
     m_undo->AlignColumn(CBG1->Col(), caLeft);
-    CBG1->Refresh();
+    CBG1->RefreshCol(CBG1->Col());
 }
 
 void TCREATE_TABLE::N9Click()
 {
     m_undo->AlignColumn(CBG1->Col(), caCenter);
-    CBG1->Refresh();
+    CBG1->RefreshCol(CBG1->Col());
 }
 
 void TCREATE_TABLE::N7Click()
 {
     m_undo->AlignColumn(CBG1->Col(), caRight);
-    CBG1->Refresh();
+    CBG1->RefreshCol(CBG1->Col());
 }
 
 void TCREATE_TABLE::Button1Click()

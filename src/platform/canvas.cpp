@@ -228,8 +228,16 @@ void TCanvas::ExtTextOut(int x, int y, int options, const TRect &rect, QStringVi
         if ((options & ExtTextOutOption::Clipped) && text.size() > kWholeText) {
             shown = visiblePart(fm, text, m_textAlign, x, rect, w);
         } else {
-            shown = text.toString();
-            w = fm.horizontalAdvance(shown);
+            // Read in place: the text outlives the call, and a copy per cell
+            // would be most of a short cell's cost.
+            shown = QString::fromRawData(text.data(), text.size());
+            // Left-aligned and clipped to a rectangle filled already, the text
+            // starts at x whatever its width, and nothing outside is drawn:
+            // its width, which costs a second layout of it, is not needed.
+            const bool widthUnused = m_textAlign == TTextAlign::Left
+                && (options & ExtTextOutOption::Clipped)
+                && (m_bkMode != TBkMode::Opaque || (options & ExtTextOutOption::Opaque));
+            w = widthUnused ? 0 : fm.horizontalAdvance(shown);
         }
         int left = x;
         if (m_textAlign == TTextAlign::Center)

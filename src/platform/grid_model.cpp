@@ -21,10 +21,9 @@ void copyUnits(char16_t *to, const char16_t *from, qsizetype n)
 
 void CellColumn::push_back(QStringView text)
 {
-    const qsizetype start = m_ends.empty() ? 0 : m_ends.back();
-    m_chars.resize(static_cast<size_t>(start + text.size()));
-    copyUnits(m_chars.data() + start, text.utf16(), text.size());
-    m_ends.push_back(start + text.size());
+    // Appended, not resized and then copied over: the room is written once.
+    m_chars.insert(m_chars.end(), text.utf16(), text.utf16() + text.size());
+    m_ends.push_back(static_cast<qsizetype>(m_chars.size()));
 }
 
 void CellColumn::reserve(qsizetype texts, qsizetype chars)
@@ -201,6 +200,88 @@ bool GridModel::SetCell(int col, int row, QStringView value)
     movedTo(r);
     if (OnCellChanged)
         OnCellChanged(col, row);
+    return true;
+}
+
+void GridModel::AppendRowCells(int row, int first, int last, CellColumn &texts) const
+{
+    if (first < 0 || last < first)
+        return;
+    const RowView cells = RowCells(row);
+    const qsizetype stored = std::min<qsizetype>(cells.size(), qsizetype { last } + 1);
+    const qsizetype base = static_cast<qsizetype>(texts.m_chars.size());
+    if (first < stored) {
+        // The stored ones lie one after another: one run, their ends shifted.
+        const std::uint32_t from = first == 0 ? 0 : cells.m_ends[first - 1];
+        const std::uint32_t to = cells.m_ends[stored - 1];
+        texts.m_chars.insert(texts.m_chars.end(), cells.m_chars + from, cells.m_chars + to);
+        for (qsizetype c = first; c < stored; ++c)
+            texts.m_ends.push_back(base + (cells.m_ends[c] - from));
+    }
+    const qsizetype end = static_cast<qsizetype>(texts.m_chars.size());
+    for (qsizetype c = std::max<qsizetype>(first, stored); c <= last; ++c)
+        texts.m_ends.push_back(end);
+}
+
+bool GridModel::SetRowCells(int col, int row, std::span<const QStringView> texts)
+{
+    const size_t n = texts.size();
+    if (n == 0)
+        return true;
+    if (col < 0 || row < 0 || row >= m_rowCount || col >= m_colCount
+        || n > static_cast<size_t>(m_colCount - col))
+        return false;
+    const auto c0 = static_cast<size_t>(col);
+    const auto r = static_cast<size_t>(row);
+    const size_t oldCount = r < m_rows.size() ? m_rows[r].ends.size() : 0;
+    // As SetCell leaves it: an empty text beyond the stored ones stores nothing.
+    size_t written = 0; // one past the last text that is not empty
+    for (size_t i = 0; i < n; ++i)
+        if (!texts[i].isEmpty())
+            written = i + 1;
+    const size_t count = std::max(oldCount, written == 0 ? 0 : c0 + written);
+    if (count > 0) {
+        if (r >= m_rows.size())
+            m_rows.resize(r + 1);
+        Row &old = m_rows[r];
+        const size_t head = std::min(c0, oldCount);
+        const size_t tail = std::min(c0 + n, oldCount); // the first old cell kept after
+        const std::uint32_t headChars = old.start(head);
+        const std::uint32_t tailChars
+            = tail < oldCount ? static_cast<std::uint32_t>(old.chars.size()) - old.start(tail) : 0;
+        qsizetype total = qsizetype { headChars } + tailChars;
+        for (size_t i = 0; i < n && c0 + i < count; ++i)
+            total += texts[i].size();
+        if (total > kMaxRowUnits)
+            throw std::bad_alloc();
+        // Built beside the old row, which the texts may be views into.
+        Row built;
+        built.chars.reserve(static_cast<size_t>(total));
+        built.ends.reserve(count);
+        built.chars.insert(built.chars.end(), old.chars.begin(), old.chars.begin() + headChars);
+        built.ends.insert(built.ends.end(), old.ends.begin(),
+            old.ends.begin() + static_cast<std::ptrdiff_t>(head));
+        // Empty cells up to col, where the row was shorter.
+        built.ends.resize(std::min(c0, count), headChars);
+        for (size_t i = 0; i < n && c0 + i < count; ++i) {
+            built.chars.insert(
+                built.chars.end(), texts[i].utf16(), texts[i].utf16() + texts[i].size());
+            built.ends.push_back(static_cast<std::uint32_t>(built.chars.size()));
+        }
+        if (tail < oldCount) {
+            const std::uint32_t from = old.start(tail);
+            const auto shift = static_cast<std::uint32_t>(built.chars.size()) - from;
+            built.chars.insert(built.chars.end(), old.chars.begin() + from, old.chars.end());
+            for (size_t k = tail; k < oldCount; ++k)
+                built.ends.push_back(old.ends[k] + shift); // modulo 2^32, as the ends are
+        }
+        old = std::move(built);
+        movedTo(r);
+    }
+    if (OnCellChanged)
+        for (size_t i = 0; i < n; ++i)
+            if (c0 + i < oldCount || !texts[i].isEmpty())
+                OnCellChanged(col + static_cast<int>(i), row);
     return true;
 }
 

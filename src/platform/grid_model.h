@@ -7,6 +7,7 @@
 #include <QStringView>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <vector>
 
 // A column's texts by row (index i for row i), held as one run of UTF-16 with
@@ -27,6 +28,8 @@ public:
     friend bool operator==(const CellColumn &, const CellColumn &) = default;
 
 private:
+    friend class GridModel;
+
     std::vector<char16_t> m_chars;
     std::vector<qsizetype> m_ends;
 };
@@ -100,6 +103,11 @@ public:
     // texts are limited to 4 Gi UTF-16 units in all; a write beyond that
     // throws std::bad_alloc, as running out of memory would.
     bool SetCell(int col, int row, QStringView text);
+    // SetCell(col + i, row, texts[i]) for each text, left to right, with the
+    // same result and the same OnCellChanged calls, but the row rebuilt once:
+    // a paste writes a row of many cells at the cost of one. False, writing
+    // nothing, when a cell would fall outside the counts.
+    bool SetRowCells(int col, int row, std::span<const QStringView> texts);
 
     // Writes a whole row at once, as the store holds it: text is the row's
     // texts one after another and ends[c] is one past text c's last unit, for
@@ -133,6 +141,9 @@ public:
     // InsertColumnCells(c, texts) is InsertColumnCells(c) leaving texts[i] in
     // row i instead of an empty cell.
     CellColumn ColumnCells(int col) const;
+    // Appends the texts of cells first..last of row to texts, in order, an
+    // empty one for each cell not stored: a range of a row in one copy.
+    void AppendRowCells(int row, int first, int last, CellColumn &texts) const;
     CellColumn TakeColumnCells(int col);
     void InsertColumnCells(int col, const CellColumn &texts);
     // Empties every cell, keeping the shape.

@@ -247,9 +247,27 @@ void TStringGrid::Invalidate()
 
 void TStringGrid::Refresh()
 {
-    Invalidate();
+    // Painted now, or once shown: asking for both would paint twice.
+    m_dirty = QRegion(QRect(QPoint(0, 0), viewport()->size()));
     if (viewport()->isVisible())
         viewport()->repaint();
+    else
+        viewport()->update();
+}
+
+void TStringGrid::RefreshCol(int col)
+{
+    for (const GridGeometry::Band &c : cellGeometry().ColsInView()) {
+        if (c.Index != col)
+            continue;
+        const QRect q(c.Start, 0, c.End - c.Start + kLine, viewport()->height());
+        m_dirty += q;
+        if (viewport()->isVisible())
+            viewport()->repaint(q);
+        else
+            viewport()->update(q);
+        return;
+    }
 }
 
 // Qt calls these with its connection lock held: they may not ask the object

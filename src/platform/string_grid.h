@@ -118,7 +118,11 @@ public:
 
     void InvalidateCell(int col, int row);
     void Invalidate();
+    // Repaints the whole grid now.
     void Refresh();
+    // Repaints one column now, with its line: for a change that shows in that
+    // column alone (its alignment), which need not redraw the others.
+    void RefreshCol(int col);
 
     TCanvas &Canvas() { return m_canvas; }
     QImage &BackingImage() { return m_image; }

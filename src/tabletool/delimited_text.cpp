@@ -190,6 +190,38 @@ private:
     QString m_quoted;
 };
 
+// Fields as pieces of the text they were read from.
+class CellRunSink {
+public:
+    CellRunSink(DelimitedCells &cells, const char16_t *text)
+        : m_cells(cells)
+        , m_text(text)
+    {
+    }
+    size_t fieldCount() const { return m_fields; }
+    void field(const char16_t *from, qsizetype size)
+    {
+        m_cells.AddField(from - m_text, size);
+        ++m_fields;
+    }
+    void part(const char16_t *from, qsizetype size) { m_cells.AppendPart(from, size); }
+    void endParts()
+    {
+        m_cells.EndBuiltField();
+        ++m_fields;
+    }
+    void endRecord()
+    {
+        m_cells.EndRecord();
+        m_fields = 0;
+    }
+
+private:
+    DelimitedCells &m_cells;
+    const char16_t *m_text;
+    size_t m_fields = 0;
+};
+
 // Fields as UTF-8 views handed on one by one: into the text, or into one
 // buffer for a field that had doubled quotes. Nothing of a record is kept,
 // so a record of millions of fields costs no more than one of a few.
@@ -278,6 +310,84 @@ bool ParseDelimited(const QString &text, const DelimitedFormat &format, TextRows
         [&](std::vector<QString> &fields) { rows.push_back(std::move(fields)); }, error);
     if (!ok)
         rows.clear();
+    return ok;
+}
+
+qint64 DelimitedCells::HeldBytes() const
+{
+    return static_cast<qint64>(m_text.size() * sizeof(QChar)
+        + (m_starts.capacity() + m_ends.capacity() + m_rowEnds.capacity()) * sizeof(qsizetype));
+}
+
+void DelimitedCells::Clear()
+{
+    *this = DelimitedCells();
+}
+
+void DelimitedCells::Start(const QString &text)
+{
+    Clear();
+    m_text = text;
+}
+
+void DelimitedCells::Reserve(qsizetype fields)
+{
+    m_starts.reserve(static_cast<size_t>(fields));
+    m_ends.reserve(static_cast<size_t>(fields));
+}
+
+void DelimitedCells::AddField(qsizetype start, qsizetype size)
+{
+    m_starts.push_back(start);
+    m_ends.push_back(start + size);
+}
+
+void DelimitedCells::AppendPart(const char16_t *from, qsizetype size)
+{
+    if (m_builtStart < 0)
+        m_builtStart = m_text.size() + m_built.size();
+    m_built.append(reinterpret_cast<const QChar *>(from), size);
+}
+
+void DelimitedCells::EndBuiltField()
+{
+    const qsizetype end = m_text.size() + m_built.size();
+    m_starts.push_back(m_builtStart < 0 ? end : m_builtStart);
+    m_ends.push_back(end);
+    m_builtStart = -1;
+}
+
+void DelimitedCells::EndRecord()
+{
+    m_rowEnds.push_back(static_cast<qsizetype>(m_ends.size()));
+    m_width = std::max(m_width, FieldCount(RowCount() - 1));
+}
+
+void DelimitedCells::Finish()
+{
+    if (!m_built.isEmpty())
+        m_text += m_built;
+    m_built = QString();
+}
+
+bool ParseDelimitedCells(const QString &text, const DelimitedFormat &format, DelimitedCells &cells,
+    DelimitedTextError &error)
+{
+    cells.Start(text);
+    const char16_t *p = reinterpret_cast<const char16_t *>(text.constData());
+    // Room for as many fields as there are separators and line ends, at most
+    // one more than there will be: the bounds grow without being copied.
+    const char16_t sep = static_cast<unsigned char>(format.separator);
+    qsizetype breaks = 0;
+    for (const char16_t *q = p, *end = p + text.size(); q < end; ++q)
+        breaks += (*q == sep) | (*q == u'\n') | (*q == u'\r');
+    cells.Reserve(breaks + 1);
+    CellRunSink sink(cells, p);
+    const bool ok = parseRecords(p, p + text.size(), format, sink, error);
+    if (ok)
+        cells.Finish();
+    else
+        cells.Clear();
     return ok;
 }
 

@@ -71,6 +71,58 @@ bool ForEachDelimitedField(QByteArrayView text, const DelimitedFormat &format,
     const std::function<void(QByteArrayView field, size_t column)> &onField,
     const std::function<void()> &onRecordEnd, DelimitedTextError &error);
 
+// ParseDelimited's result without a string per field: the text parsed (shared,
+// not copied) with where each field and each record ends. A field that is not
+// a piece of the text as it stands (a quoted one with doubled quotes) is built
+// after it. A million short fields are then a few allocations, not a million.
+class DelimitedCells {
+public:
+    qsizetype RowCount() const { return static_cast<qsizetype>(m_rowEnds.size()); }
+    qsizetype FieldCount(qsizetype row) const
+    {
+        return m_rowEnds[static_cast<size_t>(row)] - firstField(row);
+    }
+    // Field i of row, 0 <= i < FieldCount(row); valid while this lives unchanged.
+    QStringView Field(qsizetype row, qsizetype i) const
+    {
+        const auto f = static_cast<size_t>(firstField(row) + i);
+        return QStringView(m_text.constData() + m_starts[f], m_ends[f] - m_starts[f]);
+    }
+    // The most fields any row has.
+    qsizetype Width() const { return m_width; }
+    // The bytes the text and the fields' bounds take.
+    qint64 HeldBytes() const;
+
+    void Clear();
+    // Building: Start with the text, then each field as a piece of it, or
+    // built in parts; Finish when the text has been read.
+    void Start(const QString &text);
+    void Reserve(qsizetype fields);
+    void AddField(qsizetype start, qsizetype size);
+    void AppendPart(const char16_t *from, qsizetype size);
+    void EndBuiltField();
+    void EndRecord();
+    void Finish();
+
+private:
+    qsizetype firstField(qsizetype row) const
+    {
+        return row == 0 ? 0 : m_rowEnds[static_cast<size_t>(row - 1)];
+    }
+
+    QString m_text; // the text, and once finished the built fields after it
+    QString m_built;
+    qsizetype m_builtStart = -1; // where the field being built starts, if begun
+    std::vector<qsizetype> m_starts; // per field, in m_text
+    std::vector<qsizetype> m_ends;
+    std::vector<qsizetype> m_rowEnds; // per record: one past its last field
+    qsizetype m_width = 0;
+};
+
+// ParseDelimited into DelimitedCells (emptied first; empty again on an error).
+bool ParseDelimitedCells(const QString &text, const DelimitedFormat &format, DelimitedCells &cells,
+    DelimitedTextError &error);
+
 // DecodeUtf8Text, then ParseDelimited with copied fields.
 bool ParseDelimitedUtf8(
     QByteArrayView bytes, const DelimitedFormat &format, TextRows &rows, DelimitedTextError &error);

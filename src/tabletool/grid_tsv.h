@@ -41,3 +41,7 @@ PastedRange PasteTsv(GridModel &cells, int col, int row, const QString &tsv);
 TextRows ParseTsv(const QString &tsv);
 PastedRange TsvPasteRange(int col, int row, const TextRows &rows);
 PastedRange PasteTsvRows(GridModel &cells, int col, int row, const TextRows &rows);
+// The same three without a string per field, for a paste of a large range.
+DelimitedCells ParseTsvCells(const QString &tsv);
+PastedRange TsvPasteRange(int col, int row, const DelimitedCells &rows);
+PastedRange PasteTsvCells(GridModel &cells, int col, int row, const DelimitedCells &rows);

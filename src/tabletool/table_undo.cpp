@@ -29,14 +29,6 @@ qint64 textBytes(const std::vector<QString> &texts)
     return n + static_cast<qint64>((texts.capacity() - texts.size()) * sizeof(QString));
 }
 
-qint64 textBytes(const TextRows &rows)
-{
-    qint64 n = 0;
-    for (const std::vector<QString> &row : rows)
-        n += qint64 { sizeof row } + textBytes(row);
-    return n;
-}
-
 qint64 textBytes(const CellColumn &texts)
 {
     qint64 n = 0;
@@ -331,9 +323,13 @@ private:
     TCellAlignment m_after;
 };
 
+// Both the pasted fields and the cells they cover are kept as one run of
+// text each, not a string per cell: a paste of a million cells costs its
+// step about the characters it holds.
 class PasteStep : public TableStep {
 public:
-    PasteStep(const TTableUndoTarget &target, int col, int row, TextRows rows, PastedRange range)
+    PasteStep(
+        const TTableUndoTarget &target, int col, int row, DelimitedCells rows, PastedRange range)
         : TableStep(target)
         , m_col(col)
         , m_row(row)
@@ -345,22 +341,28 @@ public:
         // Only the part inside the present shape holds anything to keep.
         const int right = std::min(range.right, m_colCount - 1);
         const int bottom = std::min(range.bottom, m_rowCount - 1);
-        for (int r = range.top; r <= bottom; ++r) {
-            std::vector<QString> &kept = m_covered.emplace_back();
-            for (int c = range.left; c <= right; ++c)
-                kept.push_back(cells().Cell(c, r).toString());
+        m_coveredWidth = std::max(right - range.left + 1, 0);
+        // Walked by rows, whose cells lie one after another.
+        qsizetype chars = 0;
+        for (int r = range.top; r <= bottom && m_coveredWidth > 0; ++r) {
+            const GridModel::RowView row = cells().RowCells(r);
+            for (int c = range.left; c <= right && c < row.size(); ++c)
+                chars += row[c].size();
         }
+        m_covered.reserve(
+            qsizetype { m_coveredWidth } * std::max(bottom - range.top + 1, 0), chars);
+        for (int r = range.top; r <= bottom && m_coveredWidth > 0; ++r)
+            cells().AppendRowCells(r, range.left, right, m_covered);
         setText(QStringLiteral("貼り付け"));
     }
 
 protected:
-    void apply() override { PasteTsvRows(cells(), m_col, m_row, m_rows); }
+    void apply() override { PasteTsvCells(cells(), m_col, m_row, m_rows); }
     void revert() override
     {
-        for (size_t r = 0; r < m_covered.size(); ++r)
-            for (size_t c = 0; c < m_covered[r].size(); ++c)
-                cells().SetCell(m_range.left + static_cast<int>(c),
-                    m_range.top + static_cast<int>(r), m_covered[r][c]);
+        for (qsizetype i = 0; i < m_covered.size(); ++i)
+            cells().SetCell(m_range.left + static_cast<int>(i % m_coveredWidth),
+                m_range.top + static_cast<int>(i / m_coveredWidth), m_covered[i]);
         cells().SetColCount(m_colCount);
         cells().SetRowCount(m_rowCount);
     }
@@ -371,16 +373,18 @@ protected:
     }
 
 public:
-    qint64 heldBytes() const override { return textBytes(m_rows) + textBytes(m_covered); }
+    qint64 heldBytes() const override { return m_rows.HeldBytes() + textBytes(m_covered); }
 
 private:
     int m_col;
     int m_row;
-    TextRows m_rows;
+    DelimitedCells m_rows;
     PastedRange m_range;
     int m_colCount;
     int m_rowCount;
-    TextRows m_covered;
+    int m_coveredWidth = 0;
+    // Row by row, m_coveredWidth cells each.
+    CellColumn m_covered;
 };
 
 // A typed change is in the cell before it becomes a step: the first redo
@@ -624,7 +628,7 @@ void TTableUndo::AlignColumn(int col, TCellAlignment align)
 
 PastedRange TTableUndo::PasteTsv(int col, int row, const QString &tsv)
 {
-    TextRows rows = ParseTsv(tsv);
+    DelimitedCells rows = ParseTsvCells(tsv);
     const PastedRange range = TsvPasteRange(col, row, rows);
     if (range.isEmpty())
         return range;
