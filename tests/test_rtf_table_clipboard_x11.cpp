@@ -152,6 +152,10 @@ TEST(RtfTableClipboardX11, ConcurrentRunsLeaveOneHelper)
 // cannot be unmounted while the helper runs.
 TEST(RtfTableClipboardX11, HelperKeepsNoDescriptorOrDirectoryOfTheCaller)
 {
+    // As in the first test: a helper left on a reused display number by an
+    // earlier test's server ends in its own time, and is not this one's.
+    ASSERT_TRUE(waitUntil([] { return helpers().isEmpty(); }, 15000))
+        << helpers().join(QLatin1Char(' ')).toStdString();
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     QFile csv(dir.filePath(QStringLiteral("t.csv")));
@@ -176,6 +180,10 @@ TEST(RtfTableClipboardX11, HelperKeepsNoDescriptorOrDirectoryOfTheCaller)
     EXPECT_EQ(pipeline.readAllStandardOutput().toStdString(), "done\n")
         << pipeline.readAllStandardError().toStdString();
 
+    // The helper that served before this one's takeover may still be on its
+    // way out.
+    ASSERT_TRUE(waitUntil([] { return helpers().size() == 1; }, 15000))
+        << helpers().join(QLatin1Char(' ')).toStdString();
     const QStringList live = helpers();
     ASSERT_EQ(live.size(), 1);
     const QString proc = QStringLiteral("/proc/") + live.first();
