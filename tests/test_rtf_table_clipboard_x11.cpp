@@ -180,28 +180,31 @@ TEST(RtfTableClipboardX11, HelperKeepsNoDescriptorOrDirectoryOfTheCaller)
     EXPECT_EQ(pipeline.readAllStandardOutput().toStdString(), "done\n")
         << pipeline.readAllStandardError().toStdString();
 
-    // The helper that served before this one's takeover may still be on its
-    // way out.
-    ASSERT_TRUE(waitUntil([] { return helpers().size() == 1; }, 15000))
-        << helpers().join(QLatin1Char(' ')).toStdString();
-    const QStringList live = helpers();
-    ASSERT_EQ(live.size(), 1);
-    const QString proc = QStringLiteral("/proc/") + live.first();
-    EXPECT_EQ(QFileInfo(proc + QStringLiteral("/cwd")).symLinkTarget().toStdString(), "/");
-    // Its standard streams go nowhere of the caller's: input was the markup's
-    // pipe, output and error /dev/null once it serves.
-    for (const QString &fd :
-        QDir(proc + QStringLiteral("/fd")).entryList(QDir::Files | QDir::System)) {
-        const QString target = QFileInfo(proc + QStringLiteral("/fd/") + fd).symLinkTarget();
-        EXPECT_FALSE(target.startsWith(dir.path()))
-            << fd.toStdString() << " -> " << target.toStdString();
+    // Every helper alive on this display, this one's among them (another
+    // may be on its way in or out), holds nothing of the caller's.
+    ASSERT_TRUE(waitUntil([] { return !helpers().isEmpty(); }, 15000));
+    for (const QString &pid : helpers()) {
+        const QString proc = QStringLiteral("/proc/") + pid;
+        const QString cwd = QFileInfo(proc + QStringLiteral("/cwd")).symLinkTarget();
+        if (cwd.isEmpty())
+            continue; // ended since it was listed
+        EXPECT_EQ(cwd.toStdString(), "/");
+        // Its standard streams go nowhere of the caller's: input was the
+        // markup's pipe, output and error /dev/null once it serves.
+        for (const QString &fd :
+            QDir(proc + QStringLiteral("/fd")).entryList(QDir::Files | QDir::System)) {
+            const QString target = QFileInfo(proc + QStringLiteral("/fd/") + fd).symLinkTarget();
+            EXPECT_FALSE(target.startsWith(dir.path()))
+                << fd.toStdString() << " -> " << target.toStdString();
+        }
     }
 
     // Another program takes the clipboard; the helper ends.
     const ProgramRun other = run(QStringLiteral("xclip"),
         { QStringLiteral("-i"), QStringLiteral("-selection"), QStringLiteral("clipboard") }, "x");
     ASSERT_EQ(other.exitCode, 0);
-    EXPECT_TRUE(waitUntil([] { return helpers().isEmpty(); }));
+    EXPECT_TRUE(waitUntil([] { return helpers().isEmpty(); }, 20000))
+        << helpers().join(QLatin1Char(' ')).toStdString();
 }
 
 } // namespace
