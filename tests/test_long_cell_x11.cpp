@@ -4,8 +4,10 @@
 // Ctrl+V brings them into the window, and the window still answers: moving
 // onto such a cell, typing there and pressing テーブル作成 bring its markup, with
 // the long text whole, to the clipboard in time.
+#include "table_recovery.h"
 #include "table_window_x11.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -53,6 +55,29 @@ protected:
         ASSERT_TRUE(xdotool({ QStringLiteral("key"), QLatin1String(keys) }));
     }
 
+    // Waits until the window's recovery record holds text in the cell: the
+    // window has done with the keys sent before, which a slow build (the
+    // sanitizers) may still be working through.
+    bool cellKept(int col, int row, const QString &text)
+    {
+        const QDir state(dir.filePath(QStringLiteral("state/create-table")));
+        return waitUntil(
+            [&] {
+                for (const QString &name :
+                    state.entryList({ QStringLiteral("*.recovery") }, QDir::Files)) {
+                    QFile f(state.filePath(name));
+                    try {
+                        if (f.open(QIODevice::ReadOnly)
+                            && DecodeTableRecovery(f.readAll()).table.cells.Cell(col, row) == text)
+                            return true;
+                    } catch (const ETableRecoveryError &) {
+                    }
+                }
+                return false;
+            },
+            60000);
+    }
+
     // How many times the markup holds the text as one cell's whole text.
     static qsizetype cellsHolding(const QString &markup, const QString &text)
     {
@@ -93,7 +118,9 @@ TEST_F(LongCellX11, MegabytesPastedIntoTheEditorTwice)
     typeText(QStringLiteral("a"));
     offer(text);
     keys("ctrl+v");
+    ASSERT_TRUE(cellKept(1, 1, QStringLiteral("a") + pasted));
     keys("ctrl+v");
+    ASSERT_TRUE(cellKept(1, 1, pasted));
     const QString twice = build();
     EXPECT_EQ(cellsHolding(twice, pasted), 1) << twice.left(300).toStdString();
     EXPECT_EQ(twice.count(QLatin1Char('y')), text.size());
