@@ -18,6 +18,8 @@
 #include <benchmark/benchmark.h>
 #include <memory>
 
+using namespace ComboGrid;
+
 namespace {
 
 constexpr int kCol = 1;

@@ -17,6 +17,8 @@
 #include <memory>
 #include <string>
 
+using namespace ComboGrid;
+
 namespace {
 
 constexpr int kWidth = 1920;

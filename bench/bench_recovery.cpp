@@ -21,6 +21,8 @@
 #include <cstring>
 #include <malloc.h>
 
+using namespace ComboGrid;
+
 namespace {
 
 constexpr int kCols = 10;

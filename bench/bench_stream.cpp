@@ -13,6 +13,8 @@
 #include <memory>
 #include <vector>
 
+using namespace ComboGrid;
+
 namespace {
 
 constexpr int kCols = 10;

@@ -16,6 +16,8 @@
 #include <cstring>
 #include <vector>
 
+using namespace ComboGrid;
+
 namespace {
 
 constexpr int kCols = 10;

@@ -26,6 +26,8 @@
 #include <benchmark/benchmark.h>
 #include <memory>
 
+using namespace ComboGrid;
+
 namespace {
 
 constexpr int kCols = 10;

@@ -7,7 +7,7 @@
 
 // The commands take shortcuts (whole-row and whole-column moves); these are
 // the steps as the menu has always performed them, cell by cell.
-inline void referenceInsertColumn(GridModel &g, TCellKindList &k, int c)
+inline void referenceInsertColumn(ComboGrid::GridModel &g, ComboGrid::TCellKindList &k, int c)
 {
     g.SetColCount(g.ColCount() + 1);
     const int C = g.ColCount();
@@ -22,7 +22,7 @@ inline void referenceInsertColumn(GridModel &g, TCellKindList &k, int c)
             k.GetCellKind(b)->SetCellAlign(k.GetCellKind(b - 1)->CellAlign);
 }
 
-inline void referenceDeleteColumn(GridModel &g, TCellKindList &k, int c)
+inline void referenceDeleteColumn(ComboGrid::GridModel &g, ComboGrid::TCellKindList &k, int c)
 {
     const int C = g.ColCount();
     if (C < 2) {
@@ -38,7 +38,7 @@ inline void referenceDeleteColumn(GridModel &g, TCellKindList &k, int c)
     g.SetColCount(C - 1);
 }
 
-inline void referenceInsertRow(GridModel &g, int r)
+inline void referenceInsertRow(ComboGrid::GridModel &g, int r)
 {
     g.SetRowCount(g.RowCount() + 1);
     const int R = g.RowCount();
@@ -50,7 +50,7 @@ inline void referenceInsertRow(GridModel &g, int r)
     }
 }
 
-inline void referenceDeleteRow(GridModel &g, int r)
+inline void referenceDeleteRow(ComboGrid::GridModel &g, int r)
 {
     const int R = g.RowCount();
     if (R < 3) {

@@ -9,7 +9,7 @@
 
 // A grid as one comparable string: its rows joined by "/", each row's cells
 // by "|", "." for an empty cell; "00|.|10/01|.|11" is two rows of three.
-inline QString gridText(const GridModel &g)
+inline QString gridText(const ComboGrid::GridModel &g)
 {
     QStringList rows;
     for (int r = 0; r < g.RowCount(); ++r) {
@@ -23,9 +23,9 @@ inline QString gridText(const GridModel &g)
 
 // A grid whose cells name their place: column and row, "21" for column 2 of
 // row 1 (grids of at most ten columns and rows read unambiguously).
-inline GridModel namedGrid(int cols, int rows)
+inline ComboGrid::GridModel namedGrid(int cols, int rows)
 {
-    GridModel g(cols, rows);
+    ComboGrid::GridModel g(cols, rows);
     for (int r = 0; r < rows; ++r)
         for (int c = 0; c < cols; ++c)
             g.SetCell(c, r, QStringLiteral("%1%2").arg(c).arg(r));

@@ -69,23 +69,23 @@ inline char Letter(QRgb c)
     if (c == kBackground)
         return '.';
     const struct {
-        TColor color;
+        ComboGrid::TColor color;
         char letter;
     } roles[] = {
-        { clBtnFace, 'F' },
-        { clBtnText, 'T' },
-        { clBtnHighlight, 'H' },
-        { clBtnShadow, 'S' },
-        { cl3DDkShadow, 'D' },
-        { clWindow, 'W' },
-        { clWindowText, 'X' },
-        { clWindowFrame, 'K' },
-        { clGrayText, 'G' },
-        { clHighlight, 'L' },
-        { clHighlightText, 'l' },
+        { ComboGrid::clBtnFace, 'F' },
+        { ComboGrid::clBtnText, 'T' },
+        { ComboGrid::clBtnHighlight, 'H' },
+        { ComboGrid::clBtnShadow, 'S' },
+        { ComboGrid::cl3DDkShadow, 'D' },
+        { ComboGrid::clWindow, 'W' },
+        { ComboGrid::clWindowText, 'X' },
+        { ComboGrid::clWindowFrame, 'K' },
+        { ComboGrid::clGrayText, 'G' },
+        { ComboGrid::clHighlight, 'L' },
+        { ComboGrid::clHighlightText, 'l' },
     };
     for (const auto &r : roles) {
-        if ((ColorToRGB(r.color) | 0xFF000000u) == (c | 0xFF000000u))
+        if ((ComboGrid::ColorToRGB(r.color) | 0xFF000000u) == (c | 0xFF000000u))
             return r.letter;
     }
     return '?';

@@ -31,7 +31,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
         grid = window->CBG1;
         dialogCalls = 0;
-        SetInputBoxHandler(
+        ComboGrid::SetInputBoxHandler(
             [this](const QString &caption, const QString &prompt, const QString &def) {
                 ++dialogCalls;
                 lastCaption = caption;
@@ -43,13 +43,13 @@ protected:
 
     void TearDown() override
     {
-        SetInputBoxHandler(nullptr);
+        ComboGrid::SetInputBoxHandler(nullptr);
         window.reset();
     }
 
     QPoint cellCentre(int col, int row) const
     {
-        const TRect r = grid->CellRect(col, row);
+        const ComboGrid::TRect r = grid->CellRect(col, row);
         return QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
     }
 
@@ -96,7 +96,7 @@ protected:
     QString contents() const { return gridText(grid->Model()); }
 
     std::unique_ptr<TCREATE_TABLE> window;
-    TComboGrid *grid = nullptr;
+    ComboGrid::TComboGrid *grid = nullptr;
     std::optional<QString> dialogAnswer;
     int dialogCalls = 0;
     QString lastCaption, lastPrompt, lastDefault;

@@ -69,20 +69,20 @@ inline bool waitUntil(const std::function<bool()> &condition, int ms = 20000)
 }
 
 // An object of the stored description by its name, at any depth.
-inline const FormObject *findObject(const FormObject &in, const QString &name)
+inline const ComboGrid::FormObject *findObject(const ComboGrid::FormObject &in, const QString &name)
 {
     if (in.name == name)
         return &in;
-    for (const FormObject &child : in.children) {
-        if (const FormObject *found = findObject(child, name))
+    for (const ComboGrid::FormObject &child : in.children) {
+        if (const ComboGrid::FormObject *found = findObject(child, name))
             return found;
     }
     return nullptr;
 }
 
-inline int integer(const FormObject *object, const char *property)
+inline int integer(const ComboGrid::FormObject *object, const char *property)
 {
-    const FormProperty *p = object ? object->Find(QLatin1String(property)) : nullptr;
+    const ComboGrid::FormProperty *p = object ? object->Find(QLatin1String(property)) : nullptr;
     return p ? static_cast<int>(p->value.integer) : 0;
 }
 
@@ -164,8 +164,8 @@ protected:
     // of the window) or of the button panel in it (Panel2, at its right).
     QPoint panelControl(const char *name) const
     {
-        const FormObject *c = findObject(m_form, QLatin1String(name));
-        const FormObject *buttons = findObject(m_form, QStringLiteral("Panel2"));
+        const ComboGrid::FormObject *c = findObject(m_form, QLatin1String(name));
+        const ComboGrid::FormObject *buttons = findObject(m_form, QStringLiteral("Panel2"));
         int left = integer(c, "Left");
         if (buttons && findObject(*buttons, QLatin1String(name)))
             left += m_width - integer(buttons, "Width");
@@ -209,11 +209,11 @@ private:
     {
         QFile file(QStringLiteral(CREATE_TABLE_FORM));
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        m_form = ParseForm(file.readAll(), file.fileName());
-        const FormObject *grid = findObject(m_form, QStringLiteral("CBG1"));
+        m_form = ComboGrid::ParseForm(file.readAll(), file.fileName());
+        const ComboGrid::FormObject *grid = findObject(m_form, QStringLiteral("CBG1"));
         ASSERT_NE(grid, nullptr);
         m_rowHeight = integer(grid, "DefaultRowHeight");
-        const FormProperty *widths = grid->Find(QStringLiteral("ColWidths"));
+        const ComboGrid::FormProperty *widths = grid->Find(QStringLiteral("ColWidths"));
         ASSERT_TRUE(widths && !widths->value.ints.isEmpty());
         m_colWidth = static_cast<int>(widths->value.ints.first());
         const QString shell = output(QStringLiteral("xdotool"),
@@ -228,7 +228,7 @@ private:
         ASSERT_GT(m_height, 0) << shell.toStdString();
     }
 
-    FormObject m_form;
+    ComboGrid::FormObject m_form;
     std::vector<std::unique_ptr<QTemporaryDir>> m_states;
     int m_colWidth = 0;
     int m_rowHeight = 0;

@@ -21,6 +21,8 @@
 #include <qpa/qplatformintegration.h>
 #include <vector>
 
+using namespace ComboGrid;
+
 namespace {
 
 enum Column {
@@ -434,12 +436,12 @@ TEST_F(AccessibilityTest, TheEditorSpeaksForItsCell)
         const char *events;
     };
     for (const Step &step : {
-             Step { Qt::Key_Down, R"(TComboInplaceEdit "abc" (H1, row R2))" },
-             Step { Qt::Key_Down, R"(TComboInplaceEdit "7" (H1, row 3))" },
-             Step { Qt::Key_Right, R"(TComboInplaceEdit "" (H2, row 3))" },
-             Step { Qt::Key_Up, R"(TComboInplaceEdit "" (H2, row R2))" },
-             Step { Qt::Key_Up, R"(TComboInplaceEdit "Osaka" (H2, row R1))" },
-             Step { Qt::Key_Right, "TComboGrid \"\" ()|cell 3,1" },
+             Step { Qt::Key_Down, R"(ComboGrid::TComboInplaceEdit "abc" (H1, row R2))" },
+             Step { Qt::Key_Down, R"(ComboGrid::TComboInplaceEdit "7" (H1, row 3))" },
+             Step { Qt::Key_Right, R"(ComboGrid::TComboInplaceEdit "" (H2, row 3))" },
+             Step { Qt::Key_Up, R"(ComboGrid::TComboInplaceEdit "" (H2, row R2))" },
+             Step { Qt::Key_Up, R"(ComboGrid::TComboInplaceEdit "Osaka" (H2, row R1))" },
+             Step { Qt::Key_Right, "ComboGrid::TComboGrid \"\" ()|cell 3,1" },
          }) {
         focused.clear();
         QTest::keyClick(QApplication::focusWidget(), step.key);

@@ -8,6 +8,8 @@
 #include <QPainter>
 #include <gtest/gtest.h>
 
+using namespace ComboGrid;
+
 using namespace pixel_probe;
 
 namespace {

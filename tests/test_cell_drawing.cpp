@@ -12,6 +12,8 @@
 #include <memory>
 #include <vector>
 
+using namespace ComboGrid;
+
 using namespace pixel_probe;
 
 namespace {

@@ -10,6 +10,8 @@
 #include <QFileInfo>
 #include <csignal>
 
+using namespace ComboGrid;
+
 namespace {
 
 using x11::clipboard;

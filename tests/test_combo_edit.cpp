@@ -16,6 +16,8 @@
 #include <memory>
 #include <ostream>
 
+using namespace ComboGrid;
+
 namespace {
 
 enum Column { kMasked, kCombo, kButton, kCheck, kLimited, kReadOnly, kColumns };

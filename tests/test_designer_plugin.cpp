@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+using namespace ComboGrid;
+
 namespace {
 
 class DesignerPluginTest : public testing::Test {
@@ -33,7 +35,7 @@ TEST_F(DesignerPluginTest, DescribesTheGridForTheWidgetBox)
 {
     EXPECT_EQ(loader.metaData().value("IID").toString(),
         "org.qt-project.Qt.QDesignerCustomWidgetInterface");
-    EXPECT_EQ(plugin->name(), "TComboGrid");
+    EXPECT_EQ(plugin->name(), "ComboGrid::TComboGrid");
     EXPECT_EQ(plugin->includeFile(), "ComboGrid/combo_grid.h");
     EXPECT_FALSE(plugin->isContainer());
     EXPECT_TRUE(plugin->isInitialized());
@@ -48,7 +50,7 @@ TEST_F(DesignerPluginTest, DescribesTheGridForTheWidgetBox)
         }
     }
     EXPECT_FALSE(xml.hasError()) << qPrintable(xml.errorString());
-    EXPECT_EQ(widgetClass, "TComboGrid");
+    EXPECT_EQ(widgetClass, "ComboGrid::TComboGrid");
     EXPECT_FALSE(widgetName.isEmpty());
 }
 
@@ -60,7 +62,7 @@ TEST_F(DesignerPluginTest, CreatesAGridWhosePropertiesRoundTrip)
     EXPECT_EQ(w->parent(), &form);
     auto *grid = qobject_cast<TComboGrid *>(w);
     ASSERT_NE(grid, nullptr);
-    EXPECT_EQ(w->metaObject()->className(), QByteArray("TComboGrid"));
+    EXPECT_EQ(w->metaObject()->className(), QByteArray("ComboGrid::TComboGrid"));
 
     const struct {
         const char *name;

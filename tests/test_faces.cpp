@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+using namespace ComboGrid;
+
 using namespace pixel_probe;
 
 namespace {

@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+using namespace ComboGrid;
+
 namespace {
 
 // A window of its own class with a grid, a panel holding a button, and a menu

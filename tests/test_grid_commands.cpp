@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+using namespace ComboGrid;
+
 namespace {
 
 // The alignment sets of the first `count` descriptors, creating none.

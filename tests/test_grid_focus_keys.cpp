@@ -31,6 +31,8 @@
 #include <memory>
 #include <vector>
 
+using namespace ComboGrid;
+
 namespace {
 
 enum Column { kText, kCombo, kButton, kCheck, kColumns };

@@ -7,6 +7,8 @@
 #include <ostream>
 #include <vector>
 
+using namespace ComboGrid;
+
 void PrintTo(const TRect &r, std::ostream *os)
 {
     *os << "{" << r.Left << "," << r.Top << "," << r.Right << "," << r.Bottom << "}";

@@ -9,6 +9,8 @@
 #include <tuple>
 #include <vector>
 
+using namespace ComboGrid;
+
 namespace {
 
 QString column(const GridModel &g, int c)

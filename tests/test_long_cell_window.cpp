@@ -7,6 +7,8 @@
 
 #include <QToolTip>
 
+using namespace ComboGrid;
+
 namespace {
 
 constexpr int kMax = TInplaceEdit::kMaxText;

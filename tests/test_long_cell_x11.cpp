@@ -11,6 +11,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+using namespace ComboGrid;
+
 namespace {
 
 using namespace x11;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace ComboGrid;
+
 // GUI tests share one application object, as the program does.
 int main(int argc, char **argv)
 {

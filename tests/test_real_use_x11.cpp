@@ -21,6 +21,8 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+using namespace ComboGrid;
+
 namespace {
 
 // Runs xdotool and waits for it, letting the window system's events in as

@@ -19,6 +19,8 @@
 #include <gtest/gtest.h>
 #include <optional>
 
+using namespace ComboGrid;
+
 namespace {
 
 bool waitUntil(const std::function<bool()> &condition, int ms = 20000)

@@ -15,6 +15,8 @@
 #include <memory>
 #include <xcb/xcb.h>
 
+using namespace ComboGrid;
+
 namespace {
 
 // What a window manager does when its close button is pressed.

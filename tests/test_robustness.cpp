@@ -23,6 +23,8 @@
 #include <optional>
 #include <random>
 
+using namespace ComboGrid;
+
 namespace {
 
 int eventCount()

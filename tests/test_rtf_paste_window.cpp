@@ -6,6 +6,8 @@
 
 #include <QMimeData>
 
+using namespace ComboGrid;
+
 namespace {
 
 class RtfPasteWindow : public TableWindowTest {

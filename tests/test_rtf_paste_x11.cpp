@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+using namespace ComboGrid;
+
 namespace {
 
 using namespace x11;

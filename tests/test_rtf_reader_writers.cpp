@@ -16,6 +16,8 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+using namespace ComboGrid;
+
 namespace {
 
 const char kHtml[] = R"(<html><head><meta charset="utf-8"></head><body>

@@ -26,6 +26,8 @@
 #include <string>
 #include <vector>
 
+using namespace ComboGrid;
+
 namespace {
 
 // Japanese text with the cases that break readers: punctuation right after a

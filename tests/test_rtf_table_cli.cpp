@@ -22,6 +22,8 @@
 #include <sys/resource.h>
 #include <utility>
 
+using namespace ComboGrid;
+
 namespace {
 
 // ---- arguments --------------------------------------------------------------

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+using namespace ComboGrid;
+
 namespace {
 
 const RtfMarkupModes kVariants[]

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+using namespace ComboGrid;
+
 namespace {
 
 // "01 02 00" -> bytes; spaces are only for the reader of the test.

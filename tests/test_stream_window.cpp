@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+using namespace ComboGrid;
+
 namespace {
 
 FormObject &gridOf(FormObject &root)

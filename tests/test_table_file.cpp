@@ -10,6 +10,8 @@
 #include <QStringList>
 #include <gtest/gtest.h>
 
+using namespace ComboGrid;
+
 namespace {
 
 QString widthsOf(const GridModel &g)

@@ -16,6 +16,8 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+using namespace ComboGrid;
+
 namespace {
 
 class TableFileWindow : public TableWindowTest {

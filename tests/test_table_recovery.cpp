@@ -23,6 +23,8 @@
 #include <sys/resource.h>
 #include <thread>
 
+using namespace ComboGrid;
+
 namespace {
 
 QByteArray fileBytes(const QString &path)

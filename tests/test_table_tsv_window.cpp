@@ -9,6 +9,8 @@
 #include <QMimeData>
 #include <QProcess>
 
+using namespace ComboGrid;
+
 namespace {
 
 class TableTsvWindow : public TableWindowTest {

@@ -15,6 +15,8 @@
 #include <memory>
 #include <random>
 
+using namespace ComboGrid;
+
 namespace {
 
 constexpr TCellAlignment kDefaultAlign = caLeft | caMiddle;

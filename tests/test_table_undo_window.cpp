@@ -10,6 +10,8 @@
 #include <functional>
 #include <optional>
 
+using namespace ComboGrid;
+
 namespace {
 
 class TableUndoWindow : public TableWindowTest {

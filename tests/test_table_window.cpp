@@ -23,6 +23,8 @@
 #include <thread>
 #include <unistd.h>
 
+using namespace ComboGrid;
+
 namespace {
 
 TEST_F(TableWindowTest, ComponentsHaveTheirStoredSettings)

@@ -5,6 +5,8 @@
 // clipboard with xclip, from another process, before and after.
 #include "table_window_x11.h"
 
+using namespace ComboGrid;
+
 namespace {
 
 class UndoX11 : public x11::TableWindow {

@@ -24,6 +24,8 @@
 #include <QWindow>
 #include <gtest/gtest.h>
 
+using namespace ComboGrid;
+
 namespace {
 
 TEST(Wayland, RunsOnTheCompositor)

@@ -37,6 +37,8 @@
 #include <unistd.h>
 #include <vector>
 
+using namespace ComboGrid;
+
 namespace {
 
 const QRect kScreen(0, 0, 640, 480);

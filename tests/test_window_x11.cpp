@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+using namespace ComboGrid;
+
 namespace {
 
 using x11::output;

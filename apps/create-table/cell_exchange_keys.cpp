@@ -8,6 +8,8 @@
 #include <QChildEvent>
 #include <QKeyEvent>
 
+using namespace ComboGrid;
+
 TCellExchangeKeys::TCellExchangeKeys(TStringGrid *grid)
     : QObject(grid)
     , m_grid(grid)

@@ -4,7 +4,9 @@
 
 #include <QObject>
 
+namespace ComboGrid {
 class TStringGrid;
+}
 
 // Lets a window's cell Copy and Paste shortcuts through while the grid's
 // in-place editor has the focus. A line edit claims those keys for its own
@@ -17,7 +19,7 @@ class TStringGrid;
 // The filter follows the editor from its creation; it belongs to the grid.
 class TCellExchangeKeys : public QObject {
 public:
-    explicit TCellExchangeKeys(TStringGrid *grid);
+    explicit TCellExchangeKeys(ComboGrid::TStringGrid *grid);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -25,5 +27,5 @@ protected:
 private:
     bool meansCells(bool paste) const;
 
-    TStringGrid *m_grid;
+    ComboGrid::TStringGrid *m_grid;
 };

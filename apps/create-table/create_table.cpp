@@ -37,6 +37,8 @@
 #include <QToolTip>
 #include <QUndoStack>
 
+using namespace ComboGrid;
+
 namespace {
 const QString kFormResource = QStringLiteral(":/forms/create_table.form");
 } // namespace

@@ -17,10 +17,14 @@ class QDropEvent;
 class QFrame;
 class QMenu;
 class QPushButton;
+namespace ComboGrid {
 class TComboGrid;
+}
 class TSettingsFile;
 class TTableUndo;
+namespace ComboGrid {
 struct FormObject;
+}
 
 // The table window. Its components and their settings come from the stored
 // description (forms/create_table.form); the handlers are connected by the
@@ -30,13 +34,13 @@ class TCREATE_TABLE : public QWidget {
 public:
     // Builds the window from a description; throws EFormError naming the line
     // of a property, component or handler the window does not know.
-    explicit TCREATE_TABLE(const FormObject &description, QWidget *parent = nullptr);
+    explicit TCREATE_TABLE(const ComboGrid::FormObject &description, QWidget *parent = nullptr);
     ~TCREATE_TABLE() override;
 
     // The description built into the program.
-    static FormObject StoredDescription();
+    static ComboGrid::FormObject StoredDescription();
 
-    TComboGrid *CBG1 = nullptr;
+    ComboGrid::TComboGrid *CBG1 = nullptr;
     QFrame *Panel1 = nullptr;
     QFrame *Panel2 = nullptr;
     QPushButton *Button1 = nullptr;
@@ -112,7 +116,7 @@ protected:
 private:
     std::map<QString, std::function<void()>> handlers();
     // The components the handlers use, by their names in the description.
-    void bindComponents(const FormObject &description);
+    void bindComponents(const ComboGrid::FormObject &description);
 
     // Ctrl+C and Ctrl+V exchange cell ranges with spreadsheets as TSV: the
     // selected cells are copied; a paste lands at the current cell and grows

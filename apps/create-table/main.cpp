@@ -16,6 +16,8 @@
 #include <memory>
 #include <vector>
 
+using namespace ComboGrid;
+
 namespace {
 
 // What this program put on the clipboard (the table's markup, copied cells)

@@ -11,6 +11,8 @@
 #include <QShortcut>
 #include <utility>
 
+using namespace ComboGrid;
+
 namespace {
 
 const QKeySequence kUndo(Qt::CTRL | Qt::Key_Z);

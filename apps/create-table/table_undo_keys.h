@@ -7,8 +7,10 @@
 #include <QString>
 
 class QWidget;
+namespace ComboGrid {
 class TInplaceEdit;
 class TStringGrid;
+}
 class TTableUndo;
 
 // Undo and redo by key in a window that holds a grid: Ctrl+Z undoes, Ctrl+Shift+Z
@@ -24,7 +26,7 @@ class TTableUndo;
 // It belongs to the window.
 class TTableUndoKeys : public QObject {
 public:
-    TTableUndoKeys(TTableUndo &undo, TStringGrid *grid, QWidget *window);
+    TTableUndoKeys(TTableUndo &undo, ComboGrid::TStringGrid *grid, QWidget *window);
 
     void Undo();
     void Redo();
@@ -33,7 +35,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void attach(TInplaceEdit *editor);
+    void attach(ComboGrid::TInplaceEdit *editor);
     void editorTextChanged();
     void endEdit();
     // After a step of the table, what the editor could undo belongs to the
@@ -42,11 +44,11 @@ private:
     bool editorShowing() const;
 
     TTableUndo &m_undo;
-    TStringGrid *m_grid;
+    ComboGrid::TStringGrid *m_grid;
     // Compared as an object only: while the editor is destroyed, its events
     // still pass the filter, and it is no longer a TInplaceEdit.
     QPointer<QObject> m_editorObject;
-    TInplaceEdit *m_editor = nullptr; // valid while m_editorObject is set
+    ComboGrid::TInplaceEdit *m_editor = nullptr; // valid while m_editorObject is set
     QString m_editorText; // the editor's cell text as of its last change
     int m_edit = 0;
 };

@@ -9,6 +9,8 @@
 #include <QEvent>
 #include <QFileInfo>
 
+using namespace ComboGrid;
+
 TWindowRecovery::TWindowRecovery(TCREATE_TABLE *window, std::unique_ptr<TRecoverySlot> slot)
     : m_window(window)
 {

@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <limits>
 
+using namespace ComboGrid;
+
 namespace {
 // The grid counts its columns in an int.
 constexpr size_t kMaxColumns = std::numeric_limits<int>::max();

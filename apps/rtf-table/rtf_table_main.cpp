@@ -19,6 +19,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+using namespace ComboGrid;
+
 namespace {
 
 void message(const QString &text)

@@ -5,6 +5,8 @@
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 
+using namespace ComboGrid;
+
 namespace {
 
 bool parseWidths(const QString &list, std::vector<std::optional<int>> &widths, QString &error)

@@ -16,7 +16,7 @@ struct RtfTableOptions {
     Format format = Format::Detect;
     // Per column from the first; an empty entry (or none) keeps the default.
     std::vector<std::optional<int>> widths;
-    std::vector<std::optional<TCellAlignment>> aligns;
+    std::vector<std::optional<ComboGrid::TCellAlignment>> aligns;
     // Empty or "-": standard input.
     QString input;
     bool clipboard = false;

@@ -7,6 +7,8 @@
 
 #include <QStringList>
 
+using namespace ComboGrid;
+
 namespace {
 
 // The --align entry for a set: its letters in the markup's order, "-" for none.

@@ -7,6 +7,8 @@
 
 #include <cstdio>
 
+using namespace ComboGrid;
+
 int main(int argc, char **argv)
 {
     TApplication app(argc, argv);

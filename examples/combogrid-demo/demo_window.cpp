@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QLabel>
 
+using namespace ComboGrid;
+
 namespace {
 const QString kFile = QStringLiteral("forms/combogrid_demo.form");
 

@@ -6,8 +6,10 @@
 #include <QWidget>
 
 class QLabel;
+namespace ComboGrid {
 class TComboGrid;
 struct FormObject;
+}
 
 // A window that shows every cell kind of the grid at work, restored from its
 // stored description, with a status line reporting the grid's events.
@@ -15,13 +17,13 @@ class TDemoWindow : public QWidget {
     Q_OBJECT
 public:
     // Throws EFormError naming the line of anything it cannot build.
-    explicit TDemoWindow(const FormObject &description, QWidget *parent = nullptr);
+    explicit TDemoWindow(const ComboGrid::FormObject &description, QWidget *parent = nullptr);
     ~TDemoWindow() override;
 
     // The description built into the program.
-    static FormObject StoredDescription();
+    static ComboGrid::FormObject StoredDescription();
 
-    TComboGrid *Grid = nullptr;
+    ComboGrid::TComboGrid *Grid = nullptr;
     QLabel *Status = nullptr;
     // Every event reported, oldest first.
     QStringList Events;

@@ -6,6 +6,8 @@
 #include <QMainWindow>
 #include <QStatusBar>
 
+using namespace ComboGrid;
+
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);

@@ -16,6 +16,8 @@
 #include <algorithm>
 #include <cstdio>
 
+using namespace ComboGrid;
+
 namespace {
 
 enum Column { kNo, kAction, kDone, kSize, kAmount, kFile };

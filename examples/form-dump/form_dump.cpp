@@ -29,6 +29,8 @@
 #include <cstring>
 #include <memory>
 
+using namespace ComboGrid;
+
 namespace {
 
 // The description create-table is built from, as a resource of tabletool_ui.

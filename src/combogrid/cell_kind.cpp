@@ -4,6 +4,8 @@
 
 #include <stdexcept>
 
+namespace ComboGrid {
+
 void TCellKind::SetItems(const TStringList *list)
 {
     if (!list)
@@ -73,3 +75,5 @@ TCellAlignment TCellKindList::CellAlignOf(int col) const
     const TCellKind *k = At(col);
     return k ? k->CellAlign : TCellKind().CellAlign;
 }
+
+} // namespace ComboGrid

@@ -9,6 +9,8 @@
 #include <memory>
 #include <vector>
 
+namespace ComboGrid {
+
 // Alignment of a column's cells, one byte; a member is present when its bit is set.
 enum TCellAlignmentMember : std::uint8_t {
     caLeft = 1,
@@ -94,3 +96,5 @@ private:
     TCellKindGrid *m_grid;
     std::vector<std::unique_ptr<TCellKind>> m_kinds; // null where none was made yet
 };
+
+} // namespace ComboGrid

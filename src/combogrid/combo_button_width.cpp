@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QStyle>
 
+namespace ComboGrid {
+
 void InitComboButtonWidth()
 {
     static bool done = false;
@@ -15,3 +17,5 @@ void InitComboButtonWidth()
     done = true;
     ComboButtonWidth = QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent);
 }
+
+} // namespace ComboGrid

@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <exception>
 
+namespace ComboGrid {
+
 namespace {
 
 // Whether a text may read as a number: StrToFloat takes only blanks, digits,
@@ -401,3 +403,5 @@ void TComboGrid::KeyUp(int &Key, Qt::KeyboardModifiers Shift)
     }
     TStringGrid::KeyUp(Key, Shift);
 }
+
+} // namespace ComboGrid

@@ -9,6 +9,8 @@
 #include <QVariantList>
 #include <functional>
 
+namespace ComboGrid {
+
 class TFiler;
 class TReader;
 class TWriter;
@@ -126,3 +128,5 @@ private:
 
     TCellKindList m_cellKinds { this };
 };
+
+} // namespace ComboGrid

@@ -13,6 +13,8 @@
 #include <QWindow>
 #include <limits>
 
+namespace ComboGrid {
+
 namespace {
 
 quint64 cellKey(int col, int row)
@@ -56,12 +58,17 @@ Q_CONSTRUCTOR_FUNCTION(installFactory)
 
 QAccessibleInterface *TComboGridAccessible::Factory(const QString &className, QObject *object)
 {
-    if (className == QLatin1String("TComboGrid")) {
+    // By the meta-objects, not by names: the class names carry the namespace,
+    // and Qt asks once for the object's own class, then for each base.
+    const auto isClass = [&className](const QMetaObject &meta) {
+        return className == QLatin1String(meta.className());
+    };
+    if (isClass(TComboGrid::staticMetaObject)) {
         auto *grid = qobject_cast<TComboGrid *>(object);
         return grid ? new TComboGridAccessible(grid) : nullptr;
     }
     // The grid's editor, asked for before Qt's line edit is made for it.
-    if (className == QLatin1String("TInplaceEdit")) {
+    if (isClass(TInplaceEdit::staticMetaObject)) {
         auto *editor = qobject_cast<TInplaceEdit *>(object);
         return editor && qobject_cast<TComboGrid *>(editor->Grid())
             ? new TInplaceEditAccessible(editor)
@@ -625,3 +632,5 @@ QStringList TComboGridCellAccessible::keyBindingsForAction(const QString &action
     return { actionName == QAccessibleActionInterface::pressAction() ? QStringLiteral("Return")
                                                                      : QStringLiteral("Space") };
 }
+
+} // namespace ComboGrid

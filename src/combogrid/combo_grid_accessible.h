@@ -7,6 +7,8 @@
 #include <QPointer>
 #include <QtGlobal>
 
+namespace ComboGrid {
+
 class TComboGrid;
 
 // What assistive technologies see of a TComboGrid: a table of all its cells,
@@ -152,3 +154,5 @@ private:
     int m_col;
     int m_row;
 };
+
+} // namespace ComboGrid

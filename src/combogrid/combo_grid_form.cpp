@@ -9,6 +9,8 @@
 
 #include <map>
 
+namespace ComboGrid {
+
 namespace {
 
 [[noreturn]] void fail(const QString &file, const FormProperty &p, const QString &message)
@@ -117,3 +119,5 @@ TFormClass ComboGridFormClass()
         },
         [](QWidget &w, QMenu *menu) { static_cast<TComboGrid &>(w).SetPopupMenu(menu); }, false };
 }
+
+} // namespace ComboGrid

@@ -6,6 +6,8 @@
 
 #include <ComboGrid/combogrid_export.h>
 
+namespace ComboGrid {
+
 class TComboGrid;
 
 // Applies one stored property of a grid from a window description: the grid
@@ -23,3 +25,5 @@ COMBOGRID_EXPORT bool ApplyComboGridProperty(
 // TComboGrid as a component class of the description loader: its properties
 // as above, and PopupMenu.
 COMBOGRID_EXPORT TFormClass ComboGridFormClass();
+
+} // namespace ComboGrid

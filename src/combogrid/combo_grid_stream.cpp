@@ -7,6 +7,8 @@
 
 #include <QScopeGuard>
 
+namespace ComboGrid {
+
 void TComboGrid::DefineProperties(TFiler &Filer)
 {
     Filer.DefineProperty(
@@ -19,12 +21,12 @@ void TComboGrid::DefineProperties(TFiler &Filer)
 
 void TComboGrid::ReadCellData(TReader &Reader)
 {
-    ::ReadCellData(Reader, Model());
+    ComboGrid::ReadCellData(Reader, Model());
 }
 
 void TComboGrid::WriteCellData(TWriter &Writer) const
 {
-    ::WriteCellData(Writer, Model());
+    ComboGrid::WriteCellData(Writer, Model());
 }
 
 void TComboGrid::ReadCellKind(TReader &Reader)
@@ -36,10 +38,12 @@ void TComboGrid::ReadCellKind(TReader &Reader)
         Invalidate();
         RefreshEditor();
     });
-    ::ReadCellKind(Reader, m_cellKinds);
+    ComboGrid::ReadCellKind(Reader, m_cellKinds);
 }
 
 void TComboGrid::WriteCellKind(TWriter &Writer)
 {
-    ::WriteCellKind(Writer, m_cellKinds, ColCount());
+    ComboGrid::WriteCellKind(Writer, m_cellKinds, ColCount());
 }
+
+} // namespace ComboGrid

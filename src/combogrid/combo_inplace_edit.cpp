@@ -14,6 +14,8 @@
 #include <cmath>
 #include <utility>
 
+namespace ComboGrid {
+
 namespace {
 constexpr int kListHeight = 97;
 
@@ -376,3 +378,5 @@ void TComboInplaceEdit::resizeEvent(QResizeEvent *e)
     TInplaceEdit::resizeEvent(e);
     ensureButtonImage();
 }
+
+} // namespace ComboGrid

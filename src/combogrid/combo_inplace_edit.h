@@ -10,6 +10,8 @@
 #include <QImage>
 #include <QListWidget>
 
+namespace ComboGrid {
+
 class TComboGrid;
 class TComboInplaceEdit;
 
@@ -110,3 +112,5 @@ private:
     bool m_showImmediate = false;
     int m_dropDownKeyHeld = 0; // a key that opened or closed the list, until released
 };
+
+} // namespace ComboGrid

@@ -5,6 +5,8 @@
 #include "combo_grid.h"
 #include "inplace_edit.h"
 
+namespace ComboGrid {
+
 TInplaceEditAccessible::TInplaceEditAccessible(TInplaceEdit *editor)
     : QAccessibleWidget(editor, QAccessible::EditableText)
 {
@@ -187,3 +189,5 @@ void TInplaceEditAccessible::replaceText(int startOffset, int endOffset, const Q
     else
         editor->insert(text);
 }
+
+} // namespace ComboGrid

@@ -4,6 +4,8 @@
 
 #include <QAccessibleWidget>
 
+namespace ComboGrid {
+
 class TComboGrid;
 class TInplaceEdit;
 
@@ -58,3 +60,5 @@ public:
     void insertText(int offset, const QString &text) override;
     void replaceText(int startOffset, int endOffset, const QString &text) override;
 };
+
+} // namespace ComboGrid

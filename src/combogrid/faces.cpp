@@ -7,6 +7,8 @@
 
 #include <exception>
 
+namespace ComboGrid {
+
 int ComboButtonWidth = 16;
 
 namespace {
@@ -143,3 +145,5 @@ void DrawComboButtonDown(TCanvas &Canvas, int W, int H)
     drawArrow(Canvas, W, H);
     Canvas.DrawFocusRect(TRect { W - ComboButtonWidth, 0, W, H });
 }
+
+} // namespace ComboGrid

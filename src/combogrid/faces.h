@@ -9,6 +9,8 @@
 #include <ComboGrid/combogrid_export.h>
 #include <QString>
 
+namespace ComboGrid {
+
 // Width in pixels of the in-place editor's drop-down button: the style's
 // scroll-bar extent, set once at start-up by InitComboButtonWidth (see
 // combo_button_width.h) before the first window, and only read afterwards.
@@ -73,3 +75,5 @@ COMBOGRID_EXPORT QString TextUpToNul(const QString &text);
 // column's number format (Items[1]) when it has one and the text reads as a
 // number, else the text as typed; up to the first NUL either way.
 COMBOGRID_EXPORT QString ShownCellText(const TCellKind &CellKind, const QString &CellText);
+
+} // namespace ComboGrid

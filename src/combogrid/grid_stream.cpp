@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <memory>
 
+namespace ComboGrid {
+
 void WriteCellData(TWriter &Writer, const GridModel &Grid)
 {
     Writer.WriteListBegin();
@@ -235,3 +237,5 @@ void ReadCellKind(TReader &Reader, TCellKindList &Kinds, const TListTrace &Trace
     }
     list.end(records);
 }
+
+} // namespace ComboGrid

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <functional>
 
+namespace ComboGrid {
+
 // A grid's cell texts and column descriptors as the two lists a stored window
 // description keeps for it, "CellData" and "CellKind".
 //
@@ -68,3 +70,5 @@ COMBOGRIDCORE_EXPORT void WriteCellKind(TWriter &Writer, TCellKindList &Kinds, i
 // freed, not appended.
 COMBOGRIDCORE_EXPORT void ReadCellKind(
     TReader &Reader, TCellKindList &Kinds, const TListTrace &Trace = nullptr);
+
+} // namespace ComboGrid

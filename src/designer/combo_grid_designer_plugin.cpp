@@ -6,6 +6,8 @@
 #include <ComboGrid/combo_grid.h>
 #include <QIcon>
 
+using namespace ComboGrid;
+
 TComboGridDesignerPlugin::TComboGridDesignerPlugin(QObject *parent)
     : QObject(parent)
 {
@@ -13,7 +15,7 @@ TComboGridDesignerPlugin::TComboGridDesignerPlugin(QObject *parent)
 
 QString TComboGridDesignerPlugin::name() const
 {
-    return QStringLiteral("TComboGrid");
+    return QStringLiteral("ComboGrid::TComboGrid");
 }
 
 QString TComboGridDesignerPlugin::group() const
@@ -68,7 +70,7 @@ void TComboGridDesignerPlugin::initialize(QDesignerFormEditorInterface *)
 QString TComboGridDesignerPlugin::domXml() const
 {
     return QStringLiteral(R"(<ui language="c++">
- <widget class="TComboGrid" name="comboGrid">
+ <widget class="ComboGrid::TComboGrid" name="comboGrid">
   <property name="geometry">
    <rect><x>0</x><y>0</y><width>320</width><height>200</height></rect>
   </property>

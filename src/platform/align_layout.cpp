@@ -4,6 +4,8 @@
 
 #include <QWidget>
 
+namespace ComboGrid {
+
 TAlignLayout::~TAlignLayout()
 {
     for (Entry &e : m_items)
@@ -85,3 +87,5 @@ void TAlignLayout::setGeometry(const QRect &rect)
     place(alRight);
     place(alClient);
 }
+
+} // namespace ComboGrid

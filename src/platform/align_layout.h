@@ -6,6 +6,8 @@
 #include <QLayout>
 #include <vector>
 
+namespace ComboGrid {
+
 enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };
 
 // Places child widgets by edge: top and bottom ones take the full width, then
@@ -36,3 +38,5 @@ private:
     };
     std::vector<Entry> m_items;
 };
+
+} // namespace ComboGrid

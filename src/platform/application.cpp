@@ -12,6 +12,8 @@
 #include <exception>
 #include <new>
 
+namespace ComboGrid {
+
 TApplication::TApplication(int &argc, char **argv)
     : QApplication(argc, argv)
 {
@@ -140,3 +142,5 @@ void TApplication::ShowOnScreen(QWidget *window)
     window->show();
     new FrameFitter(window, available);
 }
+
+} // namespace ComboGrid

@@ -5,6 +5,8 @@
 #include <ComboGrid/combogrid_export.h>
 #include <QApplication>
 
+namespace ComboGrid {
+
 // The application object. An exception that escapes an event handler would
 // otherwise unwind through Qt's own frames; here it is caught, reported in a
 // message box (or on standard error when no window can be shown) and the
@@ -38,3 +40,5 @@ public:
 // The rectangle moved, as little as it takes, so that it lies within screen;
 // one larger than the screen keeps its top-left corner on it.
 COMBOGRID_EXPORT QRect FitOnScreen(const QRect &window, const QRect &screen);
+
+} // namespace ComboGrid

@@ -9,6 +9,8 @@
 #include <cmath>
 #include <cstdlib>
 
+namespace ComboGrid {
+
 namespace {
 
 // Texts up to this length are laid out whole. Laying out a longer one costs
@@ -263,3 +265,5 @@ void TCanvas::TextOut(int x, int y, const QString &text)
 {
     ExtTextOut(x, y, 0, TRect {}, text);
 }
+
+} // namespace ComboGrid

@@ -13,6 +13,8 @@
 
 class QImage;
 
+namespace ComboGrid {
+
 // The drawing settings keep the values of the routines they stand in for, but
 // scoped: the plain names (TA_LEFT, OPAQUE, ...) are macros in other headers a
 // program may include.
@@ -105,3 +107,5 @@ private:
     TTextAlign m_textAlign = TTextAlign::Left;
     TBkMode m_bkMode = TBkMode::Opaque;
 };
+
+} // namespace ComboGrid

@@ -10,6 +10,8 @@
 #include <QMimeData>
 #include <QPointer>
 
+namespace ComboGrid {
+
 namespace {
 std::function<QString(const QString &, const QString &, const QString &)> &handler()
 {
@@ -101,3 +103,5 @@ QByteArray ClipboardRtf()
     }
     return {};
 }
+
+} // namespace ComboGrid

@@ -9,6 +9,8 @@
 
 class QWidget;
 
+namespace ComboGrid {
+
 // A text-input dialog with a caption, a prompt and a default text. Returns the
 // edited text, or the default itself when the user cancels.
 COMBOGRID_EXPORT QString InputBox(const QString &caption, const QString &prompt,
@@ -38,3 +40,5 @@ COMBOGRID_EXPORT QString ClipboardText();
 // The clipboard's rich text as a word processor offers it (text/rtf, also
 // text/richtext or application/rtf), as bytes; empty when none is offered.
 COMBOGRID_EXPORT QByteArray ClipboardRtf();
+
+} // namespace ComboGrid

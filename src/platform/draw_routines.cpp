@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: MIT
 #include "draw_routines.h"
 
+namespace ComboGrid {
+
 namespace {
 
 // One-pixel lines of a rectangle, filled rather than drawn with the pen, which
@@ -76,3 +78,5 @@ void Frame3D(TCanvas &canvas, TRect &r, TColor topColor, TColor bottomColor, int
     ++r.Bottom;
     ++r.Right;
 }
+
+} // namespace ComboGrid

@@ -7,6 +7,8 @@
 
 #include <ComboGrid/combogrid_export.h>
 
+namespace ComboGrid {
+
 // Button drawing styles. Only the flat-shaded 3-D face of current systems is
 // drawn; the name stays so that calls read as the faces were designed.
 enum TButtonStyle { bsNew };
@@ -36,3 +38,5 @@ COMBOGRID_EXPORT TRect DrawButtonFace(TCanvas &canvas, const TRect &r, int bevel
 // wide in bottomColor.
 COMBOGRID_EXPORT void Frame3D(
     TCanvas &canvas, TRect &r, TColor topColor, TColor bottomColor, int width);
+
+} // namespace ComboGrid

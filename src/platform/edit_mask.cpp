@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: MIT
 #include "edit_mask.h"
 
+namespace ComboGrid {
+
 namespace {
 
 // Characters QLineEdit gives a meaning of its own; as literals they are escaped.
@@ -149,3 +151,5 @@ QString TEditMask::EditText(const QString &cellText) const
     }
     return out;
 }
+
+} // namespace ComboGrid

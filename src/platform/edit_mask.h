@@ -6,6 +6,8 @@
 #include <QString>
 #include <QVector>
 
+namespace ComboGrid {
+
 // The edit-mask language of masked cells, and its translation to QLineEdit's
 // input masks. A mask has up to three fields separated by ';':
 //
@@ -56,3 +58,5 @@ private:
     QChar m_blank = QLatin1Char('_');
     QVector<QChar> m_positions;
 };
+
+} // namespace ComboGrid

@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: MIT
 #include "filer.h"
 
+namespace ComboGrid {
+
 void TFiler::DefineProperty(
     const QString &name, TReaderProc readData, TWriterProc writeData, bool hasData)
 {
@@ -45,3 +47,5 @@ QByteArray TFiler::WriteValue(const TDefinedProperty &property)
         property.WriteData(writer);
     return writer.Data();
 }
+
+} // namespace ComboGrid

@@ -9,6 +9,8 @@
 #include <functional>
 #include <vector>
 
+namespace ComboGrid {
+
 // The stream properties a component keeps itself, beside its plain ones: a
 // component registers each with a reader and a writer, and whoever loads or
 // saves a description asks for them by name.
@@ -42,3 +44,5 @@ public:
 private:
     std::vector<TDefinedProperty> m_properties;
 };
+
+} // namespace ComboGrid

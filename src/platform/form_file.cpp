@@ -7,6 +7,8 @@
 
 #include <cctype>
 
+namespace ComboGrid {
+
 EFormError::EFormError(const QString &file, int line, const QString &message)
     : std::runtime_error(QStringLiteral("%1:%2: %3").arg(file).arg(line).arg(message).toStdString())
     , File(file)
@@ -319,3 +321,5 @@ QByteArray WriteForm(const FormObject &object)
     writeObject(out, object, 0);
     return out;
 }
+
+} // namespace ComboGrid

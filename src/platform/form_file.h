@@ -10,6 +10,8 @@
 #include <stdexcept>
 #include <vector>
 
+namespace ComboGrid {
+
 // A stored window description in a text form a person can read and edit:
 //
 //   object Name: TClass
@@ -74,3 +76,5 @@ COMBOGRIDCORE_EXPORT QByteArray WriteForm(const FormObject &object);
 // min .. max.
 COMBOGRIDCORE_EXPORT int FormInteger(
     const FormProperty &property, const QString &file, int min, int max);
+
+} // namespace ComboGrid

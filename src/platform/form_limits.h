@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+namespace ComboGrid {
+
 // The bounds on what a stored window description may set. A description is a
 // file anyone can edit or damage; every count and size it gives is checked
 // against these before it reaches a widget, and a value beyond them is refused
@@ -30,3 +32,5 @@ inline constexpr int kMaxFormExtent = 16384;
 
 // Font.Height, in pixels either side of 0 (negative: the character height).
 inline constexpr int kMaxFormFontHeight = 1000;
+
+} // namespace ComboGrid

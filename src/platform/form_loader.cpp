@@ -13,6 +13,8 @@
 #include <climits>
 #include <cstdlib>
 
+namespace ComboGrid {
+
 struct TFormLoader::TabEntry {
     QWidget *widget;
     int order;
@@ -301,3 +303,5 @@ void TFormLoader::makeMenu(const FormObject &o, QWidget *parent)
     }
     m_menus[o.name] = menu;
 }
+
+} // namespace ComboGrid

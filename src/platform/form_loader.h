@@ -13,6 +13,9 @@
 
 class QMenu;
 class QWidget;
+
+namespace ComboGrid {
+
 class TFormLoader;
 
 // A component class a description may name: how to make one and the properties
@@ -89,3 +92,5 @@ private:
     std::vector<PopupRef> m_popupRefs;
     std::map<QString, QMenu *> m_menus;
 };
+
+} // namespace ComboGrid

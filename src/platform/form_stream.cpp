@@ -10,6 +10,8 @@
 #include <limits>
 #include <new>
 
+namespace ComboGrid {
+
 namespace {
 
 const char *const kTagNames[] = { "vaNull", "vaList", "vaInt8", "vaInt16", "vaInt32", "vaExtended",
@@ -307,3 +309,5 @@ void TWriter::WriteStringBytes(QByteArrayView bytes)
         std::memcpy(room(n), bytes.data(), static_cast<size_t>(n));
     m_used += n;
 }
+
+} // namespace ComboGrid

@@ -15,6 +15,8 @@
 #include <cstring>
 #include <stdexcept>
 
+namespace ComboGrid {
+
 // The values a stored window description is made of: a one-byte tag, then the
 // payload, numbers little-endian. Only the tags a grid's lists use have a
 // reader or writer here; the others are named so that an error can say what
@@ -237,3 +239,5 @@ private:
     char *m_data = nullptr;
     char *m_end = nullptr;
 };
+
+} // namespace ComboGrid

@@ -8,6 +8,8 @@
 #include <string>
 #include <system_error>
 
+namespace ComboGrid {
+
 namespace {
 
 // The general format's precision, as many significant digits as a double
@@ -420,3 +422,5 @@ QString FormatFloat(const QString &format, double value)
         return QLatin1Char('-') + r.text;
     return r.text;
 }
+
+} // namespace ComboGrid

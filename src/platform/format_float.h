@@ -6,6 +6,8 @@
 #include <QString>
 #include <stdexcept>
 
+namespace ComboGrid {
+
 // Raised when a text is not a number or a number cannot be shown in a format.
 class COMBOGRIDCORE_EXPORT EConvertError : public std::runtime_error {
 public:
@@ -47,3 +49,5 @@ COMBOGRIDCORE_EXPORT double StrToFloat(const QString &text);
 // A format with an unterminated quote, and a value that is not finite, throws
 // EConvertError.
 COMBOGRIDCORE_EXPORT QString FormatFloat(const QString &format, double value);
+
+} // namespace ComboGrid

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+namespace ComboGrid {
+
 namespace {
 constexpr int kLine = GridGeometry::kLine;
 constexpr int kFar = GridGeometry::kFar;
@@ -221,3 +223,5 @@ int GridGeometry::LeftColShowing(int col) const
         ++left;
     return left;
 }
+
+} // namespace ComboGrid

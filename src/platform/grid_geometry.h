@@ -8,6 +8,8 @@
 #include <ComboGrid/combogridcore_export.h>
 #include <vector>
 
+namespace ComboGrid {
+
 // What a string grid's view looks like from its settings: the heading
 // (fixed) rows and columns, the row height, the scroll position (the first body
 // column and row in view) and the view's size.
@@ -91,3 +93,5 @@ private:
     GridLayout m_layout;
     int m_fixedWidth = 0;
 };
+
+} // namespace ComboGrid

@@ -7,6 +7,8 @@
 #include <limits>
 #include <new>
 
+namespace ComboGrid {
+
 namespace {
 
 constexpr qsizetype kMaxRowUnits = std::numeric_limits<std::uint32_t>::max();
@@ -507,3 +509,5 @@ void GridModel::shapeChanged()
     if (OnShapeChanged)
         OnShapeChanged();
 }
+
+} // namespace ComboGrid

@@ -10,6 +10,8 @@
 #include <span>
 #include <vector>
 
+namespace ComboGrid {
+
 // A column's texts by row (index i for row i), held as one run of UTF-16 with
 // the end of each text: what a column delete hands to its undo step and what
 // an insert puts back, without a string per cell.
@@ -186,3 +188,5 @@ private:
     std::vector<Row> m_rows;
     size_t m_lastWritten = SIZE_MAX;
 };
+
+} // namespace ComboGrid

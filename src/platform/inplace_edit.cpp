@@ -14,6 +14,8 @@
 #include <limits>
 #include <utility>
 
+namespace ComboGrid {
+
 TInplaceEdit::TInplaceEdit(TStringGrid *grid)
     : QLineEdit(grid->viewport())
     , m_grid(grid)
@@ -317,3 +319,5 @@ void TInplaceEdit::resizeEvent(QResizeEvent *e)
     QLineEdit::resizeEvent(e);
     SetTextRect(TRect { 2, 2, width() - 2, height() });
 }
+
+} // namespace ComboGrid

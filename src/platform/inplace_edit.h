@@ -9,6 +9,8 @@
 #include <ComboGrid/combogrid_export.h>
 #include <QLineEdit>
 
+namespace ComboGrid {
+
 class TStringGrid;
 
 // The grid's in-place editor: one line edit, a child of the grid's viewport,
@@ -125,3 +127,5 @@ private:
     bool m_leftCell = false;
     KeyRepeatFilter m_keyRepeat;
 };
+
+} // namespace ComboGrid

@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: MIT
 #include "key_repeat_filter.h"
 
+namespace ComboGrid {
+
 KeyRepeatFilter::KeyRepeatFilter()
 {
     m_timer.setSingleShot(true);
@@ -44,3 +46,5 @@ void KeyRepeatFilter::Flush()
     if (release && OnRelease)
         OnRelease(release.get());
 }
+
+} // namespace ComboGrid

@@ -8,6 +8,8 @@
 #include <functional>
 #include <memory>
 
+namespace ComboGrid {
+
 // Gives a widget the presses and releases of a key as the user made them: one
 // release at the end of a held key, however its repeats arrive.
 //
@@ -47,3 +49,5 @@ private:
     std::unique_ptr<QKeyEvent> m_pending;
     QTimer m_timer;
 };
+
+} // namespace ComboGrid

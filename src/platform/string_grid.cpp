@@ -20,6 +20,8 @@
 #include <cmath>
 #include <cstdint>
 
+namespace ComboGrid {
+
 namespace {
 constexpr int kLine = GridGeometry::kLine;
 constexpr int kFar = GridGeometry::kFar;
@@ -1031,3 +1033,5 @@ void TStringGrid::inputMethodEvent(QInputMethodEvent *e)
     }
     QAbstractScrollArea::inputMethodEvent(e);
 }
+
+} // namespace ComboGrid

@@ -18,6 +18,8 @@
 #include <cstdint>
 #include <functional>
 
+namespace ComboGrid {
+
 class GridGeometry;
 class TInplaceEdit;
 
@@ -295,3 +297,5 @@ private:
     bool m_inInputMethod = false;
     KeyRepeatFilter m_keyRepeat;
 };
+
+} // namespace ComboGrid

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+namespace ComboGrid {
+
 const TStringList::Entry &TStringList::at(int index) const
 {
     if (index < 0 || index >= Count())
@@ -40,3 +42,5 @@ QStringList TStringList::ToStringList() const
         out.append(e.text);
     return out;
 }
+
+} // namespace ComboGrid

@@ -9,6 +9,8 @@
 #include <stdexcept>
 #include <vector>
 
+namespace ComboGrid {
+
 // Raised when a list is read at an index it does not have.
 class COMBOGRIDCORE_EXPORT EListError : public std::out_of_range {
 public:
@@ -51,3 +53,5 @@ private:
 
     std::vector<Entry> m_items;
 };
+
+} // namespace ComboGrid

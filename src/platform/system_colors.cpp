@@ -5,6 +5,8 @@
 #include <QGuiApplication>
 #include <QPalette>
 
+namespace ComboGrid {
+
 namespace {
 
 QColor fromPalette(const QPalette &p, TColor c)
@@ -49,3 +51,5 @@ QRgb ColorToRGB(TColor color)
         : QPalette();
     return fromPalette(palette, color).rgb();
 }
+
+} // namespace ComboGrid

@@ -6,6 +6,8 @@
 #include <QColor>
 #include <cstdint>
 
+namespace ComboGrid {
+
 // A colour as the drawing code names it: either a plain RGB value or one of the
 // system colours, which are looked up in the application palette each time they
 // are drawn, so a dark palette gives dark faces.
@@ -31,3 +33,5 @@ enum TSystemColor : TColor {
 // The colour to put on the screen now. Without a running GUI application the
 // light default palette of the widgets is used.
 COMBOGRID_EXPORT QRgb ColorToRGB(TColor color);
+
+} // namespace ComboGrid

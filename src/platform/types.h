@@ -5,6 +5,8 @@
 #include <ComboGrid/combogridcore_export.h>
 #include <cstdint>
 
+namespace ComboGrid {
+
 // Pixel rectangle with Right and Bottom one past the last pixel, as the drawing
 // rules of the grid and its faces count them. QRect's inclusive right()/bottom()
 // invites off-by-one errors there, so the grid code speaks in TRect.
@@ -59,3 +61,5 @@ constexpr int Half(int x)
 // Grid draw state, one byte as the grid passes it to DrawCell.
 enum TGridDrawStateFlag : std::uint8_t { gdSelected = 1, gdFocused = 2, gdFixed = 4 };
 using TGridDrawState = std::uint8_t;
+
+} // namespace ComboGrid

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstring>
 
+namespace ComboGrid {
+
 qsizetype FirstNonUtf8Byte(QByteArrayView bytes)
 {
     const auto *u = reinterpret_cast<const unsigned char *>(bytes.data());
@@ -55,3 +57,5 @@ qsizetype FirstNonUtf8Byte(QByteArrayView bytes)
     }
     return -1;
 }
+
+} // namespace ComboGrid

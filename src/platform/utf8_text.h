@@ -5,6 +5,8 @@
 #include <ComboGrid/combogridcore_export.h>
 #include <QByteArrayView>
 
+namespace ComboGrid {
+
 // The one judge of UTF-8 for every reader of stored or pasted text: the
 // window descriptions, the grids' stored strings, CSV and TSV.
 //
@@ -14,3 +16,5 @@
 // of the bytes); -1 when every byte belongs to one. NUL is a character here:
 // readers that refuse it say so themselves.
 COMBOGRIDCORE_EXPORT qsizetype FirstNonUtf8Byte(QByteArrayView bytes);
+
+} // namespace ComboGrid

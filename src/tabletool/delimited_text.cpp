@@ -10,6 +10,8 @@
 #include <cstring>
 #include <string>
 
+using namespace ComboGrid;
+
 namespace {
 
 using uchar8 = unsigned char;

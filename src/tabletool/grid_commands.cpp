@@ -4,6 +4,8 @@
 
 #include "grid_model.h"
 
+using namespace ComboGrid;
+
 void InsertColumn(GridModel &cells, TCellKindList &kinds, int col)
 {
     cells.SetColCount(cells.ColCount() + 1);

@@ -7,8 +7,10 @@
 #include <QString>
 #include <vector>
 
+namespace ComboGrid {
 class CellColumn;
 class GridModel;
+}
 
 // The table window's editing commands on the grid's content, without a window.
 // Cell texts move with their rows and columns; of the descriptors only
@@ -16,17 +18,18 @@ class GridModel;
 
 // Inserts an empty column at col; the new column takes the alignment of its
 // left neighbour (column 0 keeps its own).
-void InsertColumn(GridModel &cells, TCellKindList &kinds, int col);
+void InsertColumn(ComboGrid::GridModel &cells, ComboGrid::TCellKindList &kinds, int col);
 // Deletes column col; the only column is emptied instead. Descriptors shift
 // left, the last column taking the one beyond it (created with the defaults).
 // With removed, the texts of the column deleted or emptied go there by row
 // (see GridModel::ColumnCells) instead of being dropped, for an undo.
-void DeleteColumn(GridModel &cells, TCellKindList &kinds, int col, CellColumn *removed = nullptr);
+void DeleteColumn(ComboGrid::GridModel &cells, ComboGrid::TCellKindList &kinds, int col,
+    ComboGrid::CellColumn *removed = nullptr);
 // Inserts an empty body row at row; the heading row never moves.
-void InsertRow(GridModel &cells, int row);
+void InsertRow(ComboGrid::GridModel &cells, int row);
 // Deletes body row row; with only one body row it is emptied instead.
-void DeleteRow(GridModel &cells, int row);
+void DeleteRow(ComboGrid::GridModel &cells, int row);
 // Writes the heading of col when it differs; returns whether it wrote.
-bool SetColumnHeading(GridModel &cells, int col, const QString &heading);
+bool SetColumnHeading(ComboGrid::GridModel &cells, int col, const QString &heading);
 // Replaces the whole alignment set of col's body cells.
-void AlignColumn(TCellKindList &kinds, int col, TCellAlignment align);
+void AlignColumn(ComboGrid::TCellKindList &kinds, int col, ComboGrid::TCellAlignment align);

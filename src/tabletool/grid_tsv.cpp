@@ -9,6 +9,8 @@
 #include <limits>
 #include <vector>
 
+using namespace ComboGrid;
+
 QString GridRangeToTsv(const GridModel &cells, int left, int top, int right, int bottom)
 {
     TextRows rows;

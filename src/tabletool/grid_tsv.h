@@ -6,7 +6,9 @@
 
 #include <QString>
 
+namespace ComboGrid {
 class GridModel;
+}
 
 // Cell ranges exchanged with spreadsheets as tab-separated text, the form they
 // put on the clipboard.
@@ -14,7 +16,7 @@ class GridModel;
 // The cells from (left, top) to (right, bottom), both corners included, as
 // TSV: one line per row, each ended by LF; a cell holding a tab, a line break
 // or a quote is quoted. Positions outside the grid read as empty cells.
-QString GridRangeToTsv(const GridModel &cells, int left, int top, int right, int bottom);
+QString GridRangeToTsv(const ComboGrid::GridModel &cells, int left, int top, int right, int bottom);
 
 // The cells a paste wrote; empty when the text held none.
 struct PastedRange {
@@ -32,7 +34,7 @@ struct PastedRange {
 // spreadsheets write them; text whose quotes do not pair up is taken as it stands, quotes and all,
 // rather than refused. NUL characters, which no cell can hold, are dropped. A negative col or row
 // counts as 0.
-PastedRange PasteTsv(GridModel &cells, int col, int row, const QString &tsv);
+PastedRange PasteTsv(ComboGrid::GridModel &cells, int col, int row, const QString &tsv);
 
 // PasteTsv in its two halves, for a paste that must know its rectangle before
 // it writes (to keep what it covers): the text read as PasteTsv reads it, the
@@ -40,8 +42,9 @@ PastedRange PasteTsv(GridModel &cells, int col, int row, const QString &tsv);
 // beyond the largest count), and the writing.
 TextRows ParseTsv(const QString &tsv);
 PastedRange TsvPasteRange(int col, int row, const TextRows &rows);
-PastedRange PasteTsvRows(GridModel &cells, int col, int row, const TextRows &rows);
+PastedRange PasteTsvRows(ComboGrid::GridModel &cells, int col, int row, const TextRows &rows);
 // The same three without a string per field, for a paste of a large range.
 DelimitedCells ParseTsvCells(const QString &tsv);
 PastedRange TsvPasteRange(int col, int row, const DelimitedCells &rows);
-PastedRange PasteTsvCells(GridModel &cells, int col, int row, const DelimitedCells &rows);
+PastedRange PasteTsvCells(
+    ComboGrid::GridModel &cells, int col, int row, const DelimitedCells &rows);

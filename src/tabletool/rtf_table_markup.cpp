@@ -13,6 +13,8 @@
 #include <type_traits>
 #include <vector>
 
+using namespace ComboGrid;
+
 QString RtfAlignWords(TCellAlignment a)
 {
     // Each member independently, in this order; several members give several

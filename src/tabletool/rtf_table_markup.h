@@ -14,7 +14,9 @@
 #include <string_view>
 #include <vector>
 
+namespace ComboGrid {
 class GridModel;
+}
 
 // The table window's markup: the RTF control words of the whole table, the
 // column boundaries from the column widths (pixels at 96 dpi, 15 twips each),
@@ -26,9 +28,9 @@ class GridModel;
 
 // The alignment words of a body cell: \qr, \qc, \ql for each horizontal
 // member present, in that order.
-QString RtfAlignWords(TCellAlignment align);
+QString RtfAlignWords(ComboGrid::TCellAlignment align);
 // "\cellx" and the running sum of the column widths in twips, per column.
-QString RtfCellBoundaries(const GridModel &cells);
+QString RtfCellBoundaries(const ComboGrid::GridModel &cells);
 
 // Two variants of the markup for readers other than help compilers. Both are
 // off by default, and then the markup is the table window's, byte for byte.
@@ -59,9 +61,9 @@ public:
     // colCount columns: the first ones as wide as widths says (pixels), the
     // rest defaultWidth; each body column aligned as kinds says.
     RtfMarkupWriter(qsizetype colCount, std::vector<int> widths, int defaultWidth,
-        const TCellKindList &kinds, const RtfMarkupModes &modes, Sink sink);
+        const ComboGrid::TCellKindList &kinds, const RtfMarkupModes &modes, Sink sink);
     // The columns' count and widths from columns (its cells are not read).
-    RtfMarkupWriter(const GridModel &columns, const TCellKindList &kinds,
+    RtfMarkupWriter(const ComboGrid::GridModel &columns, const ComboGrid::TCellKindList &kinds,
         const RtfMarkupModes &modes, Sink sink);
 
     // The current row's next cell as UTF-8 text; a row has at most as many
@@ -99,18 +101,18 @@ private:
     bool m_failed = false;
 };
 
-QString BuildRtfTableMarkup(
-    const GridModel &cells, const TCellKindList &kinds, const RtfMarkupModes &modes);
+QString BuildRtfTableMarkup(const ComboGrid::GridModel &cells,
+    const ComboGrid::TCellKindList &kinds, const RtfMarkupModes &modes);
 // The same markup into out, replacing what it held but keeping its room: a
 // caller that makes the markup again and again allocates once.
-void BuildRtfTableMarkup(
-    const GridModel &cells, const TCellKindList &kinds, const RtfMarkupModes &modes, QString &out);
+void BuildRtfTableMarkup(const ComboGrid::GridModel &cells, const ComboGrid::TCellKindList &kinds,
+    const RtfMarkupModes &modes, QString &out);
 
 // The length of BuildRtfTableMarkup's result in UTF-16 code units, found
 // without building it: the cost is one step per row and per stored text, so a
 // grid of millions of empty cells is measured in an instant.
-qint64 RtfTableMarkupLength(
-    const GridModel &cells, const TCellKindList &kinds, const RtfMarkupModes &modes);
+qint64 RtfTableMarkupLength(const ComboGrid::GridModel &cells,
+    const ComboGrid::TCellKindList &kinds, const RtfMarkupModes &modes);
 
 // The markup would be longer than a caller's bound, or the memory for it could
 // not be had. Length is the markup's length in UTF-16 code units.
@@ -126,8 +128,8 @@ public:
 // a markup longer than maxLength is refused before anything is allocated for
 // it, and an allocation that fails is reported the same way; both throw
 // ETableTooLarge.
-QString BuildRtfTableMarkupWithin(const GridModel &cells, const TCellKindList &kinds,
-    const RtfMarkupModes &modes, qint64 maxLength);
+QString BuildRtfTableMarkupWithin(const ComboGrid::GridModel &cells,
+    const ComboGrid::TCellKindList &kinds, const RtfMarkupModes &modes, qint64 maxLength);
 
 // The escaping of RtfMarkupModes::unicodeEscapes on one text. A backslash left
 // unpaired just before a run would turn the run's opening brace into a literal

@@ -13,6 +13,8 @@
 #include <map>
 #include <string>
 
+using namespace ComboGrid;
+
 namespace {
 
 constexpr int kTwipsPerPixel = 15;

@@ -17,13 +17,13 @@ struct RtfTable {
     // Row 0 is the heading row. The shape is the table's, and each column's
     // width in pixels comes from the \cellx boundaries (15 twips a pixel, to
     // the nearest pixel; exact for the table window's own markup).
-    GridModel cells { 1, 1 };
+    ComboGrid::GridModel cells { 1, 1 };
     // Per column, the horizontal members (caLeft, caCenter, caRight) of its
     // body cells' usual alignment. Our own markup gives back exactly the set
     // each column was exported with, an empty one included; any other RTF gives
     // the alignment its paragraphs have, left where they say nothing. Empty
     // for a table with only its heading row, which carries no alignment.
-    std::vector<TCellAlignment> aligns;
+    std::vector<ComboGrid::TCellAlignment> aligns;
     // Read as the table window's own markup: the cell texts are the characters
     // between the markup's delimiters, control words and braces typed into a
     // cell included, as the window would export them again.
@@ -111,4 +111,5 @@ bool LooksLikeRtf(QByteArrayView bytes);
 // widths and, when it has body rows, its alignments (their horizontal members;
 // the vertical ones stay). False, with nothing changed, when the grid would
 // need more than RtfReadLimits::kMaxColumns columns.
-bool PlaceRtfTable(GridModel &cells, TCellKindList &kinds, int col, const RtfTable &table);
+bool PlaceRtfTable(
+    ComboGrid::GridModel &cells, ComboGrid::TCellKindList &kinds, int col, const RtfTable &table);

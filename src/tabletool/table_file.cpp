@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <string>
 
+using namespace ComboGrid;
+
 ETableFileError::ETableFileError(const QString &message)
     : std::runtime_error(message.toStdString())
     , Message(message)

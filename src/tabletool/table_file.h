@@ -48,5 +48,5 @@ RtfTable ReadTableFile(
 // the window's check boxes say), and that ReadTableFile reads back exactly:
 // texts, widths and body alignments. CSV and TSV keep the texts only, each
 // row ended by LF.
-QByteArray WriteTableFile(
-    const GridModel &cells, const TCellKindList &kinds, TableFileFormat format);
+QByteArray WriteTableFile(const ComboGrid::GridModel &cells, const ComboGrid::TCellKindList &kinds,
+    TableFileFormat format);

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <limits>
 
+using namespace ComboGrid;
+
 namespace {
 
 constexpr char kMagic[8] = { 'C', 'T', 'R', 'E', 'C', 'O', 'V', '\n' };

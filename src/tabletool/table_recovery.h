@@ -24,7 +24,7 @@ struct TableSnapshot {
     int colCount = 1;
     int rowCount = 1;
     std::vector<std::int32_t> widths; // per column, in pixels
-    std::vector<TCellAlignment> aligns; // per column, the body cells' alignment
+    std::vector<ComboGrid::TCellAlignment> aligns; // per column, the body cells' alignment
     std::vector<std::uint32_t> rowCells; // per row, how many texts it stores
     std::vector<std::uint32_t> lengths; // every stored text's length, row by row
     std::vector<char16_t> chars; // every stored text, row by row
@@ -38,11 +38,12 @@ struct TableSnapshot {
 // arrays are reused: memory already touched costs no page faults, which on
 // some machines cost more than the copy itself. aligns has one entry per
 // column.
-void SnapshotTable(TableSnapshot &into, const GridModel &cells,
-    const std::vector<TCellAlignment> &aligns, QPoint currentCell, const QString &filePath,
-    bool saved);
-TableSnapshot SnapshotTable(const GridModel &cells, const std::vector<TCellAlignment> &aligns,
-    QPoint currentCell, const QString &filePath, bool saved);
+void SnapshotTable(TableSnapshot &into, const ComboGrid::GridModel &cells,
+    const std::vector<ComboGrid::TCellAlignment> &aligns, QPoint currentCell,
+    const QString &filePath, bool saved);
+TableSnapshot SnapshotTable(const ComboGrid::GridModel &cells,
+    const std::vector<ComboGrid::TCellAlignment> &aligns, QPoint currentCell,
+    const QString &filePath, bool saved);
 
 // How much a snapshot of a table holds, found in a pass over its rows that
 // copies nothing: to have the memory ready before the snapshot is taken.
@@ -51,7 +52,7 @@ struct TableSnapshotSize {
     size_t texts = 0;
     size_t units = 0;
 };
-TableSnapshotSize SnapshotSize(const GridModel &cells);
+TableSnapshotSize SnapshotSize(const ComboGrid::GridModel &cells);
 
 // What a recovery file gives back.
 struct RecoveredTable {

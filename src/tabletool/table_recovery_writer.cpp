@@ -10,6 +10,8 @@
 #include <unistd.h>
 #include <utility>
 
+using namespace ComboGrid;
+
 TRecoveryWriter::TRecoveryWriter(QString path)
     : m_path(std::move(path))
     , m_thread([this] { run(); })

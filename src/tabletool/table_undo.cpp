@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+using namespace ComboGrid;
+
 namespace {
 
 // What a text costs beside its characters: the string and its block's header.

@@ -12,13 +12,15 @@
 #include <QUndoStack>
 #include <functional>
 
+namespace ComboGrid {
 class GridModel;
+}
 
 // What the table's undoable commands work on: the cells, the column
 // descriptors and the current cell, with a way to show a change.
 struct TTableUndoTarget {
-    GridModel *cells = nullptr;
-    TCellKindList *kinds = nullptr;
+    ComboGrid::GridModel *cells = nullptr;
+    ComboGrid::TCellKindList *kinds = nullptr;
     // x is the column, y the row.
     std::function<QPoint()> currentCell;
     std::function<void(int col, int row)> setCurrentCell;
@@ -55,7 +57,7 @@ public:
     void DeleteRow(int row);
     // Writes the heading when it differs; returns whether it did (a step only then).
     bool SetColumnHeading(int col, const QString &heading);
-    void AlignColumn(int col, TCellAlignment align);
+    void AlignColumn(int col, ComboGrid::TCellAlignment align);
     // A step only when the text held cells.
     PastedRange PasteTsv(int col, int row, const QString &tsv);
     // A table read from RTF, placed from col on as PlaceRtfTable places it;

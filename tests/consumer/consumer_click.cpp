@@ -11,6 +11,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+using namespace ComboGrid;
+
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);

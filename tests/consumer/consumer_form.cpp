@@ -15,6 +15,8 @@
 #include <QTest>
 #include <QtUiPlugin/QDesignerCustomWidgetInterface>
 
+using namespace ComboGrid;
+
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);

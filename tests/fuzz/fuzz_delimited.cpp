@@ -22,6 +22,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+using namespace ComboGrid;
+
 namespace {
 
 [[noreturn]] void broken(const char *what)

@@ -16,6 +16,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+using namespace ComboGrid;
+
 namespace {
 
 [[noreturn]] void broken(const char *what)
