@@ -80,7 +80,7 @@ class AccessibilityTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        ComboButtonWidth = 16;
+        SetComboButtonWidth(16);
         grid = std::make_unique<TComboGrid>();
         build(*grid);
         grid->show();
@@ -308,8 +308,8 @@ TEST_F(AccessibilityTest, EachKindOfCell)
         EXPECT_EQ(grid->Cells(k.col, k.row), QString::fromUtf8(k.textAfterAction));
         EXPECT_EQ(events, k.clicksAfterAction);
         ASSERT_EQ(clicked.count(), k.clicksAfterAction);
-        EXPECT_EQ(clicked[0], (QVariantList { k.col, k.row }));
-        EXPECT_EQ(grid->PressedCol, -1);
+        EXPECT_EQ(clicked[0].value(0).value<GridCell>(), (GridCell { k.col, k.row }));
+        EXPECT_EQ(grid->PressedCol(), -1);
     }
 }
 

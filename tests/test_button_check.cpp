@@ -30,7 +30,7 @@ class ButtonCheckTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        ComboButtonWidth = 16;
+        SetComboButtonWidth(16);
         grid = std::make_unique<TComboGrid>();
         grid->resize(900, 300);
         grid->SetColCount(kColumns);
@@ -54,14 +54,14 @@ protected:
             log << QStringLiteral("click %1,%2 pressed=%3,%4")
                        .arg(c)
                        .arg(r)
-                       .arg(grid->PressedCol)
-                       .arg(grid->PressedRow);
+                       .arg(grid->PressedCol())
+                       .arg(grid->PressedRow());
         };
         grid->OnMouseDown = [this](QObject *, Qt::MouseButton, Qt::KeyboardModifiers, int, int) {
-            log << QStringLiteral("down pressed=%1").arg(grid->PressedCol);
+            log << QStringLiteral("down pressed=%1").arg(grid->PressedCol());
         };
         grid->OnMouseUp = [this](QObject *, Qt::MouseButton, Qt::KeyboardModifiers, int, int) {
-            log << QStringLiteral("up pressed=%1").arg(grid->PressedCol);
+            log << QStringLiteral("up pressed=%1").arg(grid->PressedCol());
         };
         grid->show();
         QApplication::setActiveWindow(grid.get());
@@ -93,7 +93,7 @@ protected:
         press(centre(col, row));
         release(centre(col, row));
     }
-    bool idle() const { return grid->PressedCol == -1 && grid->PressedRow == -1; }
+    bool idle() const { return grid->PressedCol() == -1 && grid->PressedRow() == -1; }
     QStringList clicks() const { return log.filter(QStringLiteral("click")); }
 
     std::unique_ptr<TComboGrid> grid;
@@ -112,8 +112,8 @@ TEST_F(ButtonCheckTest, PressShowsTheSunkenFaceUntilRelease)
     grid->SetCells(kButton, 3, QStringLiteral("ignored"));
     const TRect r = grid->CellRect(kButton, 3);
     press(centre(kButton, 3));
-    EXPECT_EQ(grid->PressedCol, kButton);
-    EXPECT_EQ(grid->PressedRow, 3);
+    EXPECT_EQ(grid->PressedCol(), kButton);
+    EXPECT_EQ(grid->PressedRow(), 3);
     // Sunken: the inner shadow line runs along row Top + 1.
     EXPECT_EQ(grid->BackingImage().pixel(r.Left + 5, r.Top + 1), ColorToRGB(clBtnShadow));
     release(centre(kButton, 3));
@@ -155,8 +155,8 @@ TEST_F(ButtonCheckTest, HeadingRowPressesNothing)
 TEST_F(ButtonCheckTest, FixedColumnButtonClicksWithoutFocusedState)
 {
     press(centre(kFixedButton, 4));
-    EXPECT_EQ(grid->PressedCol, kFixedButton);
-    EXPECT_EQ(grid->PressedState, 0);
+    EXPECT_EQ(grid->PressedCol(), kFixedButton);
+    EXPECT_EQ(grid->PressedState(), 0);
     release(centre(kFixedButton, 4));
     EXPECT_EQ(clicks(), QStringList { "click 0,4 pressed=0,4" });
 }
@@ -165,7 +165,7 @@ TEST_F(ButtonCheckTest, PressedStateIsFocusedOnTheCurrentCell)
 {
     click(kButton, 2); // makes it current
     press(centre(kButton, 2));
-    EXPECT_EQ(grid->PressedState, gdFocused);
+    EXPECT_EQ(grid->PressedState(), gdFocused);
     release(centre(kButton, 2));
 }
 
@@ -251,7 +251,7 @@ TEST_F(ButtonCheckTest, HeldSpaceIsOnePressAndOneClick)
     log.clear();
     QKeyEvent first(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
     QApplication::sendEvent(grid.get(), &first);
-    EXPECT_EQ(grid->PressedCol, kButton);
+    EXPECT_EQ(grid->PressedCol(), kButton);
     for (int i = 0; i < 3; ++i) {
         // X11 sends a release before each repeated press.
         QKeyEvent up(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "), true);
@@ -259,7 +259,7 @@ TEST_F(ButtonCheckTest, HeldSpaceIsOnePressAndOneClick)
         QKeyEvent repeat(
             QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "), true);
         QApplication::sendEvent(grid.get(), &repeat);
-        EXPECT_EQ(grid->PressedCol, kButton);
+        EXPECT_EQ(grid->PressedCol(), kButton);
     }
     QKeyEvent last(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
     QApplication::sendEvent(grid.get(), &last);

@@ -22,6 +22,7 @@ namespace {
 class ProbeGrid : public TComboGrid {
 public:
     using TComboGrid::DrawCell;
+    using TComboGrid::SetPressed;
 };
 
 struct DrawEvent {
@@ -321,8 +322,7 @@ TEST_F(CellDrawingTest, ButtonAndCheckCellsGetTheirFaceText)
         for (const auto &[text, object] : c.items)
             kind->Items.AddObject(QString::fromUtf8(text), object);
         grid->SetCells(c.col, 3, QString::fromUtf8(c.cellText));
-        grid->PressedCol = c.pressedCol;
-        grid->PressedRow = c.pressedRow;
+        grid->SetPressed(c.pressedCol, c.pressedRow);
         QImage got;
         EXPECT_NO_THROW(got = drawCell(c.col, 3, cell, c.state)) << c.name;
         const QImage want = expected(cell, (c.state & gdFixed) != 0, [&](TCanvas &cv) {
@@ -456,8 +456,7 @@ TEST_F(GridPaintTest, PressedCellKeepsItsLookThroughARepaint)
     kind->Items.Add(QStringLiteral("OK"));
     grid->SetCol(2);
     grid->SetRow(3);
-    grid->PressedCol = 2;
-    grid->PressedRow = 3;
+    grid->SetPressed(2, 3);
     grid->Invalidate();
     repaint();
     const TRect r = grid->CellRect(2, 3);
@@ -500,17 +499,17 @@ TEST_F(GridPaintTest, PaintReachesOnlyVisibleCells)
 
 // ---- start-up --------------------------------------------------------------
 
-TEST(ComboButtonWidth, ReadOnceFromTheStyle)
+TEST(ComboButtonWidth, ReadFromTheStyleWhenFirstNeeded)
 {
-    const int saved = ComboButtonWidth;
-    ComboButtonWidth = -1;
+    const int saved = ComboButtonWidth();
+    SetComboButtonWidth(0);
+    // No call at start-up: the first read takes the style's metric.
+    EXPECT_EQ(ComboButtonWidth(), QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+    // A width once read stays; the start-up call reads nothing anew.
+    SetComboButtonWidth(99);
     InitComboButtonWidth();
-    EXPECT_EQ(ComboButtonWidth, QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent));
-    // Later calls leave it as it is, whatever happened to it since.
-    ComboButtonWidth = 99;
-    InitComboButtonWidth();
-    EXPECT_EQ(ComboButtonWidth, 99);
-    ComboButtonWidth = saved;
+    EXPECT_EQ(ComboButtonWidth(), 99);
+    SetComboButtonWidth(saved);
 }
 
 } // namespace

@@ -28,7 +28,7 @@ class ComboEditTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        ComboButtonWidth = 16;
+        SetComboButtonWidth(16);
         window = std::make_unique<QWidget>();
         window->resize(500, 300);
         auto *layout = new QVBoxLayout(window.get());
@@ -190,7 +190,7 @@ TEST_F(ComboEditTest, ButtonRegionOpensAndClosesTheList)
 TEST_F(ComboEditTest, PressExactlyAtTheRegionEdgeIsOutside)
 {
     clickCell(kCombo, 1);
-    const int edge = editor()->width() - ComboButtonWidth;
+    const int edge = editor()->width() - ComboButtonWidth();
     QTest::mousePress(editor(), Qt::LeftButton, Qt::NoModifier, QPoint(edge, 5));
     EXPECT_EQ(editor()->ButtonDownX(), -1);
     QTest::mouseRelease(editor(), Qt::LeftButton, Qt::NoModifier, QPoint(edge, 5));
@@ -211,8 +211,8 @@ TEST_F(ComboEditTest, ButtonFaceIsDrawnPressedWhileHeld)
     const QImage up = editor()->ButtonImage().copy();
     // Just inside the face's corner: the shadow line when pressed, face colour
     // when up. The image holds the button's strip only.
-    EXPECT_EQ(editor()->ButtonCanvas.Origin(), (TPoint { w - ComboButtonWidth, 0 }));
-    EXPECT_EQ(down.width(), ComboButtonWidth);
+    EXPECT_EQ(editor()->ButtonCanvas.Origin(), (TPoint { w - ComboButtonWidth(), 0 }));
+    EXPECT_EQ(down.width(), ComboButtonWidth());
     EXPECT_EQ(down.pixel(1, 1), ColorToRGB(clBtnShadow));
     EXPECT_EQ(up.pixel(1, 1), ColorToRGB(clBtnFace));
 }
@@ -520,7 +520,7 @@ TEST_P(ArrowMoves, EndTheEditOnce)
         EXPECT_EQ(editor()->geometry().topLeft(),
             QPoint(grid->CellRect(c.toCol, c.toRow).Left, grid->CellRect(c.toCol, c.toRow).Top));
         EXPECT_EQ(editor()->TextRect().Right,
-            editor()->width() - 2 - (c.comboText ? ComboButtonWidth : 0));
+            editor()->width() - 2 - (c.comboText ? ComboButtonWidth() : 0));
     }
     // The focus going on from there ends the edit of the new cell once more.
     log.clear();
@@ -616,8 +616,9 @@ TEST_F(ComboEditTest, QtSignalsFollowTheEventsTheyMirror)
     QObject context;
     QObject::connect(
         grid, &TComboGrid::editEnded, &context, [&] { order << QStringLiteral("editEnded"); });
-    QObject::connect(grid, &TComboGrid::gridButtonClicked, &context,
-        [&](int c, int r) { order << QStringLiteral("gridButtonClicked %1,%2").arg(c).arg(r); });
+    QObject::connect(grid, &TComboGrid::gridButtonClicked, &context, [&](GridCell cell) {
+        order << QStringLiteral("gridButtonClicked %1,%2").arg(cell.col).arg(cell.row);
+    });
     const auto restore = qScopeGuard([&] {
         grid->OnEditEnd = onEnd;
         grid->OnGridBtnClick = onClick;

@@ -75,14 +75,18 @@ TEST_F(DesignerPluginTest, CreatesAGridWhosePropertiesRoundTrip)
         { "fixedRows", 3, [](const TComboGrid &g) { return g.FixedRows(); } },
         { "defaultColWidth", 51, [](const TComboGrid &g) { return g.DefaultColWidth(); } },
         { "defaultRowHeight", 17, [](const TComboGrid &g) { return g.DefaultRowHeight(); } },
-        { "options", QVariant::fromValue(uint(goEditing | goTabs)),
+        // A flags property, as Designer edits it.
+        { "options", QVariant::fromValue(TGridOptions(goEditing | goTabs)),
             [](const TComboGrid &g) { return int(g.Options()); } },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(w->setProperty(c.name, c.value));
         EXPECT_EQ(w->property(c.name), c.value);
-        EXPECT_EQ(c.read(*grid), c.value.toInt());
+        const int expected = c.value.metaType() == QMetaType::fromType<TGridOptions>()
+            ? int(c.value.value<TGridOptions>())
+            : c.value.toInt();
+        EXPECT_EQ(c.read(*grid), expected);
     }
     const QVariantList kinds { QVariantMap {},
         QVariantMap { { "kind", int(ckCheck) }, { "items", QStringList { "Yes", "No" } },

@@ -30,7 +30,7 @@ std::string region(const QImage &img, int x0, int y0, int x1, int y1)
 
 class FacesTest : public testing::Test {
 protected:
-    void SetUp() override { ComboButtonWidth = 16; }
+    void SetUp() override { SetComboButtonWidth(16); }
     PaletteScope palette { DistinctPalette() };
 };
 
@@ -145,7 +145,7 @@ TEST_F(FacesTest, ComboArrowDoesNotMoveWithThePressedFace)
 
 TEST_F(FacesTest, ComboButtonFollowsTheButtonWidth)
 {
-    ComboButtonWidth = 20;
+    SetComboButtonWidth(20);
     QImage img = Blank(100, 20);
     TCanvas c(&img);
     DrawComboButton(c, 100, 20);

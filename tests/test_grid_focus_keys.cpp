@@ -43,7 +43,7 @@ class GridWindow : public testing::Test {
 protected:
     void SetUp() override
     {
-        ComboButtonWidth = 16;
+        SetComboButtonWidth(16);
         window = std::make_unique<QWidget>();
         window->resize(500, 300);
         auto *layout = new QVBoxLayout(window.get());
@@ -264,7 +264,7 @@ TEST_P(HeldSpace, OnePressAtTheFirstDownOneClickAtTheLastUp)
         // A release waits a moment for a press that would make it a repeat.
         QTest::qWait(KeyRepeatFilter::kPairWindowMs * 3);
         EXPECT_EQ(static_cast<int>(clicks.size()), GetParam().clicks) << "column " << col;
-        EXPECT_EQ(grid->PressedCol, -1);
+        EXPECT_EQ(grid->PressedCol(), -1);
         if (col == kCheck) { // one step from empty: Yes; two: No
             EXPECT_EQ(grid->Cells(kCheck, 1),
                 GetParam().clicks == 1 ? QStringLiteral("Yes") : QStringLiteral("No"));
@@ -503,7 +503,7 @@ TEST_P(ButtonFaceAfterClose, LeavesNoDottedLine)
     editor()->repaint();
     const QImage strip = editor()->ButtonImage();
     const QPoint origin(editor()->ButtonCanvas.Origin().X, editor()->ButtonCanvas.Origin().Y);
-    for (int x = w - ComboButtonWidth; x < w; ++x)
+    for (int x = w - ComboButtonWidth(); x < w; ++x)
         EXPECT_EQ(strip.pixel(QPoint(x, h - 1) - origin), ColorToRGB(clWindow)) << "x " << x;
 }
 
@@ -638,7 +638,7 @@ INSTANTIATE_TEST_SUITE_P(Sizes, ExtremeSizes,
             } }),
     [](const auto &info) { return std::string(info.param.name); });
 
-// The grid skips its cellChanged signal while nobody is connected, which it
+// The grid skips its cellTextChanged signal while nobody is connected, which it
 // learns from Qt's connect and disconnect notices. Those come with Qt's own
 // lock held, so each way of ending a connection must return (a notice that
 // asked the object anything would wait forever) and leave the signal working.
@@ -652,7 +652,7 @@ TEST(CellChangedSignal, ReachesEveryReceiverAndEveryWayOfDisconnectingReturns)
 
     write("nobody listens");
     QMetaObject::Connection c
-        = QObject::connect(&grid, &TStringGrid::cellChanged, [&] { ++heard; });
+        = QObject::connect(&grid, &TStringGrid::cellTextChanged, [&] { ++heard; });
     write("a");
     EXPECT_EQ(heard, 1);
     EXPECT_TRUE(QObject::disconnect(c));
@@ -661,21 +661,21 @@ TEST(CellChangedSignal, ReachesEveryReceiverAndEveryWayOfDisconnectingReturns)
 
     {
         QObject receiver;
-        QObject::connect(&grid, &TStringGrid::cellChanged, &receiver, [&] { ++heard; });
+        QObject::connect(&grid, &TStringGrid::cellTextChanged, &receiver, [&] { ++heard; });
         write("c");
         EXPECT_EQ(heard, 2);
     } // the receiver's end disconnects it
     write("d");
     EXPECT_EQ(heard, 2);
 
-    QObject::connect(&grid, &TStringGrid::cellChanged, [&] { ++heard; });
-    QObject::connect(&grid, &TStringGrid::cellChanged, [&] { ++heard; });
+    QObject::connect(&grid, &TStringGrid::cellTextChanged, [&] { ++heard; });
+    QObject::connect(&grid, &TStringGrid::cellTextChanged, [&] { ++heard; });
     write("e");
     EXPECT_EQ(heard, 4);
     grid.disconnect(); // everything at once
     write("f");
     EXPECT_EQ(heard, 4);
-    QObject::connect(&grid, &TStringGrid::cellChanged, [&] { ++heard; });
+    QObject::connect(&grid, &TStringGrid::cellTextChanged, [&] { ++heard; });
     write("g");
     EXPECT_EQ(heard, 5);
 }

@@ -23,7 +23,7 @@ class PressWatcher : public testing::Test {
 protected:
     void SetUp() override
     {
-        ComboButtonWidth = 16;
+        SetComboButtonWidth(16);
         for (auto *w : { &first, &second }) {
             *w = std::make_unique<QWidget>();
             (*w)->resize(400, 300);

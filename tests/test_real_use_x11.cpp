@@ -158,7 +158,7 @@ TEST(RealX11, HeldSpaceOnACheckCellStepsItOnce)
     ASSERT_GE(counter.presses, 5) << "the server did not repeat the held key";
     EXPECT_EQ(clicks, 1) << counter.presses << " presses";
     EXPECT_NE(grid->Cells(checkCol, 2), start);
-    EXPECT_EQ(grid->PressedCol, -1);
+    EXPECT_EQ(grid->PressedCol(), -1);
 }
 
 } // namespace

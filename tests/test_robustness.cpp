@@ -115,13 +115,13 @@ public:
     void check(const QString &what)
     {
         if (m_justReleased) {
-            ASSERT_EQ(m_grid->PressedCol, -1) << what.toStdString();
+            ASSERT_EQ(m_grid->PressedCol(), -1) << what.toStdString();
             m_justReleased = false;
         }
-        ASSERT_EQ(m_grid->PressedCol < 0, m_grid->PressedRow < 0) << what.toStdString();
-        if (m_grid->PressedCol < 0) {
-            ASSERT_EQ(m_grid->PressedCol, -1) << what.toStdString();
-            ASSERT_EQ(m_grid->PressedRow, -1) << what.toStdString();
+        ASSERT_EQ(m_grid->PressedCol() < 0, m_grid->PressedRow() < 0) << what.toStdString();
+        if (m_grid->PressedCol() < 0) {
+            ASSERT_EQ(m_grid->PressedCol(), -1) << what.toStdString();
+            ASSERT_EQ(m_grid->PressedRow(), -1) << what.toStdString();
         }
         for (auto [c, r] : m_clicked) {
             const TCellKind *k = m_grid->GetCellKind(c);
@@ -231,7 +231,7 @@ private:
 
 TEST(Robustness, DemoWindowUnderRandomInput)
 {
-    ComboButtonWidth = 16;
+    SetComboButtonWidth(16);
     TDemoWindow window(TDemoWindow::StoredDescription());
     window.show();
     QApplication::setActiveWindow(&window);

@@ -5,7 +5,6 @@
 #include "inplace_edit.h"
 #include "string_grid.h"
 
-#include <QChildEvent>
 #include <QKeyEvent>
 
 using namespace ComboGrid;
@@ -14,20 +13,15 @@ TCellExchangeKeys::TCellExchangeKeys(TStringGrid *grid)
     : QObject(grid)
     , m_grid(grid)
 {
-    // The grid makes its editor on first use, as a child of its viewport; it
-    // is known for what it is once polished (when added, it is not yet built).
-    grid->viewport()->installEventFilter(this);
+    // The grid makes its editor on first use, and says so.
+    connect(grid, &TStringGrid::editorCreated, this,
+        [this](TInplaceEdit *editor) { editor->installEventFilter(this); });
     if (TInplaceEdit *editor = grid->InplaceEditor())
         editor->installEventFilter(this);
 }
 
 bool TCellExchangeKeys::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::ChildPolished && watched == m_grid->viewport()) {
-        if (auto *editor = qobject_cast<TInplaceEdit *>(static_cast<QChildEvent *>(event)->child()))
-            editor->installEventFilter(this);
-        return false;
-    }
     if (event->type() != QEvent::ShortcutOverride || watched != m_grid->InplaceEditor())
         return false;
     auto *key = static_cast<QKeyEvent *>(event);

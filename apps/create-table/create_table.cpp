@@ -54,7 +54,8 @@ TCREATE_TABLE::TCREATE_TABLE(const FormObject &description, QWidget *parent)
     createMarkupModeChecks();
     createUndo();
     createFileCommands();
-    connect(CBG1, &TStringGrid::editorRefused, this, &TCREATE_TABLE::explainLongCell);
+    connect(CBG1, &TStringGrid::editorRefused, this,
+        [this](GridCell cell) { explainLongCell(cell.col, cell.row); });
 }
 
 TCREATE_TABLE::~TCREATE_TABLE()

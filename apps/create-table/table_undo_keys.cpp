@@ -6,10 +6,8 @@
 #include "string_grid.h"
 #include "table_undo.h"
 
-#include <QChildEvent>
 #include <QKeyEvent>
 #include <QShortcut>
-#include <utility>
 
 using namespace ComboGrid;
 
@@ -43,10 +41,15 @@ TTableUndoKeys::TTableUndoKeys(TTableUndo &undo, TStringGrid *grid, QWidget *win
         endEdit();
         forgetEditorHistory();
     };
-    // The grid makes its editor on first use, as a child of its viewport.
-    grid->viewport()->installEventFilter(this);
+    connect(grid, &TStringGrid::editorCreated, this, &TTableUndoKeys::attach);
     if (TInplaceEdit *editor = grid->InplaceEditor())
         attach(editor);
+    connect(grid, &TStringGrid::cellEdited, this,
+        [this](GridCell cell, const QString &before, const QString &after) {
+            m_undo.CellEdited(cell.col, cell.row, before, after, m_edit);
+        });
+    connect(grid, &TStringGrid::cellEditStarted, this, &TTableUndoKeys::endEdit);
+    connect(grid, &TStringGrid::cellEditFinished, this, &TTableUndoKeys::endEdit);
 }
 
 void TTableUndoKeys::Undo()
@@ -67,55 +70,18 @@ void TTableUndoKeys::Redo()
 
 bool TTableUndoKeys::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::ChildPolished && watched == m_grid->viewport()) {
-        if (auto *editor = qobject_cast<TInplaceEdit *>(static_cast<QChildEvent *>(event)->child()))
-            attach(editor);
-        return false;
-    }
-    if (!m_editorObject || watched != m_editorObject.data())
-        return false;
-    switch (event->type()) {
-    case QEvent::ShortcutOverride:
-        // A line edit claims these keys for its own history; kept from it and
-        // left unaccepted, they reach the window's shortcuts, which decide.
-        return isUndoOrRedoKey(static_cast<QKeyEvent *>(event));
-    case QEvent::Show:
-        m_editorText = m_grid->Cells(m_grid->Col(), m_grid->Row());
-        endEdit();
-        break;
-    case QEvent::Hide:
-    case QEvent::Move: // to another cell, or scrolled with it
-        endEdit();
-        break;
-    default:
-        break;
-    }
-    return false;
+    // A line edit claims these keys for its own history; kept from it and
+    // left unaccepted, they reach the window's shortcuts, which decide.
+    return event->type() == QEvent::ShortcutOverride && watched == m_editor
+        && isUndoOrRedoKey(static_cast<QKeyEvent *>(event));
 }
 
 void TTableUndoKeys::attach(TInplaceEdit *editor)
 {
-    if (m_editorObject && m_editor == editor)
+    if (m_editor == editor)
         return;
-    m_editorObject = editor;
     m_editor = editor;
     editor->installEventFilter(this);
-    // After the grid's own connection: the cell already holds the new text.
-    connect(editor, &QLineEdit::textChanged, this, &TTableUndoKeys::editorTextChanged);
-    connect(editor, &TInplaceEdit::longTextWritten, this, &TTableUndoKeys::editorTextChanged);
-    m_editorText = m_grid->Cells(m_grid->Col(), m_grid->Row());
-}
-
-void TTableUndoKeys::editorTextChanged()
-{
-    const QString now = m_grid->Cells(m_grid->Col(), m_grid->Row());
-    const QString before = std::exchange(m_editorText, now);
-    if (m_editor->Loading()) {
-        endEdit();
-        return;
-    }
-    if (editorShowing())
-        m_undo.CellEdited(m_grid->Col(), m_grid->Row(), before, now, m_edit);
 }
 
 void TTableUndoKeys::endEdit()
@@ -143,5 +109,5 @@ void TTableUndoKeys::forgetEditorHistory()
 
 bool TTableUndoKeys::editorShowing() const
 {
-    return m_editorObject && m_editor->isVisible();
+    return m_editor && m_editor->isVisible();
 }

@@ -20,9 +20,9 @@ class TTableUndo;
 // text field; otherwise they step through the table's history.
 //
 // It also makes the typing into a cell steps of that history: every change
-// the editor writes into its cell is passed on with the text the cell held
-// before, numbered by edit. An edit lasts while the editor stays on its cell
-// and nothing else happens to the table; then the next change begins another.
+// the grid says its editor stored is passed on with the text before, numbered
+// by edit. An edit lasts from the grid's start of a cell edit to its end, and
+// while nothing else happens to the table; then the next change begins another.
 // It belongs to the window.
 class TTableUndoKeys : public QObject {
 public:
@@ -36,7 +36,6 @@ protected:
 
 private:
     void attach(ComboGrid::TInplaceEdit *editor);
-    void editorTextChanged();
     void endEdit();
     // After a step of the table, what the editor could undo belongs to the
     // time before it: the editor keeps its text but forgets its history.
@@ -45,10 +44,6 @@ private:
 
     TTableUndo &m_undo;
     ComboGrid::TStringGrid *m_grid;
-    // Compared as an object only: while the editor is destroyed, its events
-    // still pass the filter, and it is no longer a TInplaceEdit.
-    QPointer<QObject> m_editorObject;
-    ComboGrid::TInplaceEdit *m_editor = nullptr; // valid while m_editorObject is set
-    QString m_editorText; // the editor's cell text as of its last change
+    QPointer<ComboGrid::TInplaceEdit> m_editor;
     int m_edit = 0;
 };

@@ -26,7 +26,7 @@ TWindowRecovery::TWindowRecovery(TCREATE_TABLE *window, std::unique_ptr<TRecover
         },
         [grid] { return SnapshotSize(grid->Model()); });
     window->OnTableChanged = [this] { m_keeper->Changed(); };
-    connect(grid, &TStringGrid::currentCellChanged, this, [this] {
+    connect(grid, &TStringGrid::currentCellMoved, this, [this] {
         if (m_keeper)
             m_keeper->Changed();
     });

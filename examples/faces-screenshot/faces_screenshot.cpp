@@ -18,11 +18,17 @@
 
 using namespace ComboGrid;
 
+// Holds a button down for the picture, as a press would.
+class ShowcaseGrid : public TComboGrid {
+public:
+    using TComboGrid::SetPressed;
+};
+
 namespace {
 
 enum Column { kNo, kAction, kDone, kSize, kAmount, kFile };
 
-void setUpGrid(TComboGrid &grid)
+void setUpGrid(ShowcaseGrid &grid)
 {
     grid.SetColCount(6);
     grid.SetRowCount(7);
@@ -78,8 +84,7 @@ void setUpGrid(TComboGrid &grid)
     }
     grid.GetCellKind(kNo)->FixedAlign = caCenter | caMiddle;
     // One button held down, and a check cell as the current cell.
-    grid.PressedCol = kAction;
-    grid.PressedRow = 2;
+    grid.SetPressed(kAction, 2);
     grid.SetCol(kDone);
     grid.SetRow(3);
 }
@@ -99,7 +104,7 @@ QImage dropDownStrip(const QFont &font)
         c.FontColor = clWindowText;
         c.FillRect(TRect { 0, 0, kW, kH });
         c.ExtTextOut(3, (kH - c.TextHeight(QStringLiteral("Medium"))) / 2,
-            ExtTextOutOption::Clipped, TRect { 0, 0, kW - ComboButtonWidth, kH },
+            ExtTextOutOption::Clipped, TRect { 0, 0, kW - ComboButtonWidth(), kH },
             QStringLiteral("Medium"));
         if (i == 0)
             DrawComboButton(c, kW, kH);
@@ -135,7 +140,7 @@ QPalette darkPalette()
 
 bool shoot(const QString &path)
 {
-    TComboGrid grid;
+    ShowcaseGrid grid;
     QFont font;
     font.setPixelSize(13);
     grid.setFont(font);

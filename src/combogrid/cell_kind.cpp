@@ -65,6 +65,24 @@ TCellKind *TCellKindList::GetCellKind(int col)
     return entry.get();
 }
 
+void TCellKindList::Adopt(TCellKindList &source)
+{
+    if (m_kinds.size() < source.m_kinds.size())
+        m_kinds.resize(source.m_kinds.size());
+    for (size_t i = 0; i < m_kinds.size(); ++i) {
+        std::unique_ptr<TCellKind> *from
+            = i < source.m_kinds.size() && source.m_kinds[i] ? &source.m_kinds[i] : nullptr;
+        std::unique_ptr<TCellKind> &entry = m_kinds[i];
+        if (entry) {
+            entry->Assign(from ? **from : TCellKind());
+            entry->Grid = from ? (*from)->Grid : m_grid;
+        } else if (from) {
+            entry = std::move(*from);
+        }
+    }
+    source.Clear();
+}
+
 void TCellKindList::Append(std::unique_ptr<TCellKind> kind)
 {
     m_kinds.push_back(std::move(kind));

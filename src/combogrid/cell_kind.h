@@ -88,6 +88,12 @@ public:
     void Clear() { m_kinds.clear(); }
     // The descriptor becomes the one of the next column index.
     void Append(std::unique_ptr<TCellKind> kind);
+    // Takes source's settings index by index and leaves source empty. The
+    // descriptors this list has stay the same objects (a pointer to one stays
+    // valid): each takes the settings of source's at its index and the Grid
+    // it knows, or the defaults where source has none; where this list has
+    // none, source's moves over.
+    void Adopt(TCellKindList &source);
 
     // The descriptor's CellAlign without creating one: the default when absent.
     TCellAlignment CellAlignOf(int col) const;

@@ -9,13 +9,30 @@
 
 namespace ComboGrid {
 
+extern int (*g_comboButtonStyleWidth)();
+
+namespace {
+
+int styleWidth()
+{
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
+        return 0;
+    return QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+}
+
+void installStyleWidth()
+{
+    g_comboButtonStyleWidth = styleWidth;
+}
+
+} // namespace
+
+// Any program linking the widgets gets the style's width, without a call.
+Q_CONSTRUCTOR_FUNCTION(installStyleWidth)
+
 void InitComboButtonWidth()
 {
-    static bool done = false;
-    if (done || !qobject_cast<QApplication *>(QCoreApplication::instance()))
-        return;
-    done = true;
-    ComboButtonWidth = QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    ComboButtonWidth();
 }
 
 } // namespace ComboGrid

@@ -6,10 +6,10 @@
 
 namespace ComboGrid {
 
-// Sets ComboButtonWidth (faces.h) from the style's scroll-bar extent. Call it
-// once, right after the application object exists and before the first grid
-// or editor is made; later calls, and later changes of the style's metric,
-// change nothing, so every editor agrees with the hit tests made before.
+// Reads the drop-down button's width from the style now (see ComboButtonWidth
+// in faces.h), for a program that wants it fixed at a moment of its choosing,
+// as the table window does at start-up; any grid reads it when first needed
+// without this call. Calls after the first change nothing.
 COMBOGRID_EXPORT void InitComboButtonWidth();
 
 } // namespace ComboGrid

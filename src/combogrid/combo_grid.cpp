@@ -6,10 +6,13 @@
 #include "faces.h"
 
 #include <QFontMetrics>
+#include <QHashFunctions>
+#include <QMetaMethod>
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <exception>
+#include <utility>
 
 namespace ComboGrid {
 
@@ -45,6 +48,57 @@ TComboGrid::TComboGrid(QWidget *parent)
 
 TComboGrid::~TComboGrid() = default;
 
+TCellKind *TComboGrid::GetCellKind(int ACol)
+{
+    if (ACol < 0) {
+        qWarning("ComboGrid: GetCellKind(%d): no such column", ACol);
+        m_noColumn.Assign(TCellKind());
+        return &m_noColumn;
+    }
+    return m_cellKinds.GetCellKind(ACol);
+}
+
+void TComboGrid::SetCellKind(int ACol, const TCellKind &kind)
+{
+    if (ACol < 0) {
+        qWarning("ComboGrid: SetCellKind(%d): no such column", ACol);
+        return;
+    }
+    m_cellKinds.GetCellKind(ACol)->Assign(kind);
+    Invalidate();
+    RefreshEditor();
+    Q_EMIT cellKindsChanged();
+}
+
+size_t TComboGrid::kindsInView() const
+{
+    size_t seed = 0;
+    const auto add = [&seed](int col, const TCellKind *k) {
+        seed = qHashMulti(seed, col, k);
+        if (!k)
+            return;
+        seed = qHashMulti(seed, k->Kind, k->CellAlign, k->FixedAlign, k->Editable, k->DropDownWidth,
+            k->Indent, k->EditLimit, k->Items.Count());
+        for (int i = 0; i < k->Items.Count(); ++i)
+            seed = qHashMulti(seed, k->Items[i], k->Items.Objects(i));
+    };
+    for (int c = 0; c < FixedCols() && c < ColCount(); ++c)
+        add(c, m_cellKinds.At(c));
+    for (int c = LeftCol(); c < ColCount() && !IsRectEmpty(CellRect(c, TopRow())); ++c)
+        add(c, m_cellKinds.At(c));
+    return seed;
+}
+
+void TComboGrid::paintEvent(QPaintEvent *e)
+{
+    // A program may change a descriptor's fields and call update(): what
+    // shows of them is drawn anew, not taken from the image.
+    const size_t kinds = kindsInView();
+    if (std::exchange(m_kindsDrawn, kinds) != kinds)
+        Invalidate();
+    TStringGrid::paintEvent(e);
+}
+
 void TComboGrid::DrawCell(int ACol, int ARow, TRect ARect, TGridDrawState AState)
 {
     if (IsRectEmpty(ARect))
@@ -65,13 +119,17 @@ void TComboGrid::DrawCell(int ACol, int ARow, TRect ARect, TGridDrawState AState
         } else if (!kind.IsButtonOrCheck()) {
             DrawCellText(ACol, ARow, ARect);
         } else {
-            DrawKindCell(canvas, ARect, PressedCol == ACol && PressedRow == ARow,
+            DrawKindCell(canvas, ARect, m_pressedCol == ACol && m_pressedRow == ARow,
                 (AState & gdFocused) != 0, KindCellText(kind, borrowed(Model().Cell(ACol, ARow))),
                 kind);
         }
     }
     if (OnDrawCell)
         OnDrawCell(this, ACol, ARow, ARect, AState);
+    static const QMetaMethod drawn = QMetaMethod::fromSignal(&TComboGrid::cellDrawn);
+    if (isSignalConnected(drawn))
+        Q_EMIT cellDrawn(GridCell { ACol, ARow },
+            QRect(ARect.Left, ARect.Top, ARect.Width(), ARect.Height()), AState);
     canvas.Pen.Color = pen;
     canvas.Brush.Color = brush;
     canvas.FontColor = fontColor;
@@ -223,14 +281,14 @@ void TComboGrid::GridBtnClick(int ACol, int ARow)
 {
     if (OnGridBtnClick)
         OnGridBtnClick(this, ACol, ARow);
-    emit gridButtonClicked(ACol, ARow);
+    Q_EMIT gridButtonClicked(GridCell { ACol, ARow });
 }
 
 void TComboGrid::EditEnd()
 {
     if (OnEditEnd)
         OnEditEnd(this);
-    emit editEnded();
+    Q_EMIT editEnded(GridCell { Col(), Row() });
 }
 
 // ---- the cell kinds as one value -------------------------------------------
@@ -262,10 +320,19 @@ QVariantList TComboGrid::cellKindValues() const
 
 void TComboGrid::setCellKindValues(const QVariantList &kinds)
 {
-    m_cellKinds.Clear();
+    static const QStringList known { QStringLiteral("kind"), QStringLiteral("cellAlign"),
+        QStringLiteral("fixedAlign"), QStringLiteral("items"), QStringLiteral("itemObjects"),
+        QStringLiteral("editable"), QStringLiteral("dropDownWidth"), QStringLiteral("indent"),
+        QStringLiteral("editLimit") };
+    TCellKindList read(this);
     for (int c = 0; c < kinds.size(); ++c) {
         const QVariantMap m = kinds[c].toMap();
-        TCellKind *kind = m_cellKinds.GetCellKind(c);
+        for (auto it = m.keyBegin(); it != m.keyEnd(); ++it) {
+            if (!known.contains(*it))
+                qWarning(
+                    "ComboGrid: cellKinds[%d]: unknown key \"%s\" ignored", c, qUtf8Printable(*it));
+        }
+        TCellKind *kind = read.GetCellKind(c);
         // Cut to the widths the descriptor keeps, as the stored lists are.
         kind->Kind = static_cast<std::uint8_t>(m.value(QStringLiteral("kind"), kind->Kind).toInt());
         kind->CellAlign = static_cast<TCellAlignment>(
@@ -282,8 +349,10 @@ void TComboGrid::setCellKindValues(const QVariantList &kinds)
         for (int i = 0; i < items.size(); ++i)
             kind->Items.AddObject(items[i], i < objects.size() ? objects[i].toInt() : 0);
     }
+    m_cellKinds.Adopt(read);
     Invalidate();
     RefreshEditor();
+    Q_EMIT cellKindsChanged();
 }
 
 void TComboGrid::drawFaceNow(const TRect &R, bool Pressed, const QString &Text, const TCellKind &K)
@@ -291,7 +360,7 @@ void TComboGrid::drawFaceNow(const TRect &R, bool Pressed, const QString &Text, 
     TCanvas &canvas = Canvas();
     canvas.Font = font();
     canvas.FontColor = clWindowText;
-    DrawKindCell(canvas, R, Pressed, (PressedState & gdFocused) != 0, Text, K);
+    DrawKindCell(canvas, R, Pressed, (m_pressedState & gdFocused) != 0, Text, K);
 }
 
 void TComboGrid::narrowComboEditor(int ACol)
@@ -327,8 +396,8 @@ void TComboGrid::WMLButtonDown(int X, int Y, Qt::KeyboardModifiers Shift)
     int ACol, ARow;
     MouseToCell(X, Y, ACol, ARow);
     const TRect R = CellRect(ACol, ARow);
-    PressedCol = -1;
-    PressedRow = -1;
+    m_pressedCol = -1;
+    m_pressedRow = -1;
     if (!PtInRect(R, TPoint { X, Y }) || ARow < FixedRows())
         return;
     const TCellKind &K = *GetCellKind(ACol);
@@ -336,9 +405,9 @@ void TComboGrid::WMLButtonDown(int X, int Y, Qt::KeyboardModifiers Shift)
         = K.Kind == ckButton || (K.Kind == ckCheck && K.Editable && (Options() & goEditing));
     if (!pressable)
         return;
-    PressedCol = ACol;
-    PressedRow = ARow;
-    PressedState = (ACol == Col() && ARow == Row()) ? gdFocused : 0;
+    m_pressedCol = ACol;
+    m_pressedRow = ARow;
+    m_pressedState = (ACol == Col() && ARow == Row()) ? gdFocused : 0;
     drawFaceNow(R, true, KindCellText(K, Cells(ACol, ARow)), K);
     Canvas().DrawFocusRect(R);
 }
@@ -350,10 +419,10 @@ void TComboGrid::WMLButtonUp(int X, int Y, Qt::KeyboardModifiers Shift)
     MouseToCell(X, Y, ACol, ARow);
     if (ACol >= 0 && ARow >= 0)
         narrowComboEditor(ACol);
-    if (PressedCol < 0)
+    if (m_pressedCol < 0)
         return;
-    ACol = PressedCol;
-    ARow = PressedRow;
+    ACol = m_pressedCol;
+    ARow = m_pressedRow;
     narrowComboEditor(ACol);
     const TRect R = CellRect(ACol, ARow);
     const TCellKind &K = *GetCellKind(ACol);
@@ -368,8 +437,8 @@ void TComboGrid::WMLButtonUp(int X, int Y, Qt::KeyboardModifiers Shift)
     }
     if (ACol >= FixedCols() && ARow >= FixedRows())
         Canvas().DrawFocusRect(R);
-    PressedCol = -1;
-    PressedRow = -1;
+    m_pressedCol = -1;
+    m_pressedRow = -1;
 }
 
 void TComboGrid::KeyPress(QString &Text)

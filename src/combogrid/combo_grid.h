@@ -19,37 +19,43 @@ class TWriter;
 // cells are aligned, drawn and edited. Descriptors belong to column indexes,
 // not to column contents: moving texts between columns does not move them.
 //
-// Beside the described events, the grid offers the Qt forms of its surface: the
-// signals below (emitted right after the matching event, whether or not it is
-// assigned) and properties for what a form designer sets.
+// A check cell (ckCheck) steps through the column's Items, each marked by its
+// object: 1 is the unchecked state (drawn as an empty box), any other value a
+// checked one (drawn with a cross); a text that is none of the items draws a
+// grey box. A click or Space on the cell sets its text to the first item
+// marked 1 when the text is an item not marked 1, and to the first item
+// otherwise. So Items "Yes" (0) and "No" (1) toggle between the two, and a
+// column whose items all have object 0 never steps.
+//
+// Beside the described events (the On... members, raised only when set, with
+// the grid as Sender), the grid offers the Qt forms of its surface: a signal
+// right after each event (whether or not it is assigned), and properties for
+// what a form designer sets (see TStringGrid for the counts and sizes).
 class COMBOGRID_EXPORT TComboGrid : public TStringGrid, public TCellKindGrid {
     Q_OBJECT
-    // Column and row counts, 1 or more; shrinking drops the cells outside.
-    Q_PROPERTY(int colCount READ ColCount WRITE SetColCount)
-    Q_PROPERTY(int rowCount READ RowCount WRITE SetRowCount)
-    // Heading columns and rows at the left and top, fewer than the counts.
-    Q_PROPERTY(int fixedCols READ FixedCols WRITE SetFixedCols)
-    Q_PROPERTY(int fixedRows READ FixedRows WRITE SetFixedRows)
-    // Width in pixels given to every column; height of every row.
-    Q_PROPERTY(int defaultColWidth READ DefaultColWidth WRITE SetDefaultColWidth)
-    Q_PROPERTY(int defaultRowHeight READ DefaultRowHeight WRITE SetDefaultRowHeight)
-    // A set of TGridOption bits (goEditing, goColSizing, ...).
-    Q_PROPERTY(uint options READ Options WRITE SetOptions)
     // One map per column, from column 0: "kind" (a TCellKindType), "cellAlign"
     // and "fixedAlign" (TCellAlignment bits), "items" (a string list),
     // "itemObjects" (integers beside the items, for check states), "editable",
     // "dropDownWidth", "indent" and "editLimit". A missing key keeps the
-    // default of a new column. Writing replaces every descriptor and repaints.
-    Q_PROPERTY(QVariantList cellKinds READ cellKindValues WRITE setCellKindValues)
+    // default of a new column; an unknown key is ignored with a warning.
+    // Writing sets every descriptor (the objects stay, so a TCellKind pointer
+    // a program holds stays valid) and repaints.
+    Q_PROPERTY(
+        QVariantList cellKinds READ cellKindValues WRITE setCellKindValues NOTIFY cellKindsChanged)
 public:
     explicit TComboGrid(QWidget *parent = nullptr);
     ~TComboGrid() override;
 
-    // Never null; creates the default descriptor for any column index, also
-    // one beyond ColCount.
-    TCellKind *GetCellKind(int ACol) { return m_cellKinds.GetCellKind(ACol); }
+    // The column's descriptor, made with the defaults when the column has
+    // none yet (also for an index beyond ColCount). It lives as long as the
+    // grid, whatever is later written over the kinds. A program may change
+    // its fields: the grid shows them at its next paint (update() is enough).
+    // A negative index is a fault: a warning, and a descriptor of no column.
+    TCellKind *GetCellKind(int ACol);
     TCellKindList &CellKinds() { return m_cellKinds; }
     const TCellKindList &CellKinds() const { return m_cellKinds; }
+    // Gives the column the settings of kind (its Grid aside) and repaints.
+    void SetCellKind(int ACol, const TCellKind &kind);
 
     void Invalidate() override { TStringGrid::Invalidate(); }
 
@@ -62,9 +68,11 @@ public:
     void ReadCellKind(TReader &Reader);
     void WriteCellKind(TWriter &Writer);
 
-    int PressedCol = -1;
-    int PressedRow = -1;
-    TGridDrawState PressedState = 0;
+    // The button or check cell held down by the mouse or a key (-1: none),
+    // and the state its pressed face is drawn with.
+    int PressedCol() const { return m_pressedCol; }
+    int PressedRow() const { return m_pressedRow; }
+    TGridDrawState PressedState() const { return m_pressedState; }
 
     std::function<void(QObject *Sender, int ACol, int ARow, TRect Rect, TGridDrawState State)>
         OnDrawCell;
@@ -76,29 +84,36 @@ public:
     // Raises OnEditEnd when it is assigned, then editEnded.
     void EditEnd();
 
-    // The setters uic calls for the properties a Designer form sets.
-    void setColCount(int count) { SetColCount(count); }
-    void setRowCount(int count) { SetRowCount(count); }
-    void setFixedCols(int count) { SetFixedCols(count); }
-    void setFixedRows(int count) { SetFixedRows(count); }
-    void setDefaultColWidth(int width) { SetDefaultColWidth(width); }
-    void setDefaultRowHeight(int height) { SetDefaultRowHeight(height); }
-    void setOptions(uint options) { SetOptions(options); }
-
     QVariantList cellKindValues() const;
     void setCellKindValues(const QVariantList &kinds);
-    // Steps a check cell's text to its next state and draws the released face
-    // with it in Rect. A column without states keeps the text.
+    // Steps a check cell's text to its next state (the rule above) and draws
+    // the released face with it in Rect. A column without states keeps the text.
     void ToggleCheckValue(QString &Text, const TCellKind &CellKind, TRect Rect);
 
-signals:
-    // A button cell, or the drop-down button of the editor, was clicked; the
-    // cell is the one the button belongs to.
-    void gridButtonClicked(int col, int row);
-    // The in-place editor lost the focus.
-    void editEnded();
+Q_SIGNALS:
+    // Right after OnGridBtnClick, for the same cell: a button cell clicked (by
+    // the mouse, Enter or Space), a check cell stepped to its next state (its
+    // new text is in the cell), or a choice made in a drop-down list (the
+    // chosen text is in the cell). Moving through cells raises nothing.
+    void gridButtonClicked(ComboGrid::GridCell cell);
+    // Right after OnEditEnd: the in-place editor of the cell lost the focus.
+    void editEnded(ComboGrid::GridCell cell);
+    // Right after OnDrawCell, for each cell drawn, in viewport pixels; a
+    // receiver may draw more on Canvas(). Emitted only while connected.
+    void cellDrawn(ComboGrid::GridCell cell, QRect rect, ComboGrid::TGridDrawState state);
+    // The descriptors were written as a whole (the cellKinds property, a
+    // stored list or SetCellKind).
+    void cellKindsChanged();
 
 protected:
+    // For a subclass that draws the pressed face itself.
+    void SetPressed(int ACol, int ARow)
+    {
+        m_pressedCol = ACol;
+        m_pressedRow = ARow;
+    }
+
+    void paintEvent(QPaintEvent *e) override;
     void Paint() override;
     void DrawCell(int ACol, int ARow, TRect ARect, TGridDrawState AState) override;
     TInplaceEdit *CreateEditor() override;
@@ -126,7 +141,16 @@ private:
     void placeText(
         const TCellKind &kind, TCellAlignment align, const TRect &r, QStringView text, bool fixed);
 
+    // A fingerprint of the descriptors of the columns in view, as last drawn:
+    // a program's change of their fields shows at the next paint.
+    size_t kindsInView() const;
+
     TCellKindList m_cellKinds { this };
+    TCellKind m_noColumn; // what a negative index gets
+    size_t m_kindsDrawn = 0;
+    int m_pressedCol = -1;
+    int m_pressedRow = -1;
+    TGridDrawState m_pressedState = 0;
 };
 
 } // namespace ComboGrid

@@ -96,7 +96,7 @@ TComboGridAccessible::TComboGridAccessible(TComboGrid *grid)
     // described it, so the cell is announced only where the grid itself has
     // the focus once the move is done.
     m_connections << QObject::connect(
-        grid, &TStringGrid::currentCellChanged, grid, [this](int, int) {
+        grid, &TStringGrid::currentCellMoved, grid, [this](GridCell, GridCell) {
             if (!isGrid())
                 return;
             describeEditor();
@@ -104,9 +104,9 @@ TComboGridAccessible::TComboGridAccessible(TComboGrid *grid)
                 announceCurrentCellLater();
         });
     m_connections << QObject::connect(
-        grid, &TStringGrid::cellChanged, grid, [this](int col, int row) {
+        grid, &TStringGrid::cellTextChanged, grid, [this](GridCell cell) {
             if (isGrid())
-                announceCellChange(col, row);
+                announceCellChange(cell.col, cell.row);
         });
     // The grid itself taking the focus (not its editor, which speaks for
     // itself): the cell that has it within the grid.
@@ -541,7 +541,7 @@ QAccessible::State TComboGridCellAccessible::state() const
         break;
     }
     case Face::Button:
-        s.pressed = m_grid->PressedCol == m_col && m_grid->PressedRow == m_row;
+        s.pressed = m_grid->PressedCol() == m_col && m_grid->PressedRow() == m_row;
         break;
     case Face::Heading:
         break;

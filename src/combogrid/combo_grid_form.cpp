@@ -35,7 +35,7 @@ TGridOptions options(const FormProperty &p, const QString &file)
         { QStringLiteral("goTabs"), goTabs }, { QStringLiteral("goRowSelect"), goRowSelect },
         { QStringLiteral("goAlwaysShowEditor"), goAlwaysShowEditor },
         { QStringLiteral("goThumbTracking"), goThumbTracking } };
-    TGridOptions result = 0;
+    TGridOptions result;
     for (const QString &item : p.value.items) {
         auto it = names.find(item);
         if (it == names.end())

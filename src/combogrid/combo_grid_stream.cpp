@@ -34,11 +34,16 @@ void TComboGrid::ReadCellKind(TReader &Reader)
     // Alignments may have changed under cells already drawn, and the kind of
     // the column under a shown editor, also when the list stops at a fault
     // after some records.
-    const auto repaint = qScopeGuard([this] {
+    // Read aside and then taken over, so that the descriptors stay the
+    // objects a program may hold.
+    TCellKindList read;
+    const auto repaint = qScopeGuard([this, &read] {
+        m_cellKinds.Adopt(read);
         Invalidate();
         RefreshEditor();
+        Q_EMIT cellKindsChanged();
     });
-    ComboGrid::ReadCellKind(Reader, m_cellKinds);
+    ComboGrid::ReadCellKind(Reader, read);
 }
 
 void TComboGrid::WriteCellKind(TWriter &Writer)

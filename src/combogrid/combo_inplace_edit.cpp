@@ -161,7 +161,7 @@ void TComboInplaceEdit::SetCellKind(const TCellKind *value)
 
 void TComboInplaceEdit::SetEditRect()
 {
-    SetTextRect(TRect { 2, 2, width() - ComboButtonWidth - 2, height() });
+    SetTextRect(TRect { 2, 2, width() - ComboButtonWidth() - 2, height() });
 }
 
 void TComboInplaceEdit::ToggleDropDown()
@@ -297,7 +297,7 @@ void TComboInplaceEdit::ensureButtonImage()
     // Only the button's strip is drawn on: an image of the whole editor would
     // cost memory in proportion to a column's width for nothing.
     const qreal scale = devicePixelRatioF();
-    const QSize logical(std::max(1, ComboButtonWidth), std::max(1, height()));
+    const QSize logical(std::max(1, ComboButtonWidth()), std::max(1, height()));
     const QSize device(static_cast<int>(std::ceil(logical.width() * scale)),
         static_cast<int>(std::ceil(logical.height() * scale)));
     if (m_buttonImage.size() != device || m_buttonImage.devicePixelRatio() != scale) {
@@ -306,7 +306,7 @@ void TComboInplaceEdit::ensureButtonImage()
         m_buttonImage.fill(ColorToRGB(clWindow));
         ButtonCanvas.SetImage(&m_buttonImage);
     }
-    ButtonCanvas.SetOrigin(TPoint { width() - ComboButtonWidth, 0 });
+    ButtonCanvas.SetOrigin(TPoint { width() - ComboButtonWidth(), 0 });
 }
 
 void TComboInplaceEdit::drawButtonUp()
@@ -314,7 +314,7 @@ void TComboInplaceEdit::drawButtonUp()
     // The up face leaves the strip's last row alone, where the pressed face's
     // focus outline ran: it is cleared so that no dotted line stays behind.
     ButtonCanvas.Brush.Color = clWindow;
-    ButtonCanvas.FillRect(TRect { width() - ComboButtonWidth, height() - 1, width(), height() });
+    ButtonCanvas.FillRect(TRect { width() - ComboButtonWidth(), height() - 1, width(), height() });
     DrawComboButton(ButtonCanvas, width(), height());
 }
 
@@ -340,13 +340,13 @@ void TComboInplaceEdit::PaintOver()
         drawButtonUp();
     m_showImmediate = false;
     QPainter p(this);
-    p.drawImage(QPoint(width() - ComboButtonWidth, 0), m_buttonImage);
+    p.drawImage(QPoint(width() - ComboButtonWidth(), 0), m_buttonImage);
 }
 
 void TComboInplaceEdit::MouseDown(Qt::MouseButton, Qt::KeyboardModifiers, int x, int)
 {
     m_buttonDownX = -1;
-    if (isCombo() && x > width() - ComboButtonWidth) {
+    if (isCombo() && x > width() - ComboButtonWidth()) {
         drawButtonNow(true);
         m_buttonDownX = x;
     }
@@ -354,7 +354,7 @@ void TComboInplaceEdit::MouseDown(Qt::MouseButton, Qt::KeyboardModifiers, int x,
 
 void TComboInplaceEdit::MouseMove(Qt::KeyboardModifiers, int x, int)
 {
-    if (isCombo() && x > width() - ComboButtonWidth)
+    if (isCombo() && x > width() - ComboButtonWidth())
         setCursor(Qt::ArrowCursor);
     else
         setCursor(Qt::IBeamCursor);

@@ -5,11 +5,36 @@
 #include "draw_routines.h"
 #include "format_float.h"
 
+#include <algorithm>
 #include <exception>
 
 namespace ComboGrid {
 
-int ComboButtonWidth = 16;
+namespace {
+
+int g_comboButtonWidth = 0;
+
+} // namespace
+
+// Where the widgets library is loaded, it reads the style; the faces alone
+// need no widgets.
+int (*g_comboButtonStyleWidth)() = nullptr;
+
+int ComboButtonWidth()
+{
+    if (g_comboButtonWidth > 0)
+        return g_comboButtonWidth;
+    const int styled = g_comboButtonStyleWidth ? g_comboButtonStyleWidth() : 0;
+    if (styled <= 0)
+        return 16;
+    g_comboButtonWidth = styled;
+    return styled;
+}
+
+void SetComboButtonWidth(int width)
+{
+    g_comboButtonWidth = std::max(0, width);
+}
 
 namespace {
 
@@ -21,7 +46,7 @@ constexpr int kMarkHalf = 3;
 void drawArrow(TCanvas &c, int W, int H)
 {
     c.Pen.Color = clBtnText;
-    const int x0 = W - Half(ComboButtonWidth) - 4;
+    const int x0 = W - Half(ComboButtonWidth()) - 4;
     const int y0 = Half(H) - 2;
     for (int i = 0; i < 4; ++i) {
         c.MoveTo(x0 + i, y0 + i);
@@ -31,7 +56,7 @@ void drawArrow(TCanvas &c, int W, int H)
 
 TRect comboFace(int W, int H)
 {
-    return TRect { W - ComboButtonWidth, 0, W, H - 1 };
+    return TRect { W - ComboButtonWidth(), 0, W, H - 1 };
 }
 
 } // namespace
@@ -143,7 +168,7 @@ void DrawComboButtonDown(TCanvas &Canvas, int W, int H)
 {
     DrawButtonFace(Canvas, comboFace(W, H), 1, bsNew, false, true, false);
     drawArrow(Canvas, W, H);
-    Canvas.DrawFocusRect(TRect { W - ComboButtonWidth, 0, W, H });
+    Canvas.DrawFocusRect(TRect { W - ComboButtonWidth(), 0, W, H });
 }
 
 } // namespace ComboGrid

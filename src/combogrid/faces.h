@@ -12,10 +12,13 @@
 namespace ComboGrid {
 
 // Width in pixels of the in-place editor's drop-down button: the style's
-// scroll-bar extent, set once at start-up by InitComboButtonWidth (see
-// combo_button_width.h) before the first window, and only read afterwards.
-// Until then it holds a common value of that metric.
-extern COMBOGRID_EXPORT int ComboButtonWidth;
+// scroll-bar extent, read the first time it is needed once a QApplication
+// exists (16 before) and kept, so that every editor agrees with the hit tests
+// made before; a later change of the style's metric changes nothing.
+COMBOGRID_EXPORT int ComboButtonWidth();
+// Fixes the width from now on, for faces drawn at a known size (off screen,
+// in tests); 0 or less reads the style again when next needed.
+COMBOGRID_EXPORT void SetComboButtonWidth(int width);
 
 // The faces that button, check and combo columns show instead of plain text.
 // They keep nothing between calls and leave the canvas as stated per routine;

@@ -161,6 +161,9 @@ bool GridModel::SetCell(int col, int row, QStringView value)
 {
     if (col < 0 || row < 0 || col >= m_colCount || row >= m_rowCount)
         return false;
+    // The same text again is no change, and tells nobody.
+    if (Cell(col, row) == value)
+        return true;
     const auto c = static_cast<size_t>(col);
     const auto r = static_cast<size_t>(row);
     if (r >= m_rows.size()) {

@@ -108,7 +108,7 @@ void TInplaceEdit::PasteText(const QString &text)
         .append(piece)
         .append(QStringView(now).mid(start + removed));
     m_grid->EditorTextChanged(whole);
-    emit longTextWritten();
+    Q_EMIT longTextWritten();
     m_grid->EditorLongTextWritten();
 }
 

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: MIT
 #include "string_grid.h"
 
+#include "form_limits.h"
 #include "grid_geometry.h"
 #include "inplace_edit.h"
 
@@ -25,6 +26,17 @@ namespace ComboGrid {
 namespace {
 constexpr int kLine = GridGeometry::kLine;
 constexpr int kFar = GridGeometry::kFar;
+
+// A setting kept within its range: a value outside is clamped, and said so,
+// as Qt's own widgets do with their ranges.
+int boundedSetting(const char *name, int value, int low, int high)
+{
+    const int kept = std::clamp(value, low, high);
+    if (kept != value)
+        qWarning(
+            "ComboGrid: %s %d is out of range %d to %d; %d is kept", name, value, low, high, kept);
+    return kept;
+}
 } // namespace
 
 TStringGrid::TStringGrid(QWidget *parent)
@@ -47,9 +59,12 @@ TStringGrid::TStringGrid(QWidget *parent)
                 RefreshEditor();
             else
                 m_editor->LoadText(Cells(c, r));
+            // What the editor held is gone: its changes from here are a new edit.
+            Q_EMIT cellEditFinished(GridCell { c, r });
+            Q_EMIT cellEditStarted(GridCell { c, r });
         }
         if (m_cellChangedReceivers.load(std::memory_order_relaxed) > 0)
-            emit cellChanged(c, r);
+            Q_EMIT cellTextChanged(GridCell { c, r });
     };
     m_canvas.OnDrawn = [this](const TRect &r) {
         if (!m_painting)
@@ -72,9 +87,27 @@ QSize TStringGrid::sizeHint() const
     return QSize(320, 200);
 }
 
+void TStringGrid::SetColCount(int count)
+{
+    m_model.SetColCount(boundedSetting("colCount", count, 1, kMaxFormColCount));
+}
+
+void TStringGrid::SetRowCount(int count)
+{
+    m_model.SetRowCount(boundedSetting("rowCount", count, 1, kMaxFormRowCount));
+}
+
+void TStringGrid::SetDefaultColWidth(int width)
+{
+    const int before = DefaultColWidth();
+    m_model.SetDefaultColWidth(boundedSetting("defaultColWidth", width, 0, kMaxFormColWidth));
+    if (DefaultColWidth() != before)
+        Q_EMIT defaultColWidthChanged(DefaultColWidth());
+}
+
 void TStringGrid::SetFixedCols(int count)
 {
-    m_fixedCols = std::clamp(count, 0, std::max(0, ColCount() - 1));
+    m_fixedCols = boundedSetting("fixedCols", count, 0, std::max(0, ColCount() - 1));
     // As a new grid starts: on the first body column, scrolled to it, with the
     // selection anchored there, not wherever the old fixed count left them.
     m_anchorCol = m_leftCol = m_fixedCols;
@@ -84,7 +117,7 @@ void TStringGrid::SetFixedCols(int count)
 
 void TStringGrid::SetFixedRows(int count)
 {
-    m_fixedRows = std::clamp(count, 0, std::max(0, RowCount() - 1));
+    m_fixedRows = boundedSetting("fixedRows", count, 0, std::max(0, RowCount() - 1));
     m_anchorRow = m_topRow = m_fixedRows;
     moveCurrent(m_col, m_fixedRows, true);
     shapeChanged();
@@ -92,8 +125,12 @@ void TStringGrid::SetFixedRows(int count)
 
 void TStringGrid::SetDefaultRowHeight(int height)
 {
-    m_defaultRowHeight = std::clamp(height, 0, kFar);
+    height = boundedSetting("defaultRowHeight", height, 0, kMaxFormRowHeight);
+    if (height == m_defaultRowHeight)
+        return;
+    m_defaultRowHeight = height;
     shapeChanged();
+    Q_EMIT defaultRowHeightChanged(height);
 }
 
 void TStringGrid::SetOptions(TGridOptions options)
@@ -108,6 +145,7 @@ void TStringGrid::SetOptions(TGridOptions options)
     else
         UpdateEdit();
     Invalidate();
+    Q_EMIT optionsChanged(m_options);
 }
 
 void TStringGrid::SetDefaultDrawing(bool on)
@@ -138,9 +176,22 @@ void TStringGrid::shapeChanged()
         RefreshEditor();
     } else {
         // A hidden editor's cell may have moved: it is loaded anew when shown.
-        m_editorCol = -1;
-        m_editorRow = -1;
+        setEditorCell(-1, -1);
     }
+    announceShape();
+}
+
+void TStringGrid::announceShape()
+{
+    const auto announce = [](int &shown, int now) { return std::exchange(shown, now) != now; };
+    if (announce(m_shownColCount, ColCount()))
+        Q_EMIT colCountChanged(ColCount());
+    if (announce(m_shownRowCount, RowCount()))
+        Q_EMIT rowCountChanged(RowCount());
+    if (announce(m_shownFixedCols, m_fixedCols))
+        Q_EMIT fixedColsChanged(m_fixedCols);
+    if (announce(m_shownFixedRows, m_fixedRows))
+        Q_EMIT fixedRowsChanged(m_fixedRows);
 }
 
 TGridRect TStringGrid::Selection() const
@@ -276,18 +327,18 @@ void TStringGrid::RefreshCol(int col)
 // anything (isSignalConnected would wait for that lock forever), so they
 // count. A disconnect of several connections at once is told once, and one
 // of all signals names none: the count may then stay above the truth, which
-// costs an emit nobody receives, never a missed one.
+// costs an Q_EMIT nobody receives, never a missed one.
 void TStringGrid::connectNotify(const QMetaMethod &signal)
 {
     QAbstractScrollArea::connectNotify(signal);
-    if (signal == QMetaMethod::fromSignal(&TStringGrid::cellChanged))
+    if (signal == QMetaMethod::fromSignal(&TStringGrid::cellTextChanged))
         m_cellChangedReceivers.fetch_add(1, std::memory_order_relaxed);
 }
 
 void TStringGrid::disconnectNotify(const QMetaMethod &signal)
 {
     QAbstractScrollArea::disconnectNotify(signal);
-    if (signal == QMetaMethod::fromSignal(&TStringGrid::cellChanged)
+    if (signal == QMetaMethod::fromSignal(&TStringGrid::cellTextChanged)
         && m_cellChangedReceivers.load(std::memory_order_relaxed) > 0)
         m_cellChangedReceivers.fetch_sub(1, std::memory_order_relaxed);
 }
@@ -465,6 +516,7 @@ void TStringGrid::moveCurrent(int col, int row, bool moveAnchor)
     col = std::clamp(col, m_fixedCols, ColCount() - 1);
     row = std::clamp(row, m_fixedRows, RowCount() - 1);
     const bool cellChanged = col != m_col || row != m_row;
+    const GridCell previous { m_col, m_row };
     const bool anchorChanged = moveAnchor && (m_anchorCol != col || m_anchorRow != row);
     // The edit of the old cell ends here, as the editor's loss of focus would
     // end it; the editor keeps the focus to open on the new cell (or hands it
@@ -473,8 +525,7 @@ void TStringGrid::moveCurrent(int col, int row, bool moveAnchor)
     if (editorMoves) {
         m_editor->LeaveCell();
         m_keptCursor = -1;
-        m_editorCol = -1;
-        m_editorRow = -1;
+        setEditorCell(-1, -1);
     }
     const bool selectionShown
         = Selection().Left != Selection().Right || Selection().Top != Selection().Bottom;
@@ -492,7 +543,7 @@ void TStringGrid::moveCurrent(int col, int row, bool moveAnchor)
     if (editorMoved)
         m_editor->EnterCell();
     if (cellChanged)
-        emit currentCellChanged(col, row);
+        Q_EMIT currentCellMoved(GridCell { col, row }, previous);
     // To an assistive technology the editor on the new cell is a new focus,
     // which Qt announces only when the focus changes hands; it is announced
     // after currentCellChanged, whose receivers may describe the new cell.
@@ -540,11 +591,35 @@ void TStringGrid::SetEditText(int ACol, int ARow, const QString &value)
 
 void TStringGrid::EditorTextChanged(const QString &text)
 {
-    if (m_editorCol >= 0 && m_editorRow >= 0) {
-        m_writingBack = true;
-        SetEditText(m_editorCol, m_editorRow, text);
-        m_writingBack = false;
+    if (m_editorCol < 0 || m_editorRow < 0)
+        return;
+    const GridCell cell { m_editorCol, m_editorRow };
+    // The text before is copied only for a receiver: a cell can be long.
+    static const QMetaMethod edited = QMetaMethod::fromSignal(&TStringGrid::cellEdited);
+    const bool tell = isSignalConnected(edited);
+    const QString before = tell ? Cells(cell.col, cell.row) : QString();
+    m_writingBack = true;
+    SetEditText(cell.col, cell.row, text);
+    m_writingBack = false;
+    if (tell) {
+        QString after = Cells(cell.col, cell.row);
+        if (after != before)
+            Q_EMIT cellEdited(cell, before, after);
     }
+}
+
+void TStringGrid::setEditorCell(int col, int row)
+{
+    const GridCell was { m_editorCol, m_editorRow };
+    const GridCell now { col, row };
+    if (was == now)
+        return;
+    m_editorCol = col;
+    m_editorRow = row;
+    if (was.col >= 0 && was.row >= 0)
+        Q_EMIT cellEditFinished(was);
+    if (now.col >= 0 && now.row >= 0)
+        Q_EMIT cellEditStarted(now);
 }
 
 void TStringGrid::EditorLongTextWritten()
@@ -561,6 +636,7 @@ void TStringGrid::UpdateEdit()
     if (!m_editor) {
         m_editor = CreateEditor();
         m_editor->setFont(font());
+        Q_EMIT editorCreated(m_editor);
         // Asked again now that the editor exists, so it can take its settings.
         if (!CanEditShow()) {
             HideEdit();
@@ -573,11 +649,10 @@ void TStringGrid::UpdateEdit()
         return;
     }
     if (m_editorCol != m_col || m_editorRow != m_row) {
-        m_editorCol = -1;
-        m_editorRow = -1;
+        setEditorCell(-1, -1);
         if (m_model.Cell(m_col, m_row).size() > TInplaceEdit::kMaxText) {
             HideEdit();
-            emit editorRefused(m_col, m_row);
+            Q_EMIT editorRefused(GridCell { m_col, m_row });
             return;
         }
         m_editor->LoadText(QString());
@@ -585,8 +660,7 @@ void TStringGrid::UpdateEdit()
         m_editor->LoadText(GetEditText(m_col, m_row));
         m_editor->SetMaxLength(GetEditLimit());
         m_editor->selectAll();
-        m_editorCol = m_col;
-        m_editorRow = m_row;
+        setEditorCell(m_col, m_row);
     } else if (m_keptCursor >= 0) {
         // Back from out of view: the key that brought it back acts on the
         // text as it would have on the cell in view.
@@ -629,8 +703,7 @@ void TStringGrid::hideEdit(bool endEdit)
     m_editor->hide();
     m_hiding = false;
     if (endEdit) {
-        m_editorCol = -1;
-        m_editorRow = -1;
+        setEditorCell(-1, -1);
     }
     InvalidateCell(m_col, m_row);
 }
@@ -667,8 +740,7 @@ void TStringGrid::RefreshEditor()
 {
     if (!m_editor || m_editor->isHidden())
         return;
-    m_editorCol = -1;
-    m_editorRow = -1;
+    setEditorCell(-1, -1);
     UpdateEdit();
 }
 
@@ -695,12 +767,14 @@ void TStringGrid::TopLeftChanged()
     }
     if (OnTopLeftChanged)
         OnTopLeftChanged(this);
+    Q_EMIT topLeftChanged(GridCell { m_leftCol, m_topRow });
 }
 
 void TStringGrid::DoExit()
 {
     if (OnExit)
         OnExit(this);
+    Q_EMIT exited();
     if (!(m_options & goAlwaysShowEditor))
         HideEditor();
 }
@@ -859,8 +933,7 @@ void TStringGrid::baseMouseDown(int x, int y, Qt::KeyboardModifiers shift, bool 
         if (c >= 0) {
             m_sizingCol = c;
             m_sizingOrigin = g.ColLeft(c);
-            if (OnMouseDown)
-                OnMouseDown(this, Qt::LeftButton, shift, x, y);
+            mouseDown(shift, x, y);
             return;
         }
     }
@@ -874,8 +947,14 @@ void TStringGrid::baseMouseDown(int x, int y, Qt::KeyboardModifiers shift, bool 
         if ((again || doubleClick) && (m_options & goEditing))
             ShowEditor();
     }
+    mouseDown(shift, x, y);
+}
+
+void TStringGrid::mouseDown(Qt::KeyboardModifiers shift, int x, int y)
+{
     if (OnMouseDown)
         OnMouseDown(this, Qt::LeftButton, shift, x, y);
+    Q_EMIT gridMousePressed(Qt::LeftButton, shift, QPoint(x, y));
 }
 
 void TStringGrid::baseMouseUp(int x, int y, Qt::KeyboardModifiers shift)
@@ -884,6 +963,7 @@ void TStringGrid::baseMouseUp(int x, int y, Qt::KeyboardModifiers shift)
     m_sizingCol = -1;
     if (OnMouseUp)
         OnMouseUp(this, Qt::LeftButton, shift, x, y);
+    Q_EMIT gridMouseReleased(Qt::LeftButton, shift, QPoint(x, y));
 }
 
 void TStringGrid::contextMenuEvent(QContextMenuEvent *e)

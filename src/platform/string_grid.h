@@ -23,6 +23,10 @@ namespace ComboGrid {
 class GridGeometry;
 class TInplaceEdit;
 
+Q_NAMESPACE_EXPORT(COMBOGRID_EXPORT)
+
+// What a grid lets the user do and how it draws its lines; a set of them is
+// the grid's options property (a flags property in Designer).
 enum TGridOption : std::uint32_t {
     goFixedVertLine = 1u << 0,
     goFixedHorzLine = 1u << 1,
@@ -40,7 +44,9 @@ enum TGridOption : std::uint32_t {
     goAlwaysShowEditor = 1u << 13,
     goThumbTracking = 1u << 14,
 };
-using TGridOptions = std::uint32_t;
+Q_DECLARE_FLAGS(TGridOptions, TGridOption)
+Q_FLAG_NS(TGridOptions)
+Q_DECLARE_OPERATORS_FOR_FLAGS(TGridOptions)
 
 struct COMBOGRID_EXPORT TGridRect {
     int Left = 0;
@@ -67,8 +73,24 @@ enum class TGridMessage { LButtonDown, LButtonUp };
 // the visible cells only; drawing outside a paint cycle goes to the same image
 // and shows at once. Subclasses override the hooks below to change drawing,
 // editing and mouse and key handling.
+//
+// Properties a form designer sets, each with a setter named after it and a
+// signal when it changes (from any side: a paste that adds columns raises
+// colCountChanged). Values out of range are clamped, with a warning:
+// colCount 1 to 65,536 and rowCount 1 to 1,048,576; fixedCols and fixedRows
+// 0 to one less than the count; defaultColWidth 0 to 32,000 and
+// defaultRowHeight 0 to 2,000 pixels.
 class COMBOGRID_EXPORT TStringGrid : public QAbstractScrollArea {
     Q_OBJECT
+    Q_PROPERTY(int colCount READ ColCount WRITE setColCount NOTIFY colCountChanged)
+    Q_PROPERTY(int rowCount READ RowCount WRITE setRowCount NOTIFY rowCountChanged)
+    Q_PROPERTY(int fixedCols READ FixedCols WRITE setFixedCols NOTIFY fixedColsChanged)
+    Q_PROPERTY(int fixedRows READ FixedRows WRITE setFixedRows NOTIFY fixedRowsChanged)
+    Q_PROPERTY(int defaultColWidth READ DefaultColWidth WRITE setDefaultColWidth NOTIFY
+            defaultColWidthChanged)
+    Q_PROPERTY(int defaultRowHeight READ DefaultRowHeight WRITE setDefaultRowHeight NOTIFY
+            defaultRowHeightChanged)
+    Q_PROPERTY(ComboGrid::TGridOptions options READ Options WRITE setOptions NOTIFY optionsChanged)
 public:
     explicit TStringGrid(QWidget *parent = nullptr);
     ~TStringGrid() override;
@@ -77,9 +99,9 @@ public:
     const GridModel &Model() const { return m_model; }
 
     int ColCount() const { return m_model.ColCount(); }
-    void SetColCount(int count) { m_model.SetColCount(count); }
+    void SetColCount(int count);
     int RowCount() const { return m_model.RowCount(); }
-    void SetRowCount(int count) { m_model.SetRowCount(count); }
+    void SetRowCount(int count);
     int FixedCols() const { return m_fixedCols; }
     void SetFixedCols(int count);
     int FixedRows() const { return m_fixedRows; }
@@ -87,7 +109,7 @@ public:
     int ColWidths(int col) const { return m_model.ColWidth(col); }
     void SetColWidths(int col, int width) { m_model.SetColWidth(col, width); }
     int DefaultColWidth() const { return m_model.DefaultColWidth(); }
-    void SetDefaultColWidth(int width) { m_model.SetDefaultColWidth(width); }
+    void SetDefaultColWidth(int width);
     int DefaultRowHeight() const { return m_defaultRowHeight; }
     void SetDefaultRowHeight(int height);
     TGridOptions Options() const { return m_options; }
@@ -98,6 +120,15 @@ public:
     // A copy of the cell's text; Model().Cell() gives a view without one.
     QString Cells(int col, int row) const { return m_model.Cell(col, row).toString(); }
     void SetCells(int col, int row, const QString &text) { m_model.SetCell(col, row, text); }
+
+    // The properties' setters: the same as the ones above.
+    void setColCount(int count) { SetColCount(count); }
+    void setRowCount(int count) { SetRowCount(count); }
+    void setFixedCols(int count) { SetFixedCols(count); }
+    void setFixedRows(int count) { SetFixedRows(count); }
+    void setDefaultColWidth(int width) { SetDefaultColWidth(width); }
+    void setDefaultRowHeight(int height) { SetDefaultRowHeight(height); }
+    void setOptions(TGridOptions options) { SetOptions(options); }
 
     int Col() const { return m_col; }
     int Row() const { return m_row; }
@@ -169,17 +200,45 @@ public:
 
     QSize sizeHint() const override;
 
-signals:
-    // A cell's text changed, by the editor, a program or a stored list.
-    void cellChanged(int col, int row);
-    // The current cell moved to (col, row).
-    void currentCellChanged(int col, int row);
+Q_SIGNALS:
+    // A cell's text changed, by the editor (once for each change it makes), a
+    // program or a stored list; writing the text a cell already holds is no
+    // change.
+    void cellTextChanged(ComboGrid::GridCell cell);
+    // The editor stored a change into its cell, with the text before and
+    // after: one for every change typed, pasted or undone in the editor. A
+    // program's own SetCells raises only cellTextChanged.
+    void cellEdited(ComboGrid::GridCell cell, const QString &before, const QString &after);
+    // The editor came to a cell with its text, and left it (moved on, closed,
+    // or its text replaced from outside): the changes between belong to one
+    // edit.
+    void cellEditStarted(ComboGrid::GridCell cell);
+    void cellEditFinished(ComboGrid::GridCell cell);
+    // The grid made its in-place editor (once, on first use).
+    void editorCreated(ComboGrid::TInplaceEdit *editor);
+    // The current cell moved.
+    void currentCellMoved(ComboGrid::GridCell current, ComboGrid::GridCell previous);
     // The editor would show the cell's text, but it is longer than
     // TInplaceEdit::kMaxText: the editor stays closed there, the text as it is.
-    void editorRefused(int col, int row);
+    void editorRefused(ComboGrid::GridCell cell);
+    // Right after OnTopLeftChanged: the first visible body column and row.
+    void topLeftChanged(ComboGrid::GridCell topLeft);
+    // Right after OnExit: the focus left the grid and its editor.
+    void exited();
+    // Right after OnMouseDown and OnMouseUp, at a viewport point.
+    void gridMousePressed(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint pos);
+    void gridMouseReleased(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint pos);
+
+    void colCountChanged(int count);
+    void rowCountChanged(int count);
+    void fixedColsChanged(int count);
+    void fixedRowsChanged(int count);
+    void defaultColWidthChanged(int width);
+    void defaultRowHeightChanged(int height);
+    void optionsChanged(ComboGrid::TGridOptions options);
 
 protected:
-    // Keep track of whether cellChanged has receivers, so that filling a grid
+    // Keep track of whether cellTextChanged has receivers, so that filling a grid
     // of millions of cells does not pay for a signal nobody listens to.
     void connectNotify(const QMetaMethod &signal) override;
     void disconnectNotify(const QMetaMethod &signal) override;
@@ -243,6 +302,7 @@ private:
     void scrollInView(int col, int row);
     void updateScrollBars();
     void shapeChanged();
+    void announceShape();
     void ensureImage();
     void drawGridLines(const QRect &clip);
     // Where the cells lie in the view as it is now.
@@ -255,6 +315,10 @@ private:
     void dispatchKey(QKeyEvent *e);
     void keyUp(QKeyEvent *e);
     void hideEdit(bool endEdit);
+    // The cell the editor holds the text of (-1, -1: none), announcing the
+    // end of one edit and the start of the next.
+    void setEditorCell(int col, int row);
+    void mouseDown(Qt::KeyboardModifiers shift, int x, int y);
 
     GridModel m_model { 5, 5 };
     int m_fixedCols = 1;
@@ -289,6 +353,12 @@ private:
     bool m_hiding = false;
     bool m_writingBack = false;
     std::atomic<int> m_cellChangedReceivers { 0 }; // see connectNotify
+    // The counts last announced, so that a change from the model's side is
+    // announced too.
+    int m_shownColCount = 5;
+    int m_shownRowCount = 5;
+    int m_shownFixedCols = 1;
+    int m_shownFixedRows = 1;
 
     QImage m_image;
     QRegion m_dirty;

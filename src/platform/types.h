@@ -58,6 +58,19 @@ constexpr int Half(int x)
     return x / 2;
 }
 
+// A cell of a grid by column and row: what every cell signal of the grids
+// carries, as one value, so that a receiver cannot take the two the wrong way
+// round (Qt's item views name the row first).
+struct GridCell {
+    int col = -1;
+    int row = -1;
+    friend constexpr bool operator==(const GridCell &a, const GridCell &b)
+    {
+        return a.col == b.col && a.row == b.row;
+    }
+    friend constexpr bool operator!=(const GridCell &a, const GridCell &b) { return !(a == b); }
+};
+
 // Grid draw state, one byte as the grid passes it to DrawCell.
 enum TGridDrawStateFlag : std::uint8_t { gdSelected = 1, gdFocused = 2, gdFixed = 4 };
 using TGridDrawState = std::uint8_t;

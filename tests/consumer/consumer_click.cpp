@@ -38,16 +38,22 @@ int main(int argc, char **argv)
     int eventCol = -1, eventRow = -1, events = 0;
     grid.OnGridBtnClick = [&](QObject *, int c, int r) { eventCol = c, eventRow = r, ++events; };
     QSignalSpy clicked(&grid, &TComboGrid::gridButtonClicked);
-    QSignalSpy changed(&grid, &TComboGrid::cellChanged);
+    QSignalSpy changed(&grid, &TComboGrid::cellTextChanged);
 
     const TRect r = grid.CellRect(1, 2);
     QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier,
         QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2));
     expect(clicked.count() == 1, "one gridButtonClicked");
-    expect(clicked.count() == 1 && clicked[0] == QVariantList { 1, 2 }, "gridButtonClicked(1, 2)");
+    expect(clicked.count() == 1
+            && clicked[0].value(0).value<ComboGrid::GridCell>() == ComboGrid::GridCell { 1, 2 },
+        "gridButtonClicked({1, 2})");
     expect(events == 1 && eventCol == 1 && eventRow == 2, "OnGridBtnClick(1, 2) as well");
 
     grid.SetCells(2, 3, QStringLiteral("x"));
-    expect(changed.count() == 1 && changed[0] == QVariantList { 2, 3 }, "cellChanged(2, 3)");
+    expect(changed.count() == 1
+            && changed[0].value(0).value<ComboGrid::GridCell>() == ComboGrid::GridCell { 2, 3 },
+        "cellTextChanged({2, 3})");
+    grid.SetCells(2, 3, QStringLiteral("x"));
+    expect(changed.count() == 1, "the same text again is no change");
     return failures == 0 ? 0 : 1;
 }

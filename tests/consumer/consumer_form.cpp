@@ -40,7 +40,8 @@ int main(int argc, char **argv)
     const TRect r = grid->CellRect(1, 2);
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier,
         QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2));
-    expect(clicked.count() == 1 && clicked[0] == QVariantList { 1, 2 },
+    expect(clicked.count() == 1
+            && clicked[0].value(0).value<ComboGrid::GridCell>() == ComboGrid::GridCell { 1, 2 },
         "button cell on the form clicks");
 
     if (argc > 1) {
