@@ -3,11 +3,14 @@
 // The grid's Qt surface as a program meets it: its signals and what they
 // carry, its properties, and the calls that must neither throw nor dangle.
 #include "combo_grid.h"
+#include "combo_inplace_edit.h"
 #include "faces.h"
 #include "inplace_edit.h"
+#include "orders.h"
 #include "qt_printers.h"
 
 #include <QApplication>
+#include <QMainWindow>
 #include <QMetaMethod>
 #include <QSignalSpy>
 #include <QTest>
@@ -205,6 +208,51 @@ TEST_F(FaceTest, DescriptorsStayValidAndShowOnUpdate)
             return std::find(drawn.begin(), drawn.end(), GridCell { 2, 1 }) != drawn.end();
         },
         5000));
+}
+
+// The README's example as its user meets it: a pick in the drop-down list, a
+// check cell that steps both ways, a button that clicks; each tells its cell.
+TEST(ReadmeExample, PickStepAndClick)
+{
+    SetComboButtonWidth(16);
+    QMainWindow window;
+    TComboGrid *grid = SetUpOrders(window);
+    window.resize(400, 200);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QSignalSpy clicked(grid, &TComboGrid::gridButtonClicked);
+    const auto click = [&](int col, int row) {
+        const TRect r = grid->CellRect(col, row);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier,
+            QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2));
+    };
+    const auto lastCell = [&] { return clicked.last().value(0).value<GridCell>(); };
+
+    click(3, 2);
+    EXPECT_EQ(grid->Cells(3, 2), QStringLiteral("Yes"));
+    ASSERT_EQ(clicked.count(), 1);
+    EXPECT_EQ(lastCell(), (GridCell { 3, 2 }));
+    click(3, 2);
+    EXPECT_EQ(grid->Cells(3, 2), QStringLiteral("No"));
+    EXPECT_EQ(clicked.count(), 2);
+
+    click(2, 1);
+    ASSERT_EQ(clicked.count(), 3);
+    EXPECT_EQ(lastCell(), (GridCell { 2, 1 }));
+    EXPECT_TRUE(window.statusBar()->currentMessage().startsWith(QStringLiteral("row 1")));
+
+    grid->FocusCell(1, 3, true);
+    grid->ShowEditor();
+    auto *editor = qobject_cast<TComboInplaceEdit *>(grid->InplaceEditor());
+    ASSERT_TRUE(editor && editor->isVisible());
+    QTest::keyClick(editor, Qt::Key_F4);
+    ASSERT_TRUE(editor->DropDownList() && editor->DropDownList()->isVisible());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(grid->Cells(1, 3), QStringLiteral("Tokyo"));
+    ASSERT_GE(clicked.count(), 4);
+    EXPECT_EQ(lastCell(), (GridCell { 1, 3 }));
 }
 
 } // namespace
