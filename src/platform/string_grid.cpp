@@ -5,19 +5,25 @@
 #include "form_limits.h"
 #include "grid_geometry.h"
 #include "inplace_edit.h"
+#include "key_repeat_filter.h"
 
 #include <QAccessible>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QImage>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMetaMethod>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
+#include <QRegion>
 #include <QScopedValueRollback>
 #include <QScrollBar>
+#include <QWindow>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 
@@ -39,8 +45,60 @@ int boundedSetting(const char *name, int value, int low, int high)
 }
 } // namespace
 
+// The grid's state, out of its public header.
+class TStringGridPrivate {
+public:
+    GridModel m_model { 5, 5 };
+    int m_fixedCols = 1;
+    int m_fixedRows = 1;
+    int m_defaultRowHeight = 24;
+    TGridOptions m_options
+        = goFixedVertLine | goFixedHorzLine | goVertLine | goHorzLine | goRangeSelect;
+    bool m_defaultDrawing = true;
+    int m_col = 1;
+    int m_row = 1;
+    int m_anchorCol = 1;
+    int m_anchorRow = 1;
+    int m_topRow = 1;
+    int m_leftCol = 1;
+    bool m_editorMode = false;
+    TInplaceEdit *m_editor = nullptr;
+    int m_editorCol = -1;
+    int m_editorRow = -1;
+    // The editor's caret and selection as they stood when its cell scrolled
+    // out of view, for its return (cursor -1: nothing kept). Hiding the
+    // editor takes its focus, and a line edit drops its selection then.
+    int m_keptCursor = -1;
+    int m_keptSelStart = -1;
+    int m_keptSelLength = 0;
+    QPointer<QMenu> m_popupMenu;
+    QPointer<QWindow> m_watchedWindow;
+    bool m_lButtonDown = false;
+    bool m_selecting = false;
+    int m_sizingCol = -1;
+    int m_sizingOrigin = 0;
+    bool m_syncingScroll = false;
+    bool m_hiding = false;
+    bool m_writingBack = false;
+    std::atomic<int> m_cellChangedReceivers { 0 }; // see connectNotify
+    // The counts last announced, so that a change from the model's side is
+    // announced too.
+    int m_shownColCount = 5;
+    int m_shownRowCount = 5;
+    int m_shownFixedCols = 1;
+    int m_shownFixedRows = 1;
+
+    QImage m_image;
+    QRegion m_dirty;
+    TCanvas m_canvas;
+    bool m_painting = false;
+    bool m_inInputMethod = false;
+    KeyRepeatFilter m_keyRepeat;
+};
+
 TStringGrid::TStringGrid(QWidget *parent)
     : QAbstractScrollArea(parent)
+    , d(std::make_unique<TStringGridPrivate>())
 {
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_InputMethodEnabled);
@@ -48,29 +106,29 @@ TStringGrid::TStringGrid(QWidget *parent)
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    m_model.OnShapeChanged = [this] { shapeChanged(); };
-    m_model.OnCellChanged = [this](int c, int r) {
+    d->m_model.OnShapeChanged = [this] { shapeChanged(); };
+    d->m_model.OnCellChanged = [this](int c, int r) {
         InvalidateCell(c, r);
         // A cell written from outside while the editor shows it: the editor
         // must show the new text, or its next change would write the old back.
-        if (m_editor && !m_writingBack && c == m_editorCol && r == m_editorRow
-            && m_editor->CellText() != m_model.Cell(c, r)) {
-            if (m_model.Cell(c, r).size() > TInplaceEdit::kMaxText)
+        if (d->m_editor && !d->m_writingBack && c == d->m_editorCol && r == d->m_editorRow
+            && d->m_editor->CellText() != d->m_model.Cell(c, r)) {
+            if (d->m_model.Cell(c, r).size() > TInplaceEdit::kMaxText)
                 RefreshEditor();
             else
-                m_editor->LoadText(Cells(c, r));
+                d->m_editor->LoadText(Cells(c, r));
             // What the editor held is gone: its changes from here are a new edit.
             Q_EMIT cellEditFinished(GridCell { c, r });
             Q_EMIT cellEditStarted(GridCell { c, r });
         }
-        if (m_cellChangedReceivers.load(std::memory_order_relaxed) > 0)
+        if (d->m_cellChangedReceivers.load(std::memory_order_relaxed) > 0)
             Q_EMIT cellTextChanged(GridCell { c, r });
     };
-    m_canvas.OnDrawn = [this](const TRect &r) {
-        if (!m_painting)
+    d->m_canvas.OnDrawn = [this](const TRect &r) {
+        if (!d->m_painting)
             viewport()->update(QRect(r.Left, r.Top, r.Width(), r.Height()));
     };
-    m_keyRepeat.OnRelease = [this](QKeyEvent *e) { keyUp(e); };
+    d->m_keyRepeat.OnRelease = [this](QKeyEvent *e) { keyUp(e); };
     connect(qApp, &QApplication::focusChanged, this, &TStringGrid::onFocusChanged);
     updateScrollBars();
 }
@@ -78,8 +136,148 @@ TStringGrid::TStringGrid(QWidget *parent)
 TStringGrid::~TStringGrid()
 {
     disconnect(qApp, &QApplication::focusChanged, this, &TStringGrid::onFocusChanged);
-    if (m_watchedWindow)
-        m_watchedWindow->removeEventFilter(this);
+    if (d->m_watchedWindow)
+        d->m_watchedWindow->removeEventFilter(this);
+}
+
+GridModel &TStringGrid::Model()
+{
+    return d->m_model;
+}
+
+const GridModel &TStringGrid::Model() const
+{
+    return d->m_model;
+}
+
+int TStringGrid::ColCount() const
+{
+    return d->m_model.ColCount();
+}
+
+int TStringGrid::RowCount() const
+{
+    return d->m_model.RowCount();
+}
+
+int TStringGrid::FixedCols() const
+{
+    return d->m_fixedCols;
+}
+
+int TStringGrid::FixedRows() const
+{
+    return d->m_fixedRows;
+}
+
+int TStringGrid::ColWidths(int col) const
+{
+    return d->m_model.ColWidth(col);
+}
+
+void TStringGrid::SetColWidths(int col, int width)
+{
+    d->m_model.SetColWidth(col, width);
+}
+
+int TStringGrid::DefaultColWidth() const
+{
+    return d->m_model.DefaultColWidth();
+}
+
+int TStringGrid::DefaultRowHeight() const
+{
+    return d->m_defaultRowHeight;
+}
+
+TGridOptions TStringGrid::Options() const
+{
+    return d->m_options;
+}
+
+bool TStringGrid::DefaultDrawing() const
+{
+    return d->m_defaultDrawing;
+}
+
+QString TStringGrid::Cells(int col, int row) const
+{
+    return d->m_model.Cell(col, row).toString();
+}
+
+void TStringGrid::SetCells(int col, int row, const QString &text)
+{
+    d->m_model.SetCell(col, row, text);
+}
+
+int TStringGrid::Col() const
+{
+    return d->m_col;
+}
+
+int TStringGrid::Row() const
+{
+    return d->m_row;
+}
+
+void TStringGrid::SetCol(int col)
+{
+    FocusCell(col, d->m_row, true);
+}
+
+void TStringGrid::SetRow(int row)
+{
+    FocusCell(d->m_col, row, true);
+}
+
+int TStringGrid::TopRow() const
+{
+    return d->m_topRow;
+}
+
+int TStringGrid::LeftCol() const
+{
+    return d->m_leftCol;
+}
+
+TCanvas &TStringGrid::Canvas()
+{
+    return d->m_canvas;
+}
+
+QImage &TStringGrid::BackingImage()
+{
+    return d->m_image;
+}
+
+QMenu *TStringGrid::PopupMenu() const
+{
+    return d->m_popupMenu;
+}
+
+void TStringGrid::SetPopupMenu(QMenu *menu)
+{
+    d->m_popupMenu = menu;
+}
+
+TInplaceEdit *TStringGrid::InplaceEditor() const
+{
+    return d->m_editor;
+}
+
+bool TStringGrid::EditorMode() const
+{
+    return d->m_editorMode;
+}
+
+bool TStringGrid::LButtonDown() const
+{
+    return d->m_lButtonDown;
+}
+
+const QRegion &TStringGrid::PaintRegion() const
+{
+    return d->m_dirty;
 }
 
 QSize TStringGrid::sizeHint() const
@@ -89,68 +287,68 @@ QSize TStringGrid::sizeHint() const
 
 void TStringGrid::SetColCount(int count)
 {
-    m_model.SetColCount(boundedSetting("colCount", count, 1, kMaxFormColCount));
+    d->m_model.SetColCount(boundedSetting("colCount", count, 1, kMaxFormColCount));
 }
 
 void TStringGrid::SetRowCount(int count)
 {
-    m_model.SetRowCount(boundedSetting("rowCount", count, 1, kMaxFormRowCount));
+    d->m_model.SetRowCount(boundedSetting("rowCount", count, 1, kMaxFormRowCount));
 }
 
 void TStringGrid::SetDefaultColWidth(int width)
 {
     const int before = DefaultColWidth();
-    m_model.SetDefaultColWidth(boundedSetting("defaultColWidth", width, 0, kMaxFormColWidth));
+    d->m_model.SetDefaultColWidth(boundedSetting("defaultColWidth", width, 0, kMaxFormColWidth));
     if (DefaultColWidth() != before)
         Q_EMIT defaultColWidthChanged(DefaultColWidth());
 }
 
 void TStringGrid::SetFixedCols(int count)
 {
-    m_fixedCols = boundedSetting("fixedCols", count, 0, std::max(0, ColCount() - 1));
+    d->m_fixedCols = boundedSetting("fixedCols", count, 0, std::max(0, ColCount() - 1));
     // As a new grid starts: on the first body column, scrolled to it, with the
     // selection anchored there, not wherever the old fixed count left them.
-    m_anchorCol = m_leftCol = m_fixedCols;
-    moveCurrent(m_fixedCols, m_row, true);
+    d->m_anchorCol = d->m_leftCol = d->m_fixedCols;
+    moveCurrent(d->m_fixedCols, d->m_row, true);
     shapeChanged();
 }
 
 void TStringGrid::SetFixedRows(int count)
 {
-    m_fixedRows = boundedSetting("fixedRows", count, 0, std::max(0, RowCount() - 1));
-    m_anchorRow = m_topRow = m_fixedRows;
-    moveCurrent(m_col, m_fixedRows, true);
+    d->m_fixedRows = boundedSetting("fixedRows", count, 0, std::max(0, RowCount() - 1));
+    d->m_anchorRow = d->m_topRow = d->m_fixedRows;
+    moveCurrent(d->m_col, d->m_fixedRows, true);
     shapeChanged();
 }
 
 void TStringGrid::SetDefaultRowHeight(int height)
 {
     height = boundedSetting("defaultRowHeight", height, 0, kMaxFormRowHeight);
-    if (height == m_defaultRowHeight)
+    if (height == d->m_defaultRowHeight)
         return;
-    m_defaultRowHeight = height;
+    d->m_defaultRowHeight = height;
     shapeChanged();
     Q_EMIT defaultRowHeightChanged(height);
 }
 
 void TStringGrid::SetOptions(TGridOptions options)
 {
-    if (options == m_options)
+    if (options == d->m_options)
         return;
-    m_options = options;
-    if (m_options & goAlwaysShowEditor)
-        m_editorMode = true;
-    if (!(m_options & goEditing) || (m_options & goRowSelect))
+    d->m_options = options;
+    if (d->m_options & goAlwaysShowEditor)
+        d->m_editorMode = true;
+    if (!(d->m_options & goEditing) || (d->m_options & goRowSelect))
         HideEditor();
     else
         UpdateEdit();
     Invalidate();
-    Q_EMIT optionsChanged(m_options);
+    Q_EMIT optionsChanged(d->m_options);
 }
 
 void TStringGrid::SetDefaultDrawing(bool on)
 {
-    m_defaultDrawing = on;
+    d->m_defaultDrawing = on;
     Invalidate();
 }
 
@@ -158,20 +356,20 @@ void TStringGrid::shapeChanged()
 {
     // Keep the fixed counts, the current cell and the scroll position inside
     // the new shape.
-    m_fixedCols = std::clamp(m_fixedCols, 0, std::max(0, ColCount() - 1));
-    m_fixedRows = std::clamp(m_fixedRows, 0, std::max(0, RowCount() - 1));
-    const int col = std::clamp(m_col, m_fixedCols, ColCount() - 1);
-    const int row = std::clamp(m_row, m_fixedRows, RowCount() - 1);
-    m_anchorCol = std::clamp(m_anchorCol, m_fixedCols, ColCount() - 1);
-    m_anchorRow = std::clamp(m_anchorRow, m_fixedRows, RowCount() - 1);
+    d->m_fixedCols = std::clamp(d->m_fixedCols, 0, std::max(0, ColCount() - 1));
+    d->m_fixedRows = std::clamp(d->m_fixedRows, 0, std::max(0, RowCount() - 1));
+    const int col = std::clamp(d->m_col, d->m_fixedCols, ColCount() - 1);
+    const int row = std::clamp(d->m_row, d->m_fixedRows, RowCount() - 1);
+    d->m_anchorCol = std::clamp(d->m_anchorCol, d->m_fixedCols, ColCount() - 1);
+    d->m_anchorRow = std::clamp(d->m_anchorRow, d->m_fixedRows, RowCount() - 1);
     const GridGeometry g = cellGeometry();
-    m_leftCol = std::clamp(m_leftCol, m_fixedCols, g.MaxLeftCol());
-    m_topRow = std::clamp(m_topRow, m_fixedRows, g.MaxTopRow());
+    d->m_leftCol = std::clamp(d->m_leftCol, d->m_fixedCols, g.MaxLeftCol());
+    d->m_topRow = std::clamp(d->m_topRow, d->m_fixedRows, g.MaxTopRow());
     updateScrollBars();
     Invalidate();
-    if (col != m_col || row != m_row) {
+    if (col != d->m_col || row != d->m_row) {
         moveCurrent(col, row, true);
-    } else if (m_editor && !m_editor->isHidden()) {
+    } else if (d->m_editor && !d->m_editor->isHidden()) {
         // The cell under the editor may have moved or changed its text.
         RefreshEditor();
     } else {
@@ -184,32 +382,32 @@ void TStringGrid::shapeChanged()
 void TStringGrid::announceShape()
 {
     const auto announce = [](int &shown, int now) { return std::exchange(shown, now) != now; };
-    if (announce(m_shownColCount, ColCount()))
+    if (announce(d->m_shownColCount, ColCount()))
         Q_EMIT colCountChanged(ColCount());
-    if (announce(m_shownRowCount, RowCount()))
+    if (announce(d->m_shownRowCount, RowCount()))
         Q_EMIT rowCountChanged(RowCount());
-    if (announce(m_shownFixedCols, m_fixedCols))
-        Q_EMIT fixedColsChanged(m_fixedCols);
-    if (announce(m_shownFixedRows, m_fixedRows))
-        Q_EMIT fixedRowsChanged(m_fixedRows);
+    if (announce(d->m_shownFixedCols, d->m_fixedCols))
+        Q_EMIT fixedColsChanged(d->m_fixedCols);
+    if (announce(d->m_shownFixedRows, d->m_fixedRows))
+        Q_EMIT fixedRowsChanged(d->m_fixedRows);
 }
 
 TGridRect TStringGrid::Selection() const
 {
-    if (m_options & goRowSelect)
-        return TGridRect { m_fixedCols, std::min(m_anchorRow, m_row), ColCount() - 1,
-            std::max(m_anchorRow, m_row) };
-    return TGridRect { std::min(m_anchorCol, m_col), std::min(m_anchorRow, m_row),
-        std::max(m_anchorCol, m_col), std::max(m_anchorRow, m_row) };
+    if (d->m_options & goRowSelect)
+        return TGridRect { d->m_fixedCols, std::min(d->m_anchorRow, d->m_row), ColCount() - 1,
+            std::max(d->m_anchorRow, d->m_row) };
+    return TGridRect { std::min(d->m_anchorCol, d->m_col), std::min(d->m_anchorRow, d->m_row),
+        std::max(d->m_anchorCol, d->m_col), std::max(d->m_anchorRow, d->m_row) };
 }
 
 // ---- geometry -------------------------------------------------------------
 
 GridGeometry TStringGrid::cellGeometry() const
 {
-    return GridGeometry(m_model,
-        GridLayout { m_fixedCols, m_fixedRows, m_defaultRowHeight, m_leftCol, m_topRow,
-            viewport()->width(), viewport()->height() });
+    return GridGeometry(d->m_model,
+        GridLayout { d->m_fixedCols, d->m_fixedRows, d->m_defaultRowHeight, d->m_leftCol,
+            d->m_topRow, viewport()->width(), viewport()->height() });
 }
 
 TRect TStringGrid::CellRect(int col, int row) const
@@ -232,35 +430,35 @@ void TStringGrid::MouseToCell(int x, int y, int &col, int &row) const
 
 void TStringGrid::updateScrollBars()
 {
-    m_syncingScroll = true;
-    verticalScrollBar()->setRange(0, cellGeometry().MaxTopRow() - m_fixedRows);
+    d->m_syncingScroll = true;
+    verticalScrollBar()->setRange(0, cellGeometry().MaxTopRow() - d->m_fixedRows);
     verticalScrollBar()->setPageStep(cellGeometry().BodyRowsInView());
     verticalScrollBar()->setSingleStep(1);
-    verticalScrollBar()->setValue(m_topRow - m_fixedRows);
-    horizontalScrollBar()->setRange(0, cellGeometry().MaxLeftCol() - m_fixedCols);
+    verticalScrollBar()->setValue(d->m_topRow - d->m_fixedRows);
+    horizontalScrollBar()->setRange(0, cellGeometry().MaxLeftCol() - d->m_fixedCols);
     horizontalScrollBar()->setPageStep(1);
     horizontalScrollBar()->setSingleStep(1);
-    horizontalScrollBar()->setValue(m_leftCol - m_fixedCols);
-    m_syncingScroll = false;
+    horizontalScrollBar()->setValue(d->m_leftCol - d->m_fixedCols);
+    d->m_syncingScroll = false;
 }
 
 void TStringGrid::scrollContentsBy(int, int)
 {
-    if (m_syncingScroll)
+    if (d->m_syncingScroll)
         return;
-    SetTopLeft(
-        m_fixedCols + horizontalScrollBar()->value(), m_fixedRows + verticalScrollBar()->value());
+    SetTopLeft(d->m_fixedCols + horizontalScrollBar()->value(),
+        d->m_fixedRows + verticalScrollBar()->value());
 }
 
 void TStringGrid::SetTopLeft(int leftCol, int topRow)
 {
     const GridGeometry g = cellGeometry();
-    leftCol = std::clamp(leftCol, m_fixedCols, g.MaxLeftCol());
-    topRow = std::clamp(topRow, m_fixedRows, g.MaxTopRow());
-    if (leftCol == m_leftCol && topRow == m_topRow)
+    leftCol = std::clamp(leftCol, d->m_fixedCols, g.MaxLeftCol());
+    topRow = std::clamp(topRow, d->m_fixedRows, g.MaxTopRow());
+    if (leftCol == d->m_leftCol && topRow == d->m_topRow)
         return;
-    m_leftCol = leftCol;
-    m_topRow = topRow;
+    d->m_leftCol = leftCol;
+    d->m_topRow = topRow;
     updateScrollBars();
     Invalidate();
     TopLeftChanged();
@@ -283,25 +481,25 @@ void TStringGrid::ensureImage()
     const QSize size = viewport()->size().expandedTo(QSize(1, 1));
     const QSize device(static_cast<int>(std::ceil(size.width() * scale)),
         static_cast<int>(std::ceil(size.height() * scale)));
-    if (m_image.size() != device || m_image.devicePixelRatio() != scale) {
-        m_image = QImage(device, QImage::Format_RGB32);
-        m_image.setDevicePixelRatio(scale);
-        m_image.fill(ColorToRGB(clWindow));
-        m_dirty = QRegion(QRect(QPoint(0, 0), size));
+    if (d->m_image.size() != device || d->m_image.devicePixelRatio() != scale) {
+        d->m_image = QImage(device, QImage::Format_RGB32);
+        d->m_image.setDevicePixelRatio(scale);
+        d->m_image.fill(ColorToRGB(clWindow));
+        d->m_dirty = QRegion(QRect(QPoint(0, 0), size));
     }
-    m_canvas.SetImage(&m_image);
+    d->m_canvas.SetImage(&d->m_image);
 }
 
 void TStringGrid::Invalidate()
 {
-    m_dirty = QRegion(QRect(QPoint(0, 0), viewport()->size()));
+    d->m_dirty = QRegion(QRect(QPoint(0, 0), viewport()->size()));
     viewport()->update();
 }
 
 void TStringGrid::Refresh()
 {
     // Painted now, or once shown: asking for both would paint twice.
-    m_dirty = QRegion(QRect(QPoint(0, 0), viewport()->size()));
+    d->m_dirty = QRegion(QRect(QPoint(0, 0), viewport()->size()));
     if (viewport()->isVisible())
         viewport()->repaint();
     else
@@ -314,7 +512,7 @@ void TStringGrid::RefreshCol(int col)
         if (c.Index != col)
             continue;
         const QRect q(c.Start, 0, c.End - c.Start + kLine, viewport()->height());
-        m_dirty += q;
+        d->m_dirty += q;
         if (viewport()->isVisible())
             viewport()->repaint(q);
         else
@@ -332,15 +530,15 @@ void TStringGrid::connectNotify(const QMetaMethod &signal)
 {
     QAbstractScrollArea::connectNotify(signal);
     if (signal == QMetaMethod::fromSignal(&TStringGrid::cellTextChanged))
-        m_cellChangedReceivers.fetch_add(1, std::memory_order_relaxed);
+        d->m_cellChangedReceivers.fetch_add(1, std::memory_order_relaxed);
 }
 
 void TStringGrid::disconnectNotify(const QMetaMethod &signal)
 {
     QAbstractScrollArea::disconnectNotify(signal);
     if (signal == QMetaMethod::fromSignal(&TStringGrid::cellTextChanged)
-        && m_cellChangedReceivers.load(std::memory_order_relaxed) > 0)
-        m_cellChangedReceivers.fetch_sub(1, std::memory_order_relaxed);
+        && d->m_cellChangedReceivers.load(std::memory_order_relaxed) > 0)
+        d->m_cellChangedReceivers.fetch_sub(1, std::memory_order_relaxed);
 }
 
 void TStringGrid::InvalidateCell(int col, int row)
@@ -348,58 +546,59 @@ void TStringGrid::InvalidateCell(int col, int row)
     // Filling a large grid invalidates every cell it writes, nearly all of
     // them out of view: those are told apart by their index alone. Rows are
     // of one height, and the fixed rows above only push a row further down.
-    const bool aboveOrLeft
-        = (row >= m_fixedRows && row < m_topRow) || (col >= m_fixedCols && col < m_leftCol);
+    const bool aboveOrLeft = (row >= d->m_fixedRows && row < d->m_topRow)
+        || (col >= d->m_fixedCols && col < d->m_leftCol);
     // (The widget's height bounds its viewport's.)
-    const bool below = row >= m_topRow
-        && static_cast<qint64>(row - m_topRow) * (m_defaultRowHeight + kLine) > height();
+    const bool below = row >= d->m_topRow
+        && static_cast<qint64>(row - d->m_topRow) * (d->m_defaultRowHeight + kLine) > height();
     if (aboveOrLeft || below)
         return;
     TRect r = CellRect(col, row);
     if (IsRectEmpty(r))
         return;
     const QRect q(r.Left, r.Top, r.Width() + kLine, r.Height() + kLine);
-    m_dirty += q;
+    d->m_dirty += q;
     viewport()->update(q);
 }
 
 bool TStringGrid::EditorShowing() const
 {
-    return m_editor && m_editor->isVisible();
+    return d->m_editor && d->m_editor->isVisible();
 }
 
 void TStringGrid::paintEvent(QPaintEvent *e)
 {
     ensureImage();
-    if (!m_dirty.isEmpty()) {
-        m_painting = true;
+    if (!d->m_dirty.isEmpty()) {
+        d->m_painting = true;
         Paint();
-        m_painting = false;
-        m_dirty = QRegion();
+        d->m_painting = false;
+        d->m_dirty = QRegion();
     }
     QPainter p(viewport());
     const QRectF r(e->rect());
-    const qreal scale = m_image.devicePixelRatio();
-    p.drawImage(r, m_image, QRectF(r.topLeft() * scale, r.size() * scale));
+    const qreal scale = d->m_image.devicePixelRatio();
+    p.drawImage(r, d->m_image, QRectF(r.topLeft() * scale, r.size() * scale));
 }
 
 void TStringGrid::Paint()
 {
-    const QRect clip = m_dirty.boundingRect().intersected(QRect(QPoint(0, 0), viewport()->size()));
+    const QRect clip
+        = d->m_dirty.boundingRect().intersected(QRect(QPoint(0, 0), viewport()->size()));
     if (clip.isEmpty())
         return;
-    m_canvas.Brush.Color = clWindow;
-    m_canvas.FillRect(TRect { clip.left(), clip.top(), clip.right() + 1, clip.bottom() + 1 });
+    d->m_canvas.Brush.Color = clWindow;
+    d->m_canvas.FillRect(TRect { clip.left(), clip.top(), clip.right() + 1, clip.bottom() + 1 });
     const TGridRect sel = Selection();
-    const bool editing = (m_options & goEditing) && m_editorMode && EditorShowing();
+    const bool editing = (d->m_options & goEditing) && d->m_editorMode && EditorShowing();
     const bool focused = HasFocusWithin();
 
     auto paintCell = [&](int c, int r, const TRect &rect) {
         const QRect q(rect.Left, rect.Top, rect.Width() + kLine, rect.Height() + kLine);
         if (!q.intersects(clip))
             return;
-        const bool fixed = c < m_fixedCols || r < m_fixedRows;
-        const bool current = c == m_col && r == m_row;
+        const bool fixed = c < d->m_fixedCols || r < d->m_fixedRows;
+        const bool current = c == d->m_col && r == d->m_row;
         TGridDrawState state = 0;
         if (fixed)
             state |= gdFixed;
@@ -409,21 +608,21 @@ void TStringGrid::Paint()
             state |= gdFocused;
         if (current && editing)
             return;
-        m_canvas.Font = font();
-        if (m_defaultDrawing) {
+        d->m_canvas.Font = font();
+        if (d->m_defaultDrawing) {
             if ((state & gdSelected)
-                && (!(state & gdFocused) || (m_options & goDrawFocusSelected))) {
-                m_canvas.Brush.Color = clHighlight;
-                m_canvas.FontColor = clHighlightText;
+                && (!(state & gdFocused) || (d->m_options & goDrawFocusSelected))) {
+                d->m_canvas.Brush.Color = clHighlight;
+                d->m_canvas.FontColor = clHighlightText;
             } else {
-                m_canvas.Brush.Color = fixed ? clBtnFace : clWindow;
-                m_canvas.FontColor = clWindowText;
+                d->m_canvas.Brush.Color = fixed ? clBtnFace : clWindow;
+                d->m_canvas.FontColor = clWindowText;
             }
-            m_canvas.FillRect(rect);
+            d->m_canvas.FillRect(rect);
         }
         DrawCell(c, r, rect, state);
-        if (m_defaultDrawing && current && focused && !(m_options & goRowSelect))
-            m_canvas.DrawFocusRect(rect);
+        if (d->m_defaultDrawing && current && focused && !(d->m_options & goRowSelect))
+            d->m_canvas.DrawFocusRect(rect);
     };
 
     const GridGeometry g = cellGeometry();
@@ -449,7 +648,7 @@ void TStringGrid::drawGridLines(const QRect &clip)
             canvas.Brush.Color = color;
             canvas.FillRect(TRect { c.left(), c.top(), c.right() + 1, c.bottom() + 1 });
         }
-    } p { m_canvas, clip };
+    } p { d->m_canvas, clip };
     const TColor line = clBtnShadow;
     const TColor fixedBack = clBtnFace;
     const TColor bodyBack = clWindow;
@@ -458,16 +657,17 @@ void TStringGrid::drawGridLines(const QRect &clip)
     const std::vector<GridGeometry::Band> rows = g.RowsInView();
     // The lines follow the cells: each cell's right and bottom edge is its line.
     const int fixedHeight = g.FixedRowsHeight();
-    const int gridBottom
-        = rows.empty() || rows.back().Index < m_fixedRows ? fixedHeight : rows.back().End + kLine;
+    const int gridBottom = rows.empty() || rows.back().Index < d->m_fixedRows
+        ? fixedHeight
+        : rows.back().End + kLine;
     const int gridRight = cols.empty() ? 0 : cols.back().End + kLine;
     const int fixedWidth = g.FixedColsWidth();
     // A line pixel belongs to the fixed area when it lies in a fixed row or a
     // fixed column; each area has its own line option.
-    const bool fv = m_options & goFixedVertLine, bv = m_options & goVertLine;
-    const bool fh = m_options & goFixedHorzLine, bh = m_options & goHorzLine;
+    const bool fv = d->m_options & goFixedVertLine, bv = d->m_options & goVertLine;
+    const bool fh = d->m_options & goFixedHorzLine, bh = d->m_options & goHorzLine;
     for (const GridGeometry::Band &c : cols) {
-        const bool fixedCol = c.Index < m_fixedCols;
+        const bool fixedCol = c.Index < d->m_fixedCols;
         p.fillRect(QRect(c.End, 0, 1, std::min(fixedHeight, gridBottom)), fv ? line : fixedBack);
         if (gridBottom > fixedHeight)
             p.fillRect(QRect(c.End, fixedHeight, 1, gridBottom - fixedHeight),
@@ -480,24 +680,24 @@ void TStringGrid::drawGridLines(const QRect &clip)
                 fixedRow ? (fh ? line : fixedBack) : (bh ? line : bodyBack));
     };
     for (const GridGeometry::Band &r : rows)
-        hline(r.End, r.Index < m_fixedRows);
+        hline(r.End, r.Index < d->m_fixedRows);
 }
 
 void TStringGrid::DrawCell(int ACol, int ARow, TRect ARect, TGridDrawState)
 {
-    if (!m_defaultDrawing)
+    if (!d->m_defaultDrawing)
         return;
-    m_canvas.SetTextAlign(TTextAlign::Left);
-    m_canvas.ExtTextOut(
-        ARect.Left + 2, ARect.Top + 2, ExtTextOutOption::Clipped, ARect, m_model.Cell(ACol, ARow));
+    d->m_canvas.SetTextAlign(TTextAlign::Left);
+    d->m_canvas.ExtTextOut(ARect.Left + 2, ARect.Top + 2, ExtTextOutOption::Clipped, ARect,
+        d->m_model.Cell(ACol, ARow));
 }
 
 void TStringGrid::resizeEvent(QResizeEvent *e)
 {
     QAbstractScrollArea::resizeEvent(e);
     const GridGeometry g = cellGeometry();
-    m_leftCol = std::clamp(m_leftCol, m_fixedCols, g.MaxLeftCol());
-    m_topRow = std::clamp(m_topRow, m_fixedRows, g.MaxTopRow());
+    d->m_leftCol = std::clamp(d->m_leftCol, d->m_fixedCols, g.MaxLeftCol());
+    d->m_topRow = std::clamp(d->m_topRow, d->m_fixedRows, g.MaxTopRow());
     updateScrollBars();
     Invalidate();
     if (EditorShowing())
@@ -513,50 +713,50 @@ void TStringGrid::FocusCell(int col, int row, bool moveAnchor)
 
 void TStringGrid::moveCurrent(int col, int row, bool moveAnchor)
 {
-    col = std::clamp(col, m_fixedCols, ColCount() - 1);
-    row = std::clamp(row, m_fixedRows, RowCount() - 1);
-    const bool cellChanged = col != m_col || row != m_row;
-    const GridCell previous { m_col, m_row };
-    const bool anchorChanged = moveAnchor && (m_anchorCol != col || m_anchorRow != row);
+    col = std::clamp(col, d->m_fixedCols, ColCount() - 1);
+    row = std::clamp(row, d->m_fixedRows, RowCount() - 1);
+    const bool cellChanged = col != d->m_col || row != d->m_row;
+    const GridCell previous { d->m_col, d->m_row };
+    const bool anchorChanged = moveAnchor && (d->m_anchorCol != col || d->m_anchorRow != row);
     // The edit of the old cell ends here, as the editor's loss of focus would
     // end it; the editor keeps the focus to open on the new cell (or hands it
     // to the grid where it does not open there).
-    const bool editorMoves = cellChanged && m_editor && m_editor->hasFocus();
+    const bool editorMoves = cellChanged && d->m_editor && d->m_editor->hasFocus();
     if (editorMoves) {
-        m_editor->LeaveCell();
-        m_keptCursor = -1;
+        d->m_editor->LeaveCell();
+        d->m_keptCursor = -1;
         setEditorCell(-1, -1);
     }
     const bool selectionShown
         = Selection().Left != Selection().Right || Selection().Top != Selection().Bottom;
-    m_col = col;
-    m_row = row;
+    d->m_col = col;
+    d->m_row = row;
     if (moveAnchor) {
-        m_anchorCol = col;
-        m_anchorRow = row;
+        d->m_anchorCol = col;
+        d->m_anchorRow = row;
     }
     if (cellChanged || anchorChanged || selectionShown)
         Invalidate();
     scrollInView(col, row);
     UpdateEdit();
-    const bool editorMoved = editorMoves && m_editor->hasFocus();
+    const bool editorMoved = editorMoves && d->m_editor->hasFocus();
     if (editorMoved)
-        m_editor->EnterCell();
+        d->m_editor->EnterCell();
     if (cellChanged)
         Q_EMIT currentCellMoved(GridCell { col, row }, previous);
     // To an assistive technology the editor on the new cell is a new focus,
     // which Qt announces only when the focus changes hands; it is announced
     // after currentCellChanged, whose receivers may describe the new cell.
-    if (editorMoved && m_editor->hasFocus() && QAccessible::isActive()) {
-        QAccessibleEvent event(m_editor, QAccessible::Focus);
+    if (editorMoved && d->m_editor->hasFocus() && QAccessible::isActive()) {
+        QAccessibleEvent event(d->m_editor, QAccessible::Focus);
         QAccessible::updateAccessibility(&event);
     }
 }
 
 bool TStringGrid::BaseCanEditShow() const
 {
-    return (m_options & goEditing) && !(m_options & goRowSelect) && m_editorMode
-        && ((m_options & goAlwaysShowEditor) || HasFocusWithin());
+    return (d->m_options & goEditing) && !(d->m_options & goRowSelect) && d->m_editorMode
+        && ((d->m_options & goAlwaysShowEditor) || HasFocusWithin());
 }
 
 bool TStringGrid::CanEditShow()
@@ -591,16 +791,16 @@ void TStringGrid::SetEditText(int ACol, int ARow, const QString &value)
 
 void TStringGrid::EditorTextChanged(const QString &text)
 {
-    if (m_editorCol < 0 || m_editorRow < 0)
+    if (d->m_editorCol < 0 || d->m_editorRow < 0)
         return;
-    const GridCell cell { m_editorCol, m_editorRow };
+    const GridCell cell { d->m_editorCol, d->m_editorRow };
     // The text before is copied only for a receiver: a cell can be long.
     static const QMetaMethod edited = QMetaMethod::fromSignal(&TStringGrid::cellEdited);
     const bool tell = isSignalConnected(edited);
     const QString before = tell ? Cells(cell.col, cell.row) : QString();
-    m_writingBack = true;
+    d->m_writingBack = true;
     SetEditText(cell.col, cell.row, text);
-    m_writingBack = false;
+    d->m_writingBack = false;
     if (tell) {
         QString after = Cells(cell.col, cell.row);
         if (after != before)
@@ -610,12 +810,12 @@ void TStringGrid::EditorTextChanged(const QString &text)
 
 void TStringGrid::setEditorCell(int col, int row)
 {
-    const GridCell was { m_editorCol, m_editorRow };
+    const GridCell was { d->m_editorCol, d->m_editorRow };
     const GridCell now { col, row };
     if (was == now)
         return;
-    m_editorCol = col;
-    m_editorRow = row;
+    d->m_editorCol = col;
+    d->m_editorRow = row;
     if (was.col >= 0 && was.row >= 0)
         Q_EMIT cellEditFinished(was);
     if (now.col >= 0 && now.row >= 0)
@@ -633,54 +833,55 @@ void TStringGrid::UpdateEdit()
         HideEdit();
         return;
     }
-    if (!m_editor) {
-        m_editor = CreateEditor();
-        m_editor->setFont(font());
-        Q_EMIT editorCreated(m_editor);
+    if (!d->m_editor) {
+        d->m_editor = CreateEditor();
+        d->m_editor->setFont(font());
+        Q_EMIT editorCreated(d->m_editor);
         // Asked again now that the editor exists, so it can take its settings.
         if (!CanEditShow()) {
             HideEdit();
             return;
         }
     }
-    const TRect r = CellRect(m_col, m_row);
+    const TRect r = CellRect(d->m_col, d->m_row);
     if (IsRectEmpty(r)) {
         HideEdit();
         return;
     }
-    if (m_editorCol != m_col || m_editorRow != m_row) {
+    if (d->m_editorCol != d->m_col || d->m_editorRow != d->m_row) {
         setEditorCell(-1, -1);
-        if (m_model.Cell(m_col, m_row).size() > TInplaceEdit::kMaxText) {
+        if (d->m_model.Cell(d->m_col, d->m_row).size() > TInplaceEdit::kMaxText) {
             HideEdit();
-            Q_EMIT editorRefused(GridCell { m_col, m_row });
+            Q_EMIT editorRefused(GridCell { d->m_col, d->m_row });
             return;
         }
-        m_editor->LoadText(QString());
-        m_editor->SetEditMask(GetEditMask(m_col, m_row));
-        m_editor->LoadText(GetEditText(m_col, m_row));
-        m_editor->SetMaxLength(GetEditLimit());
-        m_editor->selectAll();
-        setEditorCell(m_col, m_row);
-    } else if (m_keptCursor >= 0) {
+        d->m_editor->LoadText(QString());
+        d->m_editor->SetEditMask(GetEditMask(d->m_col, d->m_row));
+        d->m_editor->LoadText(GetEditText(d->m_col, d->m_row));
+        d->m_editor->SetMaxLength(GetEditLimit());
+        d->m_editor->selectAll();
+        setEditorCell(d->m_col, d->m_row);
+    } else if (d->m_keptCursor >= 0) {
         // Back from out of view: the key that brought it back acts on the
         // text as it would have on the cell in view.
-        if (m_keptSelStart >= 0 && m_keptSelLength > 0) {
-            if (m_keptCursor == m_keptSelStart)
-                m_editor->setSelection(m_keptSelStart + m_keptSelLength, -m_keptSelLength);
+        if (d->m_keptSelStart >= 0 && d->m_keptSelLength > 0) {
+            if (d->m_keptCursor == d->m_keptSelStart)
+                d->m_editor->setSelection(
+                    d->m_keptSelStart + d->m_keptSelLength, -d->m_keptSelLength);
             else
-                m_editor->setSelection(m_keptSelStart, m_keptSelLength);
+                d->m_editor->setSelection(d->m_keptSelStart, d->m_keptSelLength);
         } else {
-            m_editor->setCursorPosition(m_keptCursor);
+            d->m_editor->setCursorPosition(d->m_keptCursor);
         }
     }
-    m_keptCursor = -1;
-    m_editor->MoveTo(r);
-    const bool wasVisible = m_editor->isVisible();
-    m_editor->show();
+    d->m_keptCursor = -1;
+    d->m_editor->MoveTo(r);
+    const bool wasVisible = d->m_editor->isVisible();
+    d->m_editor->show();
     if (!wasVisible)
-        InvalidateCell(m_col, m_row);
-    if (hasFocus() || (HasFocusWithin() && !m_editor->hasFocus() && window()->isActiveWindow()))
-        m_editor->setFocus(Qt::OtherFocusReason);
+        InvalidateCell(d->m_col, d->m_row);
+    if (hasFocus() || (HasFocusWithin() && !d->m_editor->hasFocus() && window()->isActiveWindow()))
+        d->m_editor->setFocus(Qt::OtherFocusReason);
 }
 
 void TStringGrid::HideEdit()
@@ -690,22 +891,22 @@ void TStringGrid::HideEdit()
 
 void TStringGrid::hideEdit(bool endEdit)
 {
-    if (!m_editor || m_editor->isHidden())
+    if (!d->m_editor || d->m_editor->isHidden())
         return;
     // Hiding a focused child would hand the focus to the next control; the
     // grid keeps it instead, and the editor sees its loss of focus first.
-    m_keptCursor = endEdit ? -1 : m_editor->cursorPosition();
-    m_keptSelStart = m_editor->selectionStart();
-    m_keptSelLength = m_editor->selectedText().size();
-    m_hiding = true;
-    if (m_editor->hasFocus())
+    d->m_keptCursor = endEdit ? -1 : d->m_editor->cursorPosition();
+    d->m_keptSelStart = d->m_editor->selectionStart();
+    d->m_keptSelLength = d->m_editor->selectedText().size();
+    d->m_hiding = true;
+    if (d->m_editor->hasFocus())
         setFocus(Qt::OtherFocusReason);
-    m_editor->hide();
-    m_hiding = false;
+    d->m_editor->hide();
+    d->m_hiding = false;
     if (endEdit) {
         setEditorCell(-1, -1);
     }
-    InvalidateCell(m_col, m_row);
+    InvalidateCell(d->m_col, d->m_row);
 }
 
 void TStringGrid::SetEditorMode(bool on)
@@ -718,19 +919,19 @@ void TStringGrid::SetEditorMode(bool on)
 
 void TStringGrid::ShowEditor()
 {
-    m_editorMode = true;
+    d->m_editorMode = true;
     UpdateEdit();
 }
 
 void TStringGrid::HideEditor()
 {
-    m_editorMode = false;
+    d->m_editorMode = false;
     HideEdit();
 }
 
 void TStringGrid::HideEditorOutOfView()
 {
-    m_editorMode = false;
+    d->m_editorMode = false;
     // The editor keeps its cell, text, caret and selection: when the cell
     // comes back into view it goes on where it was, as if it had never gone.
     hideEdit(false);
@@ -738,7 +939,7 @@ void TStringGrid::HideEditorOutOfView()
 
 void TStringGrid::RefreshEditor()
 {
-    if (!m_editor || m_editor->isHidden())
+    if (!d->m_editor || d->m_editor->isHidden())
         return;
     setEditorCell(-1, -1);
     UpdateEdit();
@@ -758,16 +959,16 @@ void TStringGrid::showEvent(QShowEvent *e)
 
 void TStringGrid::TopLeftChanged()
 {
-    if (m_editorMode && EditorShowing()) {
-        const TRect r = CellRect(m_col, m_row);
+    if (d->m_editorMode && EditorShowing()) {
+        const TRect r = CellRect(d->m_col, d->m_row);
         if (IsRectEmpty(r))
-            m_editor->setGeometry(0, 0, 0, 0);
+            d->m_editor->setGeometry(0, 0, 0, 0);
         else
-            m_editor->MoveTo(r);
+            d->m_editor->MoveTo(r);
     }
     if (OnTopLeftChanged)
         OnTopLeftChanged(this);
-    Q_EMIT topLeftChanged(GridCell { m_leftCol, m_topRow });
+    Q_EMIT topLeftChanged(GridCell { d->m_leftCol, d->m_topRow });
 }
 
 void TStringGrid::DoExit()
@@ -775,7 +976,7 @@ void TStringGrid::DoExit()
     if (OnExit)
         OnExit(this);
     Q_EMIT exited();
-    if (!(m_options & goAlwaysShowEditor))
+    if (!(d->m_options & goAlwaysShowEditor))
         HideEditor();
 }
 
@@ -784,22 +985,22 @@ void TStringGrid::CancelMode(QObject *) { }
 void TStringGrid::watchWindow()
 {
     QWindow *now = window()->windowHandle();
-    if (now == m_watchedWindow)
+    if (now == d->m_watchedWindow)
         return;
-    if (m_watchedWindow)
-        m_watchedWindow->removeEventFilter(this);
-    m_watchedWindow = now;
+    if (d->m_watchedWindow)
+        d->m_watchedWindow->removeEventFilter(this);
+    d->m_watchedWindow = now;
     if (now)
         now->installEventFilter(this);
 }
 
 bool TStringGrid::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_watchedWindow
+    if (watched == d->m_watchedWindow
         && (event->type() == QEvent::MouseButtonPress
             || event->type() == QEvent::MouseButtonDblClick)
         && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton
-        && window()->windowHandle() == m_watchedWindow && HasFocusWithin()) {
+        && window()->windowHandle() == d->m_watchedWindow && HasFocusWithin()) {
         // The control the window hands the press to. An open popup takes every
         // press; a press on no control, or on the window itself, is nobody's.
         const QPoint p = static_cast<QMouseEvent *>(event)->position().toPoint();
@@ -830,7 +1031,7 @@ void TStringGrid::onFocusChanged(QWidget *old, QWidget *now)
     const bool was = isSelfOrAncestorOf(old);
     const bool is = isSelfOrAncestorOf(now);
     if (was != is)
-        InvalidateCell(m_col, m_row);
+        InvalidateCell(d->m_col, d->m_row);
     // Switching to another program, or a dialog opening over the window, takes
     // the focus from the window but does not make another control of it active:
     // only a move to another control of the same window is an exit. The window
@@ -845,7 +1046,7 @@ void TStringGrid::focusInEvent(QFocusEvent *e)
     QAbstractScrollArea::focusInEvent(e);
     // A click takes the focus before the press is handled; the press decides
     // where the editor goes, so it is not put back on the old cell here.
-    if (!m_hiding && e->reason() != Qt::MouseFocusReason)
+    if (!d->m_hiding && e->reason() != Qt::MouseFocusReason)
         UpdateEdit();
 }
 
@@ -855,7 +1056,7 @@ void TStringGrid::mousePressEvent(QMouseEvent *e)
 {
     const QPoint p = e->position().toPoint();
     if (e->button() == Qt::LeftButton) {
-        m_lButtonDown = true;
+        d->m_lButtonDown = true;
         WMLButtonDown(p.x(), p.y(), e->modifiers());
     } else if (!HasFocusWithin()) {
         setFocus(Qt::MouseFocusReason);
@@ -868,7 +1069,7 @@ void TStringGrid::mouseDoubleClickEvent(QMouseEvent *e)
     // press handling but not the hook for a single press.
     if (e->button() != Qt::LeftButton)
         return;
-    m_lButtonDown = true;
+    d->m_lButtonDown = true;
     const QPoint p = e->position().toPoint();
     baseMouseDown(p.x(), p.y(), e->modifiers(), true);
 }
@@ -877,7 +1078,7 @@ void TStringGrid::mouseReleaseEvent(QMouseEvent *e)
 {
     if (e->button() != Qt::LeftButton)
         return;
-    m_lButtonDown = false;
+    d->m_lButtonDown = false;
     const QPoint p = e->position().toPoint();
     WMLButtonUp(p.x(), p.y(), e->modifiers());
 }
@@ -885,18 +1086,19 @@ void TStringGrid::mouseReleaseEvent(QMouseEvent *e)
 void TStringGrid::mouseMoveEvent(QMouseEvent *e)
 {
     const QPoint p = e->position().toPoint();
-    if (m_sizingCol >= 0) {
-        SetColWidths(m_sizingCol, std::max(0, p.x() - m_sizingOrigin));
+    if (d->m_sizingCol >= 0) {
+        SetColWidths(d->m_sizingCol, std::max(0, p.x() - d->m_sizingOrigin));
         return;
     }
-    if (m_selecting && (e->buttons() & Qt::LeftButton)) {
+    if (d->m_selecting && (e->buttons() & Qt::LeftButton)) {
         int c, r;
         MouseToCell(p.x(), p.y(), c, r);
-        if (c >= m_fixedCols && r >= m_fixedRows && (c != m_col || r != m_row))
+        if (c >= d->m_fixedCols && r >= d->m_fixedRows && (c != d->m_col || r != d->m_row))
             moveCurrent(c, r, false);
         return;
     }
-    const bool sizing = (m_options & goColSizing) && cellGeometry().SizingColAt(p.x(), p.y()) >= 0;
+    const bool sizing
+        = (d->m_options & goColSizing) && cellGeometry().SizingColAt(p.x(), p.y()) >= 0;
     viewport()->setCursor(sizing ? Qt::SplitHCursor : Qt::ArrowCursor);
 }
 
@@ -915,10 +1117,10 @@ void TStringGrid::Perform(TGridMessage msg, int x, int y)
     const int sx = static_cast<std::int16_t>(static_cast<std::uint16_t>(x));
     const int sy = static_cast<std::int16_t>(static_cast<std::uint16_t>(y));
     if (msg == TGridMessage::LButtonDown) {
-        m_lButtonDown = true;
+        d->m_lButtonDown = true;
         WMLButtonDown(sx, sy, Qt::NoModifier);
     } else {
-        m_lButtonDown = false;
+        d->m_lButtonDown = false;
         WMLButtonUp(sx, sy, Qt::NoModifier);
     }
 }
@@ -927,24 +1129,24 @@ void TStringGrid::baseMouseDown(int x, int y, Qt::KeyboardModifiers shift, bool 
 {
     if (!HasFocusWithin())
         setFocus(Qt::MouseFocusReason);
-    if (m_options & goColSizing) {
+    if (d->m_options & goColSizing) {
         const GridGeometry g = cellGeometry();
         const int c = g.SizingColAt(x, y);
         if (c >= 0) {
-            m_sizingCol = c;
-            m_sizingOrigin = g.ColLeft(c);
+            d->m_sizingCol = c;
+            d->m_sizingOrigin = g.ColLeft(c);
             mouseDown(shift, x, y);
             return;
         }
     }
     int c, r;
     MouseToCell(x, y, c, r);
-    if (c >= m_fixedCols && r >= m_fixedRows) {
-        const bool again = c == m_col && r == m_row;
-        const bool extend = (shift & Qt::ShiftModifier) && (m_options & goRangeSelect);
+    if (c >= d->m_fixedCols && r >= d->m_fixedRows) {
+        const bool again = c == d->m_col && r == d->m_row;
+        const bool extend = (shift & Qt::ShiftModifier) && (d->m_options & goRangeSelect);
         moveCurrent(c, r, !extend);
-        m_selecting = (m_options & goRangeSelect) != 0;
-        if ((again || doubleClick) && (m_options & goEditing))
+        d->m_selecting = (d->m_options & goRangeSelect) != 0;
+        if ((again || doubleClick) && (d->m_options & goEditing))
             ShowEditor();
     }
     mouseDown(shift, x, y);
@@ -959,8 +1161,8 @@ void TStringGrid::mouseDown(Qt::KeyboardModifiers shift, int x, int y)
 
 void TStringGrid::baseMouseUp(int x, int y, Qt::KeyboardModifiers shift)
 {
-    m_selecting = false;
-    m_sizingCol = -1;
+    d->m_selecting = false;
+    d->m_sizingCol = -1;
     if (OnMouseUp)
         OnMouseUp(this, Qt::LeftButton, shift, x, y);
     Q_EMIT gridMouseReleased(Qt::LeftButton, shift, QPoint(x, y));
@@ -975,15 +1177,15 @@ void TStringGrid::contextMenuEvent(QContextMenuEvent *e)
 void TStringGrid::Popup(const QPoint &globalPos)
 {
     CancelMode(nullptr);
-    if (m_popupMenu)
-        m_popupMenu->popup(globalPos);
+    if (d->m_popupMenu)
+        d->m_popupMenu->popup(globalPos);
 }
 
 // ---- keyboard -------------------------------------------------------------
 
 void TStringGrid::keyPressEvent(QKeyEvent *e)
 {
-    m_keyRepeat.Press(e);
+    d->m_keyRepeat.Press(e);
     dispatchKey(e);
 }
 
@@ -1009,7 +1211,7 @@ void TStringGrid::dispatchKey(QKeyEvent *e)
 
 void TStringGrid::keyReleaseEvent(QKeyEvent *e)
 {
-    if (m_keyRepeat.Release(e))
+    if (d->m_keyRepeat.Release(e))
         keyUp(e);
 }
 
@@ -1021,10 +1223,10 @@ void TStringGrid::keyUp(QKeyEvent *e)
 
 void TStringGrid::KeyDown(int &key, Qt::KeyboardModifiers shift)
 {
-    const bool extend = (shift & Qt::ShiftModifier) && (m_options & goRangeSelect);
+    const bool extend = (shift & Qt::ShiftModifier) && (d->m_options & goRangeSelect);
     const bool ctrl = shift & Qt::ControlModifier;
-    int c = m_col;
-    int r = m_row;
+    int c = d->m_col;
+    int r = d->m_row;
     switch (key) {
     case Qt::Key_Up:
         --r;
@@ -1045,9 +1247,9 @@ void TStringGrid::KeyDown(int &key, Qt::KeyboardModifiers shift)
         r += cellGeometry().BodyRowsInView();
         break;
     case Qt::Key_Home:
-        c = m_fixedCols;
+        c = d->m_fixedCols;
         if (ctrl)
-            r = m_fixedRows;
+            r = d->m_fixedRows;
         break;
     case Qt::Key_End:
         c = ColCount() - 1;
@@ -1055,7 +1257,7 @@ void TStringGrid::KeyDown(int &key, Qt::KeyboardModifiers shift)
             r = RowCount() - 1;
         break;
     case Qt::Key_F2:
-        if (m_options & goEditing) {
+        if (d->m_options & goEditing) {
             ShowEditor();
             key = 0;
         }
@@ -1069,20 +1271,20 @@ void TStringGrid::KeyDown(int &key, Qt::KeyboardModifiers shift)
 
 void TStringGrid::KeyPress(QString &text)
 {
-    if (!(m_options & goEditing) || text.isEmpty())
+    if (!(d->m_options & goEditing) || text.isEmpty())
         return;
     if (text == QLatin1String("\r")) {
-        if (!(m_options & goAlwaysShowEditor))
-            SetEditorMode(!m_editorMode);
+        if (!(d->m_options & goAlwaysShowEditor))
+            SetEditorMode(!d->m_editorMode);
         text.clear();
         return;
     }
     // A key for a current cell scrolled out of view still belongs to it.
-    scrollInView(m_col, m_row);
+    scrollInView(d->m_col, d->m_row);
     ShowEditor();
     if (EditorShowing()) {
-        m_editor->setFocus(Qt::OtherFocusReason);
-        m_editor->insert(text);
+        d->m_editor->setFocus(Qt::OtherFocusReason);
+        d->m_editor->insert(text);
         text.clear();
     }
 }
@@ -1094,21 +1296,21 @@ void TStringGrid::inputMethodEvent(QInputMethodEvent *e)
     // An input context may send events with nothing in them as the focus moves
     // (Wayland's does): acting on one by moving the focus makes it send another,
     // without end. Nor may handing an event on bring the same one back here.
-    if ((e->commitString().isEmpty() && e->preeditString().isEmpty()) || m_inInputMethod) {
+    if ((e->commitString().isEmpty() && e->preeditString().isEmpty()) || d->m_inInputMethod) {
         QAbstractScrollArea::inputMethodEvent(e);
         return;
     }
-    const QScopedValueRollback<bool> guard(m_inInputMethod, true);
+    const QScopedValueRollback<bool> guard(d->m_inInputMethod, true);
     // A composition begun while the editor is hidden belongs to the cell: show
     // the editor (scrolling its cell back into view) and hand it the whole
     // event, so no character is lost.
-    if (m_options & goEditing) {
-        scrollInView(m_col, m_row);
+    if (d->m_options & goEditing) {
+        scrollInView(d->m_col, d->m_row);
         ShowEditor();
     }
     if (EditorShowing()) {
-        m_editor->setFocus(Qt::OtherFocusReason);
-        QCoreApplication::sendEvent(m_editor, e);
+        d->m_editor->setFocus(Qt::OtherFocusReason);
+        QCoreApplication::sendEvent(d->m_editor, e);
         return;
     }
     QAbstractScrollArea::inputMethodEvent(e);

@@ -4,7 +4,6 @@
 
 #include "canvas.h"
 #include "grid_model.h"
-#include "key_repeat_filter.h"
 #include "types.h"
 
 #include <ComboGrid/combogrid_export.h>
@@ -14,9 +13,9 @@
 #include <QPointer>
 #include <QRegion>
 #include <QWindow>
-#include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 namespace ComboGrid {
 
@@ -80,6 +79,8 @@ enum class TGridMessage { LButtonDown, LButtonUp };
 // colCount 1 to 65,536 and rowCount 1 to 1,048,576; fixedCols and fixedRows
 // 0 to one less than the count; defaultColWidth 0 to 32,000 and
 // defaultRowHeight 0 to 2,000 pixels.
+class TStringGridPrivate;
+
 class COMBOGRID_EXPORT TStringGrid : public QAbstractScrollArea {
     Q_OBJECT
     Q_PROPERTY(int colCount READ ColCount WRITE setColCount NOTIFY colCountChanged)
@@ -95,31 +96,31 @@ public:
     explicit TStringGrid(QWidget *parent = nullptr);
     ~TStringGrid() override;
 
-    GridModel &Model() { return m_model; }
-    const GridModel &Model() const { return m_model; }
+    GridModel &Model();
+    const GridModel &Model() const;
 
-    int ColCount() const { return m_model.ColCount(); }
+    int ColCount() const;
     void SetColCount(int count);
-    int RowCount() const { return m_model.RowCount(); }
+    int RowCount() const;
     void SetRowCount(int count);
-    int FixedCols() const { return m_fixedCols; }
+    int FixedCols() const;
     void SetFixedCols(int count);
-    int FixedRows() const { return m_fixedRows; }
+    int FixedRows() const;
     void SetFixedRows(int count);
-    int ColWidths(int col) const { return m_model.ColWidth(col); }
-    void SetColWidths(int col, int width) { m_model.SetColWidth(col, width); }
-    int DefaultColWidth() const { return m_model.DefaultColWidth(); }
+    int ColWidths(int col) const;
+    void SetColWidths(int col, int width);
+    int DefaultColWidth() const;
     void SetDefaultColWidth(int width);
-    int DefaultRowHeight() const { return m_defaultRowHeight; }
+    int DefaultRowHeight() const;
     void SetDefaultRowHeight(int height);
-    TGridOptions Options() const { return m_options; }
+    TGridOptions Options() const;
     void SetOptions(TGridOptions options);
-    bool DefaultDrawing() const { return m_defaultDrawing; }
+    bool DefaultDrawing() const;
     void SetDefaultDrawing(bool on);
 
     // A copy of the cell's text; Model().Cell() gives a view without one.
-    QString Cells(int col, int row) const { return m_model.Cell(col, row).toString(); }
-    void SetCells(int col, int row, const QString &text) { m_model.SetCell(col, row, text); }
+    QString Cells(int col, int row) const;
+    void SetCells(int col, int row, const QString &text);
 
     // The properties' setters: the same as the ones above.
     void setColCount(int count) { SetColCount(count); }
@@ -130,17 +131,17 @@ public:
     void setDefaultRowHeight(int height) { SetDefaultRowHeight(height); }
     void setOptions(TGridOptions options) { SetOptions(options); }
 
-    int Col() const { return m_col; }
-    int Row() const { return m_row; }
-    void SetCol(int col) { FocusCell(col, m_row, true); }
-    void SetRow(int row) { FocusCell(m_col, row, true); }
+    int Col() const;
+    int Row() const;
+    void SetCol(int col);
+    void SetRow(int row);
     // Makes (col, row) the current cell, clamped to the body; keeps the range
     // anchor when moveAnchor is false (extending a range selection).
     void FocusCell(int col, int row, bool moveAnchor);
     TGridRect Selection() const;
 
-    int TopRow() const { return m_topRow; }
-    int LeftCol() const { return m_leftCol; }
+    int TopRow() const;
+    int LeftCol() const;
     void SetTopLeft(int leftCol, int topRow);
 
     // The cell's rectangle without its grid lines, in viewport pixels; empty
@@ -157,16 +158,16 @@ public:
     // column alone (its alignment), which need not redraw the others.
     void RefreshCol(int col);
 
-    TCanvas &Canvas() { return m_canvas; }
-    QImage &BackingImage() { return m_image; }
+    TCanvas &Canvas();
+    QImage &BackingImage();
 
-    QMenu *PopupMenu() const { return m_popupMenu; }
-    void SetPopupMenu(QMenu *menu) { m_popupMenu = menu; }
+    QMenu *PopupMenu() const;
+    void SetPopupMenu(QMenu *menu);
     // Opens the popup menu at a global position, telling the grid first.
     void Popup(const QPoint &globalPos);
 
-    TInplaceEdit *InplaceEditor() const { return m_editor; }
-    bool EditorMode() const { return m_editorMode; }
+    TInplaceEdit *InplaceEditor() const;
+    bool EditorMode() const;
     void SetEditorMode(bool on);
     void ShowEditor();
     void HideEditor();
@@ -176,7 +177,7 @@ public:
     bool EditorShowing() const;
 
     // True from a left press (or double click) until the left release.
-    bool LButtonDown() const { return m_lButtonDown; }
+    bool LButtonDown() const;
 
     // Passes a message through the grid's own handling at once; coordinates are
     // cut to signed 16 bits, as a message parameter carries them.
@@ -267,7 +268,7 @@ protected:
 
     // While Paint runs: the area being redrawn, so that an override drawing
     // more after the base painting keeps to it.
-    const QRegion &PaintRegion() const { return m_dirty; }
+    const QRegion &PaintRegion() const;
 
     // Whether the editor's rule alone would show it (editing on, no row
     // select, editor mode on, and always-show or the grid active).
@@ -320,52 +321,7 @@ private:
     void setEditorCell(int col, int row);
     void mouseDown(Qt::KeyboardModifiers shift, int x, int y);
 
-    GridModel m_model { 5, 5 };
-    int m_fixedCols = 1;
-    int m_fixedRows = 1;
-    int m_defaultRowHeight = 24;
-    TGridOptions m_options
-        = goFixedVertLine | goFixedHorzLine | goVertLine | goHorzLine | goRangeSelect;
-    bool m_defaultDrawing = true;
-    int m_col = 1;
-    int m_row = 1;
-    int m_anchorCol = 1;
-    int m_anchorRow = 1;
-    int m_topRow = 1;
-    int m_leftCol = 1;
-    bool m_editorMode = false;
-    TInplaceEdit *m_editor = nullptr;
-    int m_editorCol = -1;
-    int m_editorRow = -1;
-    // The editor's caret and selection as they stood when its cell scrolled
-    // out of view, for its return (cursor -1: nothing kept). Hiding the
-    // editor takes its focus, and a line edit drops its selection then.
-    int m_keptCursor = -1;
-    int m_keptSelStart = -1;
-    int m_keptSelLength = 0;
-    QPointer<QMenu> m_popupMenu;
-    QPointer<QWindow> m_watchedWindow;
-    bool m_lButtonDown = false;
-    bool m_selecting = false;
-    int m_sizingCol = -1;
-    int m_sizingOrigin = 0;
-    bool m_syncingScroll = false;
-    bool m_hiding = false;
-    bool m_writingBack = false;
-    std::atomic<int> m_cellChangedReceivers { 0 }; // see connectNotify
-    // The counts last announced, so that a change from the model's side is
-    // announced too.
-    int m_shownColCount = 5;
-    int m_shownRowCount = 5;
-    int m_shownFixedCols = 1;
-    int m_shownFixedRows = 1;
-
-    QImage m_image;
-    QRegion m_dirty;
-    TCanvas m_canvas;
-    bool m_painting = false;
-    bool m_inInputMethod = false;
-    KeyRepeatFilter m_keyRepeat;
+    std::unique_ptr<TStringGridPrivate> d;
 };
 
 } // namespace ComboGrid
