@@ -41,21 +41,69 @@ QString borrowed(QStringView text)
 
 } // namespace
 
+// The grid's state, out of its public header.
+class TComboGridPrivate {
+public:
+    explicit TComboGridPrivate(TComboGrid *grid)
+        : m_cellKinds(grid)
+    {
+    }
+
+    TCellKindList m_cellKinds;
+    TCellKind m_noColumn; // what a negative index gets
+    size_t m_kindsDrawn = 0;
+    int m_pressedCol = -1;
+    int m_pressedRow = -1;
+    TGridDrawState m_pressedState = 0;
+};
+
 TComboGrid::TComboGrid(QWidget *parent)
     : TStringGrid(parent)
+    , d(std::make_unique<TComboGridPrivate>(this))
 {
 }
 
 TComboGrid::~TComboGrid() = default;
 
+void TComboGrid::SetPressed(int ACol, int ARow)
+{
+    d->m_pressedCol = ACol;
+    d->m_pressedRow = ARow;
+}
+
+TCellKindList &TComboGrid::CellKinds()
+{
+    return d->m_cellKinds;
+}
+
+const TCellKindList &TComboGrid::CellKinds() const
+{
+    return d->m_cellKinds;
+}
+
+int TComboGrid::PressedCol() const
+{
+    return d->m_pressedCol;
+}
+
+int TComboGrid::PressedRow() const
+{
+    return d->m_pressedRow;
+}
+
+TGridDrawState TComboGrid::PressedState() const
+{
+    return d->m_pressedState;
+}
+
 TCellKind *TComboGrid::GetCellKind(int ACol)
 {
     if (ACol < 0) {
         qWarning("ComboGrid: GetCellKind(%d): no such column", ACol);
-        m_noColumn.Assign(TCellKind());
-        return &m_noColumn;
+        d->m_noColumn.Assign(TCellKind());
+        return &d->m_noColumn;
     }
-    return m_cellKinds.GetCellKind(ACol);
+    return d->m_cellKinds.GetCellKind(ACol);
 }
 
 void TComboGrid::SetCellKind(int ACol, const TCellKind &kind)
@@ -64,7 +112,7 @@ void TComboGrid::SetCellKind(int ACol, const TCellKind &kind)
         qWarning("ComboGrid: SetCellKind(%d): no such column", ACol);
         return;
     }
-    m_cellKinds.GetCellKind(ACol)->Assign(kind);
+    d->m_cellKinds.GetCellKind(ACol)->Assign(kind);
     Invalidate();
     RefreshEditor();
     Q_EMIT cellKindsChanged();
@@ -83,9 +131,9 @@ size_t TComboGrid::kindsInView() const
             seed = qHashMulti(seed, k->Items[i], k->Items.Objects(i));
     };
     for (int c = 0; c < FixedCols() && c < ColCount(); ++c)
-        add(c, m_cellKinds.At(c));
+        add(c, d->m_cellKinds.At(c));
     for (int c = LeftCol(); c < ColCount() && !IsRectEmpty(CellRect(c, TopRow())); ++c)
-        add(c, m_cellKinds.At(c));
+        add(c, d->m_cellKinds.At(c));
     return seed;
 }
 
@@ -94,7 +142,7 @@ void TComboGrid::paintEvent(QPaintEvent *e)
     // A program may change a descriptor's fields and call update(): what
     // shows of them is drawn anew, not taken from the image.
     const size_t kinds = kindsInView();
-    if (std::exchange(m_kindsDrawn, kinds) != kinds)
+    if (std::exchange(d->m_kindsDrawn, kinds) != kinds)
         Invalidate();
     TStringGrid::paintEvent(e);
 }
@@ -119,7 +167,7 @@ void TComboGrid::DrawCell(int ACol, int ARow, TRect ARect, TGridDrawState AState
         } else if (!kind.IsButtonOrCheck()) {
             DrawCellText(ACol, ARow, ARect);
         } else {
-            DrawKindCell(canvas, ARect, m_pressedCol == ACol && m_pressedRow == ARow,
+            DrawKindCell(canvas, ARect, d->m_pressedCol == ACol && d->m_pressedRow == ARow,
                 (AState & gdFocused) != 0, KindCellText(kind, borrowed(Model().Cell(ACol, ARow))),
                 kind);
         }
@@ -297,8 +345,8 @@ QVariantList TComboGrid::cellKindValues() const
 {
     QVariantList out;
     const TCellKind defaults;
-    for (int c = 0; c < m_cellKinds.Count(); ++c) {
-        const TCellKind *k = m_cellKinds.At(c);
+    for (int c = 0; c < d->m_cellKinds.Count(); ++c) {
+        const TCellKind *k = d->m_cellKinds.At(c);
         const TCellKind &kind = k ? *k : defaults;
         QVariantList objects;
         for (int i = 0; i < kind.Items.Count(); ++i)
@@ -349,7 +397,7 @@ void TComboGrid::setCellKindValues(const QVariantList &kinds)
         for (int i = 0; i < items.size(); ++i)
             kind->Items.AddObject(items[i], i < objects.size() ? objects[i].toInt() : 0);
     }
-    m_cellKinds.Adopt(read);
+    d->m_cellKinds.Adopt(read);
     Invalidate();
     RefreshEditor();
     Q_EMIT cellKindsChanged();
@@ -360,7 +408,7 @@ void TComboGrid::drawFaceNow(const TRect &R, bool Pressed, const QString &Text, 
     TCanvas &canvas = Canvas();
     canvas.Font = font();
     canvas.FontColor = clWindowText;
-    DrawKindCell(canvas, R, Pressed, (m_pressedState & gdFocused) != 0, Text, K);
+    DrawKindCell(canvas, R, Pressed, (d->m_pressedState & gdFocused) != 0, Text, K);
 }
 
 void TComboGrid::narrowComboEditor(int ACol)
@@ -396,8 +444,8 @@ void TComboGrid::WMLButtonDown(int X, int Y, Qt::KeyboardModifiers Shift)
     int ACol, ARow;
     MouseToCell(X, Y, ACol, ARow);
     const TRect R = CellRect(ACol, ARow);
-    m_pressedCol = -1;
-    m_pressedRow = -1;
+    d->m_pressedCol = -1;
+    d->m_pressedRow = -1;
     if (!PtInRect(R, TPoint { X, Y }) || ARow < FixedRows())
         return;
     const TCellKind &K = *GetCellKind(ACol);
@@ -405,9 +453,9 @@ void TComboGrid::WMLButtonDown(int X, int Y, Qt::KeyboardModifiers Shift)
         = K.Kind == ckButton || (K.Kind == ckCheck && K.Editable && (Options() & goEditing));
     if (!pressable)
         return;
-    m_pressedCol = ACol;
-    m_pressedRow = ARow;
-    m_pressedState = (ACol == Col() && ARow == Row()) ? gdFocused : 0;
+    d->m_pressedCol = ACol;
+    d->m_pressedRow = ARow;
+    d->m_pressedState = (ACol == Col() && ARow == Row()) ? gdFocused : 0;
     drawFaceNow(R, true, KindCellText(K, Cells(ACol, ARow)), K);
     Canvas().DrawFocusRect(R);
 }
@@ -419,10 +467,10 @@ void TComboGrid::WMLButtonUp(int X, int Y, Qt::KeyboardModifiers Shift)
     MouseToCell(X, Y, ACol, ARow);
     if (ACol >= 0 && ARow >= 0)
         narrowComboEditor(ACol);
-    if (m_pressedCol < 0)
+    if (d->m_pressedCol < 0)
         return;
-    ACol = m_pressedCol;
-    ARow = m_pressedRow;
+    ACol = d->m_pressedCol;
+    ARow = d->m_pressedRow;
     narrowComboEditor(ACol);
     const TRect R = CellRect(ACol, ARow);
     const TCellKind &K = *GetCellKind(ACol);
@@ -437,8 +485,8 @@ void TComboGrid::WMLButtonUp(int X, int Y, Qt::KeyboardModifiers Shift)
     }
     if (ACol >= FixedCols() && ARow >= FixedRows())
         Canvas().DrawFocusRect(R);
-    m_pressedCol = -1;
-    m_pressedRow = -1;
+    d->m_pressedCol = -1;
+    d->m_pressedRow = -1;
 }
 
 void TComboGrid::KeyPress(QString &Text)

@@ -8,6 +8,7 @@
 #include <ComboGrid/combogrid_export.h>
 #include <QVariantList>
 #include <functional>
+#include <memory>
 
 namespace ComboGrid {
 
@@ -31,6 +32,8 @@ class TWriter;
 // the grid as Sender), the grid offers the Qt forms of its surface: a signal
 // right after each event (whether or not it is assigned), and properties for
 // what a form designer sets (see TStringGrid for the counts and sizes).
+class TComboGridPrivate;
+
 class COMBOGRID_EXPORT TComboGrid : public TStringGrid, public TCellKindGrid {
     Q_OBJECT
     // One map per column, from column 0: "kind" (a TCellKindType), "cellAlign"
@@ -52,8 +55,8 @@ public:
     // its fields: the grid shows them at its next paint (update() is enough).
     // A negative index is a fault: a warning, and a descriptor of no column.
     TCellKind *GetCellKind(int ACol);
-    TCellKindList &CellKinds() { return m_cellKinds; }
-    const TCellKindList &CellKinds() const { return m_cellKinds; }
+    TCellKindList &CellKinds();
+    const TCellKindList &CellKinds() const;
     // Gives the column the settings of kind (its Grid aside) and repaints.
     void SetCellKind(int ACol, const TCellKind &kind);
 
@@ -70,9 +73,9 @@ public:
 
     // The button or check cell held down by the mouse or a key (-1: none),
     // and the state its pressed face is drawn with.
-    int PressedCol() const { return m_pressedCol; }
-    int PressedRow() const { return m_pressedRow; }
-    TGridDrawState PressedState() const { return m_pressedState; }
+    int PressedCol() const;
+    int PressedRow() const;
+    TGridDrawState PressedState() const;
 
     std::function<void(QObject *Sender, int ACol, int ARow, TRect Rect, TGridDrawState State)>
         OnDrawCell;
@@ -107,11 +110,7 @@ Q_SIGNALS:
 
 protected:
     // For a subclass that draws the pressed face itself.
-    void SetPressed(int ACol, int ARow)
-    {
-        m_pressedCol = ACol;
-        m_pressedRow = ARow;
-    }
+    void SetPressed(int ACol, int ARow);
 
     void paintEvent(QPaintEvent *e) override;
     void Paint() override;
@@ -145,12 +144,7 @@ private:
     // a program's change of their fields shows at the next paint.
     size_t kindsInView() const;
 
-    TCellKindList m_cellKinds { this };
-    TCellKind m_noColumn; // what a negative index gets
-    size_t m_kindsDrawn = 0;
-    int m_pressedCol = -1;
-    int m_pressedRow = -1;
-    TGridDrawState m_pressedState = 0;
+    std::unique_ptr<TComboGridPrivate> d;
 };
 
 } // namespace ComboGrid

@@ -38,7 +38,7 @@ void TComboGrid::ReadCellKind(TReader &Reader)
     // objects a program may hold.
     TCellKindList read;
     const auto repaint = qScopeGuard([this, &read] {
-        m_cellKinds.Adopt(read);
+        CellKinds().Adopt(read);
         Invalidate();
         RefreshEditor();
         Q_EMIT cellKindsChanged();
@@ -48,7 +48,7 @@ void TComboGrid::ReadCellKind(TReader &Reader)
 
 void TComboGrid::WriteCellKind(TWriter &Writer)
 {
-    ComboGrid::WriteCellKind(Writer, m_cellKinds, ColCount());
+    ComboGrid::WriteCellKind(Writer, CellKinds(), ColCount());
 }
 
 } // namespace ComboGrid
