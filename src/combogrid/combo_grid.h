@@ -40,7 +40,9 @@ class COMBOGRID_EXPORT TComboGrid : public TStringGrid, public TCellKindGrid {
     // "itemObjects" (integers beside the items, for check states), "editable",
     // "dropDownWidth", "indent" and "editLimit". A missing key keeps the
     // default of a new column. Writing replaces every descriptor and repaints.
-    Q_PROPERTY(QVariantList cellKinds READ cellKindValues WRITE setCellKindValues)
+    // Not shown in Designer nor stored in a form: cellKindsText is their form.
+    Q_PROPERTY(QVariantList cellKinds READ cellKindValues WRITE setCellKindValues
+            DESIGNABLE false STORED false)
 public:
     explicit TComboGrid(QWidget *parent = nullptr);
     ~TComboGrid() override;
@@ -127,6 +129,20 @@ private:
         const TCellKind &kind, TCellAlignment align, const TRect &r, QStringView text, bool fixed);
 
     TCellKindList m_cellKinds { this };
+
+    // ---- The cell kinds as one text, which a form file stores ----
+    // What Qt Designer edits and writes into a .ui form, and uic's setupUi sets:
+    // every descriptor in a versioned JSON text ({"version":1,"columns":[...]},
+    // one object per column from column 0, holding only what differs from a new
+    // column). Reading it gives the same kinds as cellKinds; writing it replaces
+    // every descriptor, as cellKinds does. A text that is malformed, of another
+    // version or with a value out of its field's range is refused with a
+    // warning and the kinds stay as they were; an unknown key is ignored with a
+    // warning naming it. No kinds at all is the empty text.
+    Q_PROPERTY(QString cellKindsText READ cellKindsText WRITE setCellKindsText)
+public:
+    QString cellKindsText() const;
+    void setCellKindsText(const QString &text);
 };
 
 } // namespace ComboGrid
