@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QListWidget>
+#include <QRegularExpression>
 #include <QTimer>
 #include <QUndoStack>
 #include <QtDesigner/QDesignerComponents>
@@ -21,6 +22,7 @@
 #include <QtDesigner/QDesignerIntegration>
 #include <QtDesigner/QDesignerPropertyEditorInterface>
 #include <QtDesigner/QDesignerTaskMenuExtension>
+#include <QtDesigner/QDesignerWidgetDataBaseInterface>
 #include <QtDesigner/QExtensionManager>
 #include <gtest/gtest.h>
 #include <memory>
@@ -95,6 +97,18 @@ protected:
     std::vector<std::unique_ptr<QDesignerFormWindowInterface>> forms;
 };
 
+TEST_F(DesignerFormEditor, WidgetBoxHasTheGridWithItsIcon)
+{
+    QDesignerWidgetDataBaseInterface *db = core->widgetDataBase();
+    const int index = db->indexOfClassName(QStringLiteral("ComboGrid::TComboGrid"));
+    ASSERT_GE(index, 0) << "the plugin was found under the plugin path";
+    QDesignerWidgetDataBaseItemInterface *item = db->item(index);
+    EXPECT_TRUE(item->isCustom());
+    EXPECT_EQ(item->group(), "ComboGrid");
+    EXPECT_EQ(item->includeFile(), "ComboGrid/combo_grid.h");
+    EXPECT_FALSE(item->icon().isNull());
+}
+
 TEST_F(DesignerFormEditor, KindsDialogWritesThroughTheFormUndoablyAndIntoTheFile)
 {
     QDesignerFormWindowInterface *form = openForm(QString::fromUtf8(kForm));
@@ -123,10 +137,18 @@ TEST_F(DesignerFormEditor, KindsDialogWritesThroughTheFormUndoablyAndIntoTheFile
 
     // Saved with the form, as the one form of the kinds.
     const QString saved = form->contents();
+    const QRegularExpression stored(
+        QStringLiteral(R"(<property name="cellKindsText">\s*<string>([^<]*)</string>)"));
+    const QRegularExpressionMatch match = stored.match(saved);
+    ASSERT_TRUE(match.hasMatch()) << qPrintable(saved);
+    QString value = match.captured(1);
+    value.replace(QLatin1String("&quot;"), QLatin1String("\""))
+        .replace(QLatin1String("&apos;"), QLatin1String("'"))
+        .replace(QLatin1String("&lt;"), QLatin1String("<"))
+        .replace(QLatin1String("&gt;"), QLatin1String(">"))
+        .replace(QLatin1String("&amp;"), QLatin1String("&"));
     const QString text = grid->cellKindsText();
-    EXPECT_TRUE(saved.contains(QLatin1String(R"(<property name="cellKindsText">)")))
-        << qPrintable(saved);
-    EXPECT_TRUE(saved.contains(text.toHtmlEscaped()) || saved.contains(text)) << qPrintable(saved);
+    EXPECT_EQ(value, text);
     EXPECT_FALSE(saved.contains(QLatin1String(R"(name="cellKinds")"))) << qPrintable(saved);
 
     form->commandHistory()->undo();
