@@ -18,9 +18,11 @@ packages=(
   # Qt's own Japanese texts for the standard buttons; the engine that draws
   # the window's SVG icon
   qt6-translations-l10n libqt6svg6
-  # the Qt Designer plugin's interface; Qt's switch for accessibility, which
-  # the accessibility test turns on without a screen reader
-  qt6-tools-dev qt6-base-private-dev
+  # the Qt Designer plugin's interface (its task menu needs the QtDesigner
+  # library, whose CMake package wants the OpenGL modules' development files);
+  # Qt's switch for accessibility, which the accessibility test turns on
+  # without a screen reader
+  qt6-tools-dev libqt6opengl6-dev qt6-base-private-dev
   # the screen-reader test: the accessibility bus and registry, pyatspi, and
   # a private session bus (dbus-run-session)
   at-spi2-core python3-pyatspi dbus-daemon

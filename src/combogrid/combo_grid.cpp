@@ -345,7 +345,20 @@ QVariantList TComboGrid::cellKindValues() const
 {
     QVariantList out;
     const TCellKind defaults;
-    for (int c = 0; c < d->m_cellKinds.Count(); ++c) {
+    // Descriptors outlive what is written over them (a program may hold
+    // one), so the list keeps entries with the defaults at its end: they say
+    // nothing a missing entry would not.
+    const auto isDefault = [&defaults](const TCellKind *k) {
+        return !k
+            || (k->Kind == defaults.Kind && k->CellAlign == defaults.CellAlign
+                && k->FixedAlign == defaults.FixedAlign && k->Items == defaults.Items
+                && k->Editable == defaults.Editable && k->DropDownWidth == defaults.DropDownWidth
+                && k->Indent == defaults.Indent && k->EditLimit == defaults.EditLimit);
+    };
+    int count = d->m_cellKinds.Count();
+    while (count > 0 && isDefault(d->m_cellKinds.At(count - 1)))
+        --count;
+    for (int c = 0; c < count; ++c) {
         const TCellKind *k = d->m_cellKinds.At(c);
         const TCellKind &kind = k ? *k : defaults;
         QVariantList objects;

@@ -42,9 +42,21 @@ class COMBOGRID_EXPORT TComboGrid : public TStringGrid, public TCellKindGrid {
     // "dropDownWidth", "indent" and "editLimit". A missing key keeps the
     // default of a new column; an unknown key is ignored with a warning.
     // Writing sets every descriptor (the objects stay, so a TCellKind pointer
-    // a program holds stays valid) and repaints.
+    // a program holds stays valid) and repaints. Not shown in Designer nor
+    // stored in a form: cellKindsText is their form there.
+    Q_PROPERTY(QVariantList cellKinds READ cellKindValues WRITE setCellKindValues NOTIFY
+            cellKindsChanged DESIGNABLE false STORED false)
+    // The cell kinds as one text, which a form file stores: what Qt Designer
+    // edits and writes into a .ui form, and uic's setupUi sets. Every
+    // descriptor in a versioned JSON text ({"version":1,"columns":[...]}, one
+    // object per column from column 0, holding only what differs from a new
+    // column). Reading it gives the same kinds as cellKinds; writing it sets
+    // every descriptor, as cellKinds does. A text that is malformed, of
+    // another version or with a value out of its field's range is refused
+    // with a warning and the kinds stay as they were; an unknown key is
+    // ignored with a warning naming it. No kinds at all is the empty text.
     Q_PROPERTY(
-        QVariantList cellKinds READ cellKindValues WRITE setCellKindValues NOTIFY cellKindsChanged)
+        QString cellKindsText READ cellKindsText WRITE setCellKindsText NOTIFY cellKindsChanged)
 public:
     explicit TComboGrid(QWidget *parent = nullptr);
     ~TComboGrid() override;
@@ -89,6 +101,8 @@ public:
 
     QVariantList cellKindValues() const;
     void setCellKindValues(const QVariantList &kinds);
+    QString cellKindsText() const;
+    void setCellKindsText(const QString &text);
     // Steps a check cell's text to its next state (the rule above) and draws
     // the released face with it in Rect. A column without states keeps the text.
     void ToggleCheckValue(QString &Text, const TCellKind &CellKind, TRect Rect);

@@ -2,9 +2,14 @@
 // SPDX-License-Identifier: MIT
 #include "combo_grid_designer_plugin.h"
 
+#include "combo_grid_task_menu_factory.h"
+
 #include <ComboGrid/combo_button_width.h>
 #include <ComboGrid/combo_grid.h>
 #include <QIcon>
+#include <QtDesigner/QDesignerFormEditorInterface>
+#include <QtDesigner/QDesignerTaskMenuExtension>
+#include <QtDesigner/QExtensionManager>
 
 using namespace ComboGrid;
 
@@ -41,7 +46,7 @@ QString TComboGridDesignerPlugin::includeFile() const
 
 QIcon TComboGridDesignerPlugin::icon() const
 {
-    return QIcon();
+    return QIcon(QStringLiteral(":/combogrid/designer/combo_grid.svg"));
 }
 
 bool TComboGridDesignerPlugin::isContainer() const
@@ -59,11 +64,15 @@ bool TComboGridDesignerPlugin::isInitialized() const
     return m_initialized;
 }
 
-void TComboGridDesignerPlugin::initialize(QDesignerFormEditorInterface *)
+void TComboGridDesignerPlugin::initialize(QDesignerFormEditorInterface *core)
 {
     if (m_initialized)
         return;
     InitComboButtonWidth();
+    if (QExtensionManager *manager = core ? core->extensionManager() : nullptr) {
+        manager->registerExtensions(
+            new TComboGridTaskMenuFactory(manager), Q_TYPEID(QDesignerTaskMenuExtension));
+    }
     m_initialized = true;
 }
 
