@@ -91,7 +91,7 @@ public:
     // with it in Rect. A column without states keeps the text.
     void ToggleCheckValue(QString &Text, const TCellKind &CellKind, TRect Rect);
 
-signals:
+Q_SIGNALS:
     // A button cell, or the drop-down button of the editor, was clicked; the
     // cell is the one the button belongs to.
     void gridButtonClicked(int col, int row);

@@ -173,7 +173,7 @@ public:
 
     QSize sizeHint() const override;
 
-signals:
+Q_SIGNALS:
     // A cell's text changed, by the editor, a program or a stored list.
     void cellChanged(int col, int row);
     // The current cell moved to (col, row).
