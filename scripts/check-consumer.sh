@@ -96,16 +96,14 @@ LD_LIBRARY_PATH=$libdir "$work/pkgconfig_click"
 
 # The dynamic symbols the installed libraries define: all in namespace
 # ComboGrid (its functions and data, and the type information and virtual
-# tables of its classes). The Designer plugin may define besides Qt's plugin
-# entry points, which Qt looks up by these names, and the linker's markers of
-# the end of the data (_edata, _end, __bss_start), which it defines in every
-# object without a list of what to export.
+# tables of its classes). The Designer plugin defines Qt's plugin entry points
+# besides, which Qt looks up by these names.
 plugin=$(find "$prefix" -name libcombogrid_designer.so | head -n 1)
 for lib in "$libdir/libComboGridCore.so.3" "$libdir/libComboGrid.so.3" "$plugin"; do
   count=$(nm -DC --defined-only "$lib" | wc -l)
   foreign=$(nm -DC --defined-only "$lib" | cut -d' ' -f3- | grep -Ev \
     '^((typeinfo|typeinfo name|vtable|VTT|guard variable) for |(non-virtual |virtual |covariant return )thunk to )?ComboGrid::' \
-    | { if [ "$lib" = "$plugin" ]; then grep -Ev '^(qt_plugin_instance|qt_plugin_query_metadata_v2|_edata|_end|__bss_start)$'; else cat; fi; } || true)
+    | { if [ "$lib" = "$plugin" ]; then grep -Ev '^(qt_plugin_instance|qt_plugin_query_metadata_v2)$'; else cat; fi; } || true)
   if [ -n "$foreign" ]; then
     echo "$foreign"; echo "FAILED: $(basename "$lib") exports names outside namespace ComboGrid"; exit 1
   fi
