@@ -4,8 +4,6 @@
 
 #include "form_loader.h"
 
-#include <ComboGrid/combogrid_export.h>
-
 namespace ComboGrid {
 
 class TComboGrid;
@@ -19,11 +17,10 @@ class TComboGrid;
 // count or size beyond the bounds of form_limits.h (FixedCols and FixedRows:
 // below the current ColCount and RowCount; ColWidths: no more widths than
 // columns), or a list that does not read.
-COMBOGRID_EXPORT bool ApplyComboGridProperty(
-    TComboGrid &grid, const FormProperty &property, const QString &file);
+bool ApplyComboGridProperty(TComboGrid &grid, const FormProperty &property, const QString &file);
 
 // TComboGrid as a component class of the description loader: its properties
 // as above, and PopupMenu.
-COMBOGRID_EXPORT TFormClass ComboGridFormClass();
+TFormClass ComboGridFormClass();
 
 } // namespace ComboGrid

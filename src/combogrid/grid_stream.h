@@ -6,7 +6,6 @@
 #include "form_stream.h"
 #include "grid_model.h"
 
-#include <ComboGrid/combogridcore_export.h>
 #include <cstdint>
 #include <functional>
 
@@ -35,7 +34,7 @@ namespace ComboGrid {
 // fills ("column", "Kind", "Items" with the entry's Index, ...) and what was
 // read. Entry marks the start of a "CellData" entry or a "CellKind" record
 // (Index counts them from 0); ListEnd gives the number of them in Index.
-struct COMBOGRIDCORE_EXPORT TListStep {
+struct TListStep {
     enum TType { ListBegin, Entry, Integer, String, Boolean, ListEnd };
     TType Type;
     qsizetype Start;
@@ -51,24 +50,22 @@ struct COMBOGRIDCORE_EXPORT TListStep {
 };
 using TListTrace = std::function<void(const TListStep &)>;
 
-COMBOGRIDCORE_EXPORT void WriteCellData(TWriter &Writer, const GridModel &Grid);
+void WriteCellData(TWriter &Writer, const GridModel &Grid);
 
 // Cells the list does not name keep their texts. A position that is negative
 // or outside the grid's current ColCount and RowCount is a read error at the
 // offset of that index: the cell store has no place for it, and dropping it
 // would lose the text without a word.
-COMBOGRIDCORE_EXPORT void ReadCellData(
-    TReader &Reader, GridModel &Grid, const TListTrace &Trace = nullptr);
+void ReadCellData(TReader &Reader, GridModel &Grid, const TListTrace &Trace = nullptr);
 
 // Writes records for columns 0 .. ColCount - 1; a column without a descriptor
 // gets the default one first (through GetCellKind, so it knows its grid).
-COMBOGRIDCORE_EXPORT void WriteCellKind(TWriter &Writer, TCellKindList &Kinds, int ColCount);
+void WriteCellKind(TWriter &Writer, TCellKindList &Kinds, int ColCount);
 
 // Frees every descriptor, then appends one per record read, whatever the
 // grid's column count: the k-th record becomes column k's. Descriptors read
 // here know no grid. The record under construction when a fault is met is
 // freed, not appended.
-COMBOGRIDCORE_EXPORT void ReadCellKind(
-    TReader &Reader, TCellKindList &Kinds, const TListTrace &Trace = nullptr);
+void ReadCellKind(TReader &Reader, TCellKindList &Kinds, const TListTrace &Trace = nullptr);
 
 } // namespace ComboGrid

@@ -2,7 +2,6 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include <ComboGrid/combogrid_export.h>
 #include <QLayout>
 #include <vector>
 
@@ -13,7 +12,7 @@ enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };
 // Places child widgets by edge: top and bottom ones take the full width, then
 // left and right ones the remaining height, and a client one what is left.
 // Widgets with alNone keep the geometry they were given.
-class COMBOGRID_EXPORT TAlignLayout : public QLayout {
+class TAlignLayout : public QLayout {
 public:
     explicit TAlignLayout(QWidget *parent)
         : QLayout(parent)

@@ -2,7 +2,6 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include <ComboGrid/combogrid_export.h>
 #include <QApplication>
 
 namespace ComboGrid {
@@ -11,7 +10,7 @@ namespace ComboGrid {
 // otherwise unwind through Qt's own frames; here it is caught, reported in a
 // message box (or on standard error when no window can be shown) and the
 // program carries on with the next event.
-class COMBOGRID_EXPORT TApplication : public QApplication {
+class TApplication : public QApplication {
 public:
     TApplication(int &argc, char **argv);
 
@@ -39,6 +38,6 @@ public:
 
 // The rectangle moved, as little as it takes, so that it lies within screen;
 // one larger than the screen keeps its top-left corner on it.
-COMBOGRID_EXPORT QRect FitOnScreen(const QRect &window, const QRect &screen);
+QRect FitOnScreen(const QRect &window, const QRect &screen);
 
 } // namespace ComboGrid

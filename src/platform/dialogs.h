@@ -2,7 +2,6 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include <ComboGrid/combogrid_export.h>
 #include <QByteArray>
 #include <QString>
 #include <functional>
@@ -13,32 +12,32 @@ namespace ComboGrid {
 
 // A text-input dialog with a caption, a prompt and a default text. Returns the
 // edited text, or the default itself when the user cancels.
-COMBOGRID_EXPORT QString InputBox(const QString &caption, const QString &prompt,
-    const QString &defaultText, QWidget *parent = nullptr);
+QString InputBox(const QString &caption, const QString &prompt, const QString &defaultText,
+    QWidget *parent = nullptr);
 
 // Replaces the dialog, for tests and scripted use; an empty function restores it.
 // The function answers like the dialog: the text, or the default on cancel.
-COMBOGRID_EXPORT void SetInputBoxHandler(std::function<QString(
+void SetInputBoxHandler(std::function<QString(
         const QString &caption, const QString &prompt, const QString &defaultText)>
         handler);
 
 // A file to open, or to save as, chosen in Qt's file dialog; empty when the
 // user cancels. selectedFilter receives the filter chosen (save only).
-COMBOGRID_EXPORT QString GetOpenFileName(
+QString GetOpenFileName(
     QWidget *parent, const QString &caption, const QString &dir, const QString &filter);
-COMBOGRID_EXPORT QString GetSaveFileName(QWidget *parent, const QString &caption,
-    const QString &dir, const QString &filter, QString *selectedFilter);
+QString GetSaveFileName(QWidget *parent, const QString &caption, const QString &dir,
+    const QString &filter, QString *selectedFilter);
 // Replaces both file dialogs, for tests and scripted use; an empty function
 // restores them. The function answers like the dialog: a path, or empty.
-COMBOGRID_EXPORT void SetFileDialogHandler(
+void SetFileDialogHandler(
     std::function<QString(bool save, const QString &caption, const QString &dir)> handler);
 
 // The system clipboard as plain text.
-COMBOGRID_EXPORT void ClipboardClear();
-COMBOGRID_EXPORT void ClipboardSetText(const QString &text);
-COMBOGRID_EXPORT QString ClipboardText();
+void ClipboardClear();
+void ClipboardSetText(const QString &text);
+QString ClipboardText();
 // The clipboard's rich text as a word processor offers it (text/rtf, also
 // text/richtext or application/rtf), as bytes; empty when none is offered.
-COMBOGRID_EXPORT QByteArray ClipboardRtf();
+QByteArray ClipboardRtf();
 
 } // namespace ComboGrid

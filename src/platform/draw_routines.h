@@ -5,8 +5,6 @@
 #include "canvas.h"
 #include "types.h"
 
-#include <ComboGrid/combogrid_export.h>
-
 namespace ComboGrid {
 
 // Button drawing styles. Only the flat-shaded 3-D face of current systems is
@@ -28,15 +26,14 @@ enum TButtonStyle { bsNew };
 //         lines of (L, T, R, B) in clBtnHighlight; top and left lines of
 //         (L+1, T+1, R-1, B-1) in clBtnShadow; (L+2, T+2, R-1, B-1) filled with
 //         clBtnFace and returned.
-COMBOGRID_EXPORT TRect DrawButtonFace(TCanvas &canvas, const TRect &r, int bevelWidth,
-    TButtonStyle style, bool isRounded, bool isDown, bool isFocused);
+TRect DrawButtonFace(TCanvas &canvas, const TRect &r, int bevelWidth, TButtonStyle style,
+    bool isRounded, bool isDown, bool isFocused);
 
 // Draws width rings from the outside in, each with its left and top lines in
 // topColor and then its right and bottom lines in bottomColor (so bottomColor
 // owns the top-right and bottom-left corners), shrinking r by one pixel on
 // every side per ring. On return r is shrunk by width and the pen is one pixel
 // wide in bottomColor.
-COMBOGRID_EXPORT void Frame3D(
-    TCanvas &canvas, TRect &r, TColor topColor, TColor bottomColor, int width);
+void Frame3D(TCanvas &canvas, TRect &r, TColor topColor, TColor bottomColor, int width);
 
 } // namespace ComboGrid

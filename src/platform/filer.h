@@ -4,7 +4,6 @@
 
 #include "form_stream.h"
 
-#include <ComboGrid/combogridcore_export.h>
 #include <QString>
 #include <functional>
 #include <vector>
@@ -14,7 +13,7 @@ namespace ComboGrid {
 // The stream properties a component keeps itself, beside its plain ones: a
 // component registers each with a reader and a writer, and whoever loads or
 // saves a description asks for them by name.
-class COMBOGRIDCORE_EXPORT TFiler {
+class TFiler {
 public:
     using TReaderProc = std::function<void(TReader &)>;
     using TWriterProc = std::function<void(TWriter &)>;

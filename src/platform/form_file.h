@@ -2,7 +2,6 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include <ComboGrid/combogridcore_export.h>
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -28,7 +27,7 @@ namespace ComboGrid {
 // Lines starting with # are comments. Dotted names (Font.Name) are plain names.
 // The text is UTF-8; objects nest at most kMaxFormDepth levels (form_limits.h).
 
-class COMBOGRIDCORE_EXPORT EFormError : public std::runtime_error {
+class EFormError : public std::runtime_error {
 public:
     EFormError(const QString &file, int line, const QString &message);
     QString File;
@@ -36,7 +35,7 @@ public:
     QString Message;
 };
 
-struct COMBOGRIDCORE_EXPORT FormValue {
+struct FormValue {
     enum Type { Integer, String, Ident, Set, IntList, Binary };
     Type type = Integer;
     qint64 integer = 0;
@@ -46,13 +45,13 @@ struct COMBOGRIDCORE_EXPORT FormValue {
     QByteArray bytes; // Binary
 };
 
-struct COMBOGRIDCORE_EXPORT FormProperty {
+struct FormProperty {
     QString name;
     FormValue value;
     int line = 0;
 };
 
-struct COMBOGRIDCORE_EXPORT FormObject {
+struct FormObject {
     // The file the object was read from, for the errors of whoever builds
     // something from it.
     QString file;
@@ -67,14 +66,13 @@ struct COMBOGRIDCORE_EXPORT FormObject {
 
 // Parses a description; the error names the file and line of the fault. Text
 // that is not UTF-8 is refused at its line, not read as other characters.
-COMBOGRIDCORE_EXPORT FormObject ParseForm(const QByteArray &utf8, const QString &fileName);
+FormObject ParseForm(const QByteArray &utf8, const QString &fileName);
 // Writes a description back in the same text form.
-COMBOGRIDCORE_EXPORT QByteArray WriteForm(const FormObject &object);
+QByteArray WriteForm(const FormObject &object);
 
 // The property's integer, for a loader: an EFormError naming the file, the
 // line and the property when the value is not an integer or lies outside
 // min .. max.
-COMBOGRIDCORE_EXPORT int FormInteger(
-    const FormProperty &property, const QString &file, int min, int max);
+int FormInteger(const FormProperty &property, const QString &file, int min, int max);
 
 } // namespace ComboGrid

@@ -5,7 +5,6 @@
 #include "align_layout.h"
 #include "form_file.h"
 
-#include <ComboGrid/combogrid_export.h>
 #include <QString>
 #include <functional>
 #include <map>
@@ -21,7 +20,7 @@ class TFormLoader;
 // A component class a description may name: how to make one and the properties
 // only it knows. The loader itself handles what every component has (Left,
 // Top, Width, Height, Align, TabOrder, and PopupMenu where SetPopupMenu is set).
-struct COMBOGRID_EXPORT TFormClass {
+struct TFormClass {
     QString Name;
     std::function<QWidget *(QWidget *parent)> Create;
     // Applies one property; false for a name the class does not know.
@@ -45,7 +44,7 @@ struct COMBOGRID_EXPORT TFormClass {
 //
 // Known without registration: TPanel (a container), TButton, and TPopupMenu
 // holding TMenuItem objects, whose OnClick names one of the window's handlers.
-class COMBOGRID_EXPORT TFormLoader {
+class TFormLoader {
 public:
     using THandlers = std::map<QString, std::function<void()>>;
 

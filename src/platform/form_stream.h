@@ -2,8 +2,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include <ComboGrid/combogridcore_export.h>
-#include <ComboGrid/utf8_text.h>
+#include "utf8_text.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QtEndian>
@@ -38,12 +38,12 @@ enum TValueType : std::uint8_t {
 };
 
 // "vaInt8 (2)" for a known tag, "tag 200" for any other byte.
-COMBOGRIDCORE_EXPORT QString ValueTypeName(std::uint8_t tag);
+QString ValueTypeName(std::uint8_t tag);
 
 // A stream that does not hold what its reader expects. Offset is the byte
 // offset, from the start of the stream, of the value that was wrong or cut
 // short; what() says what was expected there and what was found.
-class COMBOGRIDCORE_EXPORT EReadError : public std::runtime_error {
+class EReadError : public std::runtime_error {
 public:
     EReadError(qsizetype offset, const QString &message);
     qsizetype Offset;
@@ -60,7 +60,7 @@ public:
 // (text stored in another code page, a damaged byte) is a read error at the
 // string's offset: decoding it would change the text without a word, and
 // writing it back would store other bytes than were read.
-class COMBOGRIDCORE_EXPORT TReader {
+class TReader {
 public:
     explicit TReader(const QByteArray &data);
     TReader(const char *data, qsizetype size);
@@ -111,7 +111,7 @@ private:
 // QByteArray by a few bytes at a time costs more than the values themselves:
 // the array holds exactly what was written once Flush has been called or the
 // writer is gone (before that it may be longer).
-class COMBOGRIDCORE_EXPORT TWriter {
+class TWriter {
 public:
     explicit TWriter(QByteArray &out)
         : m_out(out)

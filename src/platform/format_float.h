@@ -2,14 +2,13 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include <ComboGrid/combogridcore_export.h>
 #include <QString>
 #include <stdexcept>
 
 namespace ComboGrid {
 
 // Raised when a text is not a number or a number cannot be shown in a format.
-class COMBOGRIDCORE_EXPORT EConvertError : public std::runtime_error {
+class EConvertError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
@@ -20,7 +19,7 @@ public:
 // optional exponent 'e' or 'E' with an optional sign and at least one digit.
 // Anything else, and a value beyond the range of a double (overflow as well as
 // underflow to zero of a non-zero text), throws EConvertError.
-COMBOGRIDCORE_EXPORT double StrToFloat(const QString &text);
+double StrToFloat(const QString &text);
 
 // The number shown in a display format. The format language:
 //   0      digit placeholder, shows a digit or 0
@@ -48,6 +47,6 @@ COMBOGRIDCORE_EXPORT double StrToFloat(const QString &text);
 //
 // A format with an unterminated quote, and a value that is not finite, throws
 // EConvertError.
-COMBOGRIDCORE_EXPORT QString FormatFloat(const QString &format, double value);
+QString FormatFloat(const QString &format, double value);
 
 } // namespace ComboGrid

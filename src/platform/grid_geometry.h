@@ -5,7 +5,6 @@
 #include "grid_model.h"
 #include "types.h"
 
-#include <ComboGrid/combogridcore_export.h>
 #include <vector>
 
 namespace ComboGrid {
@@ -35,7 +34,7 @@ struct GridLayout {
 //
 // The geometry reads the model as it is when asked: make a new one after the
 // layout changes.
-class COMBOGRIDCORE_EXPORT GridGeometry {
+class GridGeometry {
 public:
     static constexpr int kLine = 1;
     static constexpr int kFar = 1 << 30;

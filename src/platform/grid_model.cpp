@@ -228,7 +228,7 @@ void GridModel::AppendRowCells(int row, int first, int last, CellColumn &texts) 
         texts.m_ends.push_back(end);
 }
 
-bool GridModel::SetRowCells(int col, int row, std::span<const QStringView> texts)
+bool GridModel::SetRowCells(int col, int row, const std::vector<QStringView> &texts)
 {
     const size_t n = texts.size();
     if (n == 0)

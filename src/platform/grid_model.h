@@ -7,7 +7,6 @@
 #include <QStringView>
 #include <cstdint>
 #include <functional>
-#include <span>
 #include <vector>
 
 namespace ComboGrid {
@@ -27,7 +26,11 @@ public:
     void push_back(QStringView text);
     void reserve(qsizetype texts, qsizetype chars);
 
-    friend bool operator==(const CellColumn &, const CellColumn &) = default;
+    friend bool operator==(const CellColumn &a, const CellColumn &b)
+    {
+        return a.m_chars == b.m_chars && a.m_ends == b.m_ends;
+    }
+    friend bool operator!=(const CellColumn &a, const CellColumn &b) { return !(a == b); }
 
 private:
     friend class GridModel;
@@ -109,7 +112,7 @@ public:
     // same result and the same OnCellChanged calls, but the row rebuilt once:
     // a paste writes a row of many cells at the cost of one. False, writing
     // nothing, when a cell would fall outside the counts.
-    bool SetRowCells(int col, int row, std::span<const QStringView> texts);
+    bool SetRowCells(int col, int row, const std::vector<QStringView> &texts);
 
     // Writes a whole row at once, as the store holds it: text is the row's
     // texts one after another and ends[c] is one past text c's last unit, for

@@ -56,7 +56,11 @@ struct COMBOGRID_EXPORT TGridRect {
     {
         return col >= Left && col <= Right && row >= Top && row <= Bottom;
     }
-    friend bool operator==(const TGridRect &, const TGridRect &) = default;
+    friend bool operator==(const TGridRect &a, const TGridRect &b)
+    {
+        return a.Left == b.Left && a.Top == b.Top && a.Right == b.Right && a.Bottom == b.Bottom;
+    }
+    friend bool operator!=(const TGridRect &a, const TGridRect &b) { return !(a == b); }
 };
 
 // Messages that a grid can be sent through Perform, as if from the window system.

@@ -40,13 +40,21 @@ public:
 
     QStringList ToStringList() const;
 
-    friend bool operator==(const TStringList &, const TStringList &) = default;
+    friend bool operator==(const TStringList &a, const TStringList &b)
+    {
+        return a.m_items == b.m_items;
+    }
+    friend bool operator!=(const TStringList &a, const TStringList &b) { return !(a == b); }
 
 private:
     struct Entry {
         QString text;
         std::int32_t object = 0;
-        friend bool operator==(const Entry &, const Entry &) = default;
+        friend bool operator==(const Entry &a, const Entry &b)
+        {
+            return a.text == b.text && a.object == b.object;
+        }
+        friend bool operator!=(const Entry &a, const Entry &b) { return !(a == b); }
     };
     const Entry &at(int index) const;
     Entry &at(int index);

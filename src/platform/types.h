@@ -18,13 +18,22 @@ struct COMBOGRIDCORE_EXPORT TRect {
 
     constexpr int Width() const { return Right - Left; }
     constexpr int Height() const { return Bottom - Top; }
-    friend constexpr bool operator==(const TRect &, const TRect &) = default;
+    // Spelled out, not defaulted: the installed headers are C++17.
+    friend constexpr bool operator==(const TRect &a, const TRect &b)
+    {
+        return a.Left == b.Left && a.Top == b.Top && a.Right == b.Right && a.Bottom == b.Bottom;
+    }
+    friend constexpr bool operator!=(const TRect &a, const TRect &b) { return !(a == b); }
 };
 
 struct COMBOGRIDCORE_EXPORT TPoint {
     int X = 0;
     int Y = 0;
-    friend constexpr bool operator==(const TPoint &, const TPoint &) = default;
+    friend constexpr bool operator==(const TPoint &a, const TPoint &b)
+    {
+        return a.X == b.X && a.Y == b.Y;
+    }
+    friend constexpr bool operator!=(const TPoint &a, const TPoint &b) { return !(a == b); }
 };
 
 constexpr TRect Rect(int l, int t, int r, int b)

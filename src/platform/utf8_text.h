@@ -2,7 +2,6 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include <ComboGrid/combogridcore_export.h>
 #include <QByteArrayView>
 
 namespace ComboGrid {
@@ -15,6 +14,6 @@ namespace ComboGrid {
 // surrogate, a code point beyond U+10FFFF, or a character cut off by the end
 // of the bytes); -1 when every byte belongs to one. NUL is a character here:
 // readers that refuse it say so themselves.
-COMBOGRIDCORE_EXPORT qsizetype FirstNonUtf8Byte(QByteArrayView bytes);
+qsizetype FirstNonUtf8Byte(QByteArrayView bytes);
 
 } // namespace ComboGrid
