@@ -2,8 +2,9 @@
 // SPDX-License-Identifier: MIT
 #include "cell_kinds_dialog.h"
 
+#include "form_limits.h"
+
 #include <ComboGrid/cell_kind.h>
-#include <ComboGrid/form_limits.h>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
