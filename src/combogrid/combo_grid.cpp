@@ -4,6 +4,7 @@
 
 #include "combo_inplace_edit.h"
 #include "faces.h"
+#include "source_model_link.h"
 
 #include <QFontMetrics>
 #include <QHashFunctions>
@@ -55,6 +56,7 @@ public:
     int m_pressedCol = -1;
     int m_pressedRow = -1;
     TGridDrawState m_pressedState = 0;
+    SourceModelLink *m_link = nullptr; // a child of the grid, made when first needed
 };
 
 TComboGrid::TComboGrid(QWidget *parent)
@@ -63,7 +65,26 @@ TComboGrid::TComboGrid(QWidget *parent)
 {
 }
 
-TComboGrid::~TComboGrid() = default;
+TComboGrid::~TComboGrid()
+{
+    // Before the store goes: the link must hear nothing more from its model.
+    delete d->m_link;
+}
+
+void TComboGrid::setSourceModel(QAbstractItemModel *model)
+{
+    if (!d->m_link) {
+        if (!model)
+            return;
+        d->m_link = new SourceModelLink(this);
+    }
+    d->m_link->setModel(model);
+}
+
+QAbstractItemModel *TComboGrid::sourceModel() const
+{
+    return d->m_link ? d->m_link->model() : nullptr;
+}
 
 void TComboGrid::SetPressed(int ACol, int ARow)
 {

@@ -10,6 +10,8 @@
 #include <functional>
 #include <memory>
 
+QT_FORWARD_DECLARE_CLASS(QAbstractItemModel)
+
 namespace ComboGrid {
 
 class TFiler;
@@ -103,6 +105,27 @@ public:
     void setCellKindValues(const QVariantList &kinds);
     QString cellKindsText() const;
     void setCellKindsText(const QString &text);
+    // Shows a Qt item model's table, its edits written back (null: none;
+    // the cells then stay as they are). The model's columns and rows are the
+    // body's, after the fixed ones; its horizontal header data fills the
+    // first fixed row and its vertical header data the first fixed column.
+    // Cells show EditRole (else DisplayRole) as text; a check column shows
+    // CheckStateRole where the model gives one, as the column's item drawn
+    // with that face (Qt::Checked the first item of object 0, Qt::Unchecked
+    // the first of another object, PartiallyChecked a text that is no item).
+    // A text the user or the program stores into a body cell goes to the
+    // model's setData (CheckStateRole for such a check cell, EditRole
+    // otherwise) once the editor leaves the cell; when the model refuses it,
+    // the cell shows the model's value again and sourceEditRefused tells.
+    // The model's changes, inserts, removes, moves and resets show at once,
+    // the current cell staying on its row where that row is still there. A
+    // model that fetches its rows lazily is asked for more as the view
+    // nears its last row. The grid follows the model's destruction, and
+    // never owns it. With a model whose table is empty, one empty body row
+    // stays, taking no edits.
+    void setSourceModel(QAbstractItemModel *model);
+    QAbstractItemModel *sourceModel() const;
+
     // Steps a check cell's text to its next state (the rule above) and draws
     // the released face with it in Rect. A column without states keeps the text.
     void ToggleCheckValue(QString &Text, const TCellKind &CellKind, TRect Rect);
@@ -121,6 +144,9 @@ Q_SIGNALS:
     // The descriptors were written as a whole (the cellKinds property, a
     // stored list or SetCellKind).
     void cellKindsChanged();
+    // The source model refused a text stored into the cell (setData gave
+    // false); the cell shows the model's value again.
+    void sourceEditRefused(ComboGrid::GridCell cell, const QString &refused);
 
 protected:
     // For a subclass that draws the pressed face itself.

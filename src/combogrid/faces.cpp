@@ -158,6 +158,42 @@ void DrawCheckCell(
     }
 }
 
+Qt::CheckState CheckFaceState(const QString &Text, const TCellKind &CellKind)
+{
+    const int i = CellKind.Items.IndexOf(Text);
+    if (i < 0)
+        return Qt::PartiallyChecked;
+    return CellKind.Items.Objects(i) == 0 ? Qt::Checked : Qt::Unchecked;
+}
+
+bool CheckStateText(Qt::CheckState state, const TCellKind &CellKind, QString &Text)
+{
+    const TStringList &items = CellKind.Items;
+    if (state == Qt::PartiallyChecked) {
+        if (items.IndexOf(QString()) >= 0)
+            return false;
+        Text.clear();
+        return true;
+    }
+    int found = -1;
+    for (int i = 0; i < items.Count(); ++i) {
+        const auto object = items.Objects(i);
+        const bool checked = object == 0;
+        if (checked != (state == Qt::Checked))
+            continue;
+        if (object == 1 || checked) {
+            found = i;
+            break;
+        }
+        if (found < 0)
+            found = i;
+    }
+    if (found < 0)
+        return false;
+    Text = items[found];
+    return true;
+}
+
 void DrawComboButton(TCanvas &Canvas, int W, int H)
 {
     DrawButtonFace(Canvas, comboFace(W, H), 1, bsNew, false, false, false);

@@ -50,6 +50,16 @@ COMBOGRID_EXPORT void DrawButtonCell(
 COMBOGRID_EXPORT void DrawCheckCell(TCanvas &Canvas, TRect Rect, bool Pressed, bool Focused,
     const QString &Text, const TCellKind &CellKind);
 
+// The state a check cell's face shows for Text, as a Qt check state: Checked
+// for the X (an item of object 0), Unchecked for the empty box (an item of
+// another object), PartiallyChecked for the grey box (no item).
+COMBOGRID_EXPORT Qt::CheckState CheckFaceState(const QString &Text, const TCellKind &CellKind);
+// The text that shows state in a check cell: the first item drawn so (for
+// Unchecked, one of object 1 before any other), or for PartiallyChecked the
+// empty text when it is no item. False when no text shows the state.
+COMBOGRID_EXPORT bool CheckStateText(
+    Qt::CheckState state, const TCellKind &CellKind, QString &Text);
+
 // The drop-down button at the right end of an editor W by H pixels: a raised
 // face ComboButtonWidth wide over all rows but the last, and a seven-pixel
 // down arrow centred in it. Leaves the brush clBtnFace, the pen clBtnText at

@@ -111,8 +111,13 @@ GridModel::GridModel(int colCount, int rowCount)
 void GridModel::SetColCount(int count)
 {
     count = std::max(1, count);
-    if (count == m_colCount)
+    const int old = m_colCount;
+    if (count == old)
         return;
+    if (count > old)
+        notify([&](GridModelObserver &o) { o.ColumnsAboutToBeInserted(old, count - 1); });
+    else
+        notify([&](GridModelObserver &o) { o.ColumnsAboutToBeRemoved(count, old - 1); });
     if (count < m_colCount) {
         for (auto &row : m_rows)
             row.truncate(static_cast<size_t>(count));
@@ -120,17 +125,100 @@ void GridModel::SetColCount(int count)
     m_colCount = count;
     m_colWidths.resize(static_cast<size_t>(count), m_defaultColWidth);
     shapeChanged();
+    if (count > old)
+        notify([&](GridModelObserver &o) { o.ColumnsInserted(old, count - 1); });
+    else
+        notify([&](GridModelObserver &o) { o.ColumnsRemoved(count, old - 1); });
 }
 
 void GridModel::SetRowCount(int count)
 {
     count = std::max(1, count);
-    if (count == m_rowCount)
+    const int old = m_rowCount;
+    if (count == old)
         return;
+    if (count > old)
+        notify([&](GridModelObserver &o) { o.RowsAboutToBeInserted(old, count - 1); });
+    else
+        notify([&](GridModelObserver &o) { o.RowsAboutToBeRemoved(count, old - 1); });
     if (m_rows.size() > static_cast<size_t>(count))
         m_rows.resize(static_cast<size_t>(count));
     m_rowCount = count;
     shapeChanged();
+    if (count > old)
+        notify([&](GridModelObserver &o) { o.RowsInserted(old, count - 1); });
+    else
+        notify([&](GridModelObserver &o) { o.RowsRemoved(count, old - 1); });
+}
+
+bool GridModel::InsertColumn(int col, const CellColumn *texts)
+{
+    if (col < 0 || col > m_colCount)
+        return false;
+    notify([&](GridModelObserver &o) { o.ColumnsAboutToBeInserted(col, col); });
+    ++m_quiet;
+    SetColCount(m_colCount + 1);
+    if (texts)
+        InsertColumnCells(col, *texts);
+    else
+        InsertColumnCells(col);
+    --m_quiet;
+    notify([&](GridModelObserver &o) { o.ColumnsInserted(col, col); });
+    return true;
+}
+
+bool GridModel::RemoveColumn(int col, CellColumn *taken)
+{
+    if (col < 0 || col >= m_colCount || m_colCount < 2)
+        return false;
+    notify([&](GridModelObserver &o) { o.ColumnsAboutToBeRemoved(col, col); });
+    ++m_quiet;
+    if (taken)
+        *taken = TakeColumnCells(col);
+    else
+        RemoveColumnCells(col);
+    SetColCount(m_colCount - 1);
+    --m_quiet;
+    notify([&](GridModelObserver &o) { o.ColumnsRemoved(col, col); });
+    return true;
+}
+
+bool GridModel::InsertRows(int row, int count)
+{
+    if (row < 0 || row > m_rowCount || count < 1
+        || count > std::numeric_limits<int>::max() - m_rowCount)
+        return false;
+    notify([&](GridModelObserver &o) { o.RowsAboutToBeInserted(row, row + count - 1); });
+    ++m_quiet;
+    const auto r = static_cast<size_t>(row);
+    if (r < m_rows.size())
+        m_rows.insert(
+            m_rows.begin() + static_cast<std::ptrdiff_t>(r), static_cast<size_t>(count), Row());
+    m_lastWritten = SIZE_MAX;
+    SetRowCount(m_rowCount + count);
+    --m_quiet;
+    notify([&](GridModelObserver &o) { o.RowsInserted(row, row + count - 1); });
+    return true;
+}
+
+bool GridModel::RemoveRows(int row, int count)
+{
+    if (row < 0 || count < 1 || row >= m_rowCount || count > m_rowCount - row
+        || count >= m_rowCount)
+        return false;
+    notify([&](GridModelObserver &o) { o.RowsAboutToBeRemoved(row, row + count - 1); });
+    ++m_quiet;
+    const auto r = static_cast<size_t>(row);
+    if (r < m_rows.size())
+        m_rows.erase(m_rows.begin() + static_cast<std::ptrdiff_t>(r),
+            m_rows.begin()
+                + static_cast<std::ptrdiff_t>(
+                    std::min(m_rows.size(), r + static_cast<size_t>(count))));
+    m_lastWritten = SIZE_MAX;
+    SetRowCount(m_rowCount - count);
+    --m_quiet;
+    notify([&](GridModelObserver &o) { o.RowsRemoved(row, row + count - 1); });
+    return true;
 }
 
 QStringView GridModel::Cell(int col, int row) const
@@ -205,6 +293,7 @@ bool GridModel::SetCell(int col, int row, QStringView value)
     movedTo(r);
     if (OnCellChanged)
         OnCellChanged(col, row);
+    cellsChanged(col, row, col, row);
     return true;
 }
 
@@ -287,6 +376,7 @@ bool GridModel::SetRowCells(int col, int row, const std::vector<QStringView> &te
         for (size_t i = 0; i < n; ++i)
             if (c0 + i < oldCount || !texts[i].isEmpty())
                 OnCellChanged(col + static_cast<int>(i), row);
+    cellsChanged(col, row, col + static_cast<int>(n) - 1, row);
     return true;
 }
 
@@ -333,6 +423,7 @@ void GridModel::InsertColumnCells(int col)
         row.truncate(static_cast<size_t>(m_colCount));
     }
     shapeChanged();
+    cellsChanged(col, 0, m_colCount - 1, m_rowCount - 1);
 }
 
 CellColumn GridModel::ColumnCells(int col) const
@@ -365,6 +456,7 @@ CellColumn GridModel::TakeColumnCells(int col)
             texts.push_back({});
     }
     shapeChanged();
+    cellsChanged(col, 0, m_colCount - 1, m_rowCount - 1);
     return texts;
 }
 
@@ -394,6 +486,7 @@ void GridModel::InsertColumnCells(int col, const CellColumn &texts)
         row.truncate(static_cast<size_t>(m_colCount));
     }
     shapeChanged();
+    cellsChanged(col, 0, m_colCount - 1, m_rowCount - 1);
 }
 
 void GridModel::RemoveColumnCells(int col)
@@ -406,6 +499,7 @@ void GridModel::RemoveColumnCells(int col)
             row.erase(c, nullptr);
     }
     shapeChanged();
+    cellsChanged(col, 0, m_colCount - 1, m_rowCount - 1);
 }
 
 void GridModel::InsertRowCells(int row)
@@ -420,6 +514,7 @@ void GridModel::InsertRowCells(int row)
     }
     m_lastWritten = SIZE_MAX;
     shapeChanged();
+    cellsChanged(0, row, m_colCount - 1, m_rowCount - 1);
 }
 
 void GridModel::RemoveRowCells(int row)
@@ -431,6 +526,7 @@ void GridModel::RemoveRowCells(int row)
         m_rows.erase(m_rows.begin() + static_cast<std::ptrdiff_t>(r));
     m_lastWritten = SIZE_MAX;
     shapeChanged();
+    cellsChanged(0, row, m_colCount - 1, m_rowCount - 1);
 }
 
 void GridModel::ClearCells()
@@ -438,6 +534,7 @@ void GridModel::ClearCells()
     std::vector<Row>().swap(m_rows); // the rows' handles go too
     m_lastWritten = SIZE_MAX;
     shapeChanged();
+    cellsChanged(0, 0, m_colCount - 1, m_rowCount - 1);
 }
 
 bool GridModel::SetRowAsStored(int row, QStringView text, const std::vector<std::uint32_t> &ends)
@@ -475,6 +572,7 @@ bool GridModel::SetRowAsStored(int row, QStringView text, const std::vector<std:
     cells.chars.assign(units, units + (count == 0 ? 0 : ends[count - 1]));
     cells.chars.shrink_to_fit();
     shapeChanged();
+    cellsChanged(0, row, m_colCount - 1, row);
     return true;
 }
 
@@ -482,6 +580,8 @@ void GridModel::SwapCells(GridModel &other)
 {
     if (&other == this)
         return;
+    notify([](GridModelObserver &o) { o.AboutToReset(); });
+    other.notify([](GridModelObserver &o) { o.AboutToReset(); });
     std::swap(m_colCount, other.m_colCount);
     std::swap(m_rowCount, other.m_rowCount);
     m_colWidths.swap(other.m_colWidths);
@@ -495,6 +595,8 @@ void GridModel::SwapCells(GridModel &other)
     m_lastWritten = other.m_lastWritten = SIZE_MAX;
     shapeChanged();
     other.shapeChanged();
+    notify([](GridModelObserver &o) { o.Reset(); });
+    other.notify([](GridModelObserver &o) { o.Reset(); });
 }
 
 qint64 GridModel::HeldBytes() const
@@ -505,6 +607,66 @@ qint64 GridModel::HeldBytes() const
         n += qint64(
             r.chars.capacity() * sizeof(char16_t) + r.ends.capacity() * sizeof(std::uint32_t));
     return n;
+}
+
+void GridModel::AddObserver(GridModelObserver *observer)
+{
+    if (observer
+        && std::find(m_observers.begin(), m_observers.end(), observer) == m_observers.end())
+        m_observers.push_back(observer);
+}
+
+void GridModel::RemoveObserver(GridModelObserver *observer)
+{
+    const auto it = std::find(m_observers.begin(), m_observers.end(), observer);
+    if (it != m_observers.end())
+        m_observers.erase(it);
+}
+
+void GridModel::BeginUpdate()
+{
+    ++m_updateDepth;
+}
+
+void GridModel::EndUpdate()
+{
+    if (m_updateDepth > 0 && --m_updateDepth == 0)
+        flushChanged();
+}
+
+void GridModel::cellsChanged(int left, int top, int right, int bottom)
+{
+    if (m_observers.empty() || m_quiet > 0)
+        return;
+    if (m_changed[0] < 0) {
+        m_changed[0] = left;
+        m_changed[1] = top;
+        m_changed[2] = right;
+        m_changed[3] = bottom;
+    } else {
+        m_changed[0] = std::min(m_changed[0], left);
+        m_changed[1] = std::min(m_changed[1], top);
+        m_changed[2] = std::max(m_changed[2], right);
+        m_changed[3] = std::max(m_changed[3], bottom);
+    }
+    if (m_updateDepth == 0)
+        flushChanged();
+}
+
+void GridModel::flushChanged()
+{
+    if (m_changed[0] < 0)
+        return;
+    // Within the shape as it is now: a batch may have shrunk it since.
+    const int left = m_changed[0];
+    const int top = m_changed[1];
+    const int right = std::min(m_changed[2], m_colCount - 1);
+    const int bottom = std::min(m_changed[3], m_rowCount - 1);
+    m_changed[0] = -1;
+    if (left > right || top > bottom)
+        return;
+    for (size_t i = 0; i < m_observers.size(); ++i)
+        m_observers[i]->CellsChanged(left, top, right, bottom);
 }
 
 void GridModel::shapeChanged()

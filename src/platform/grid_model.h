@@ -39,6 +39,31 @@ private:
     std::vector<qsizetype> m_ends;
 };
 
+// Told of each change to a store as a table model announces it: a change of
+// the shape before and after it is made, texts after they changed. Positions
+// are the store's (fixed rows and columns included); counts are at least 1.
+// A store tells its observers in the order they were added.
+class COMBOGRIDCORE_EXPORT GridModelObserver {
+public:
+    virtual void ColumnsAboutToBeInserted(int first, int last) = 0;
+    virtual void ColumnsInserted(int first, int last) = 0;
+    virtual void ColumnsAboutToBeRemoved(int first, int last) = 0;
+    virtual void ColumnsRemoved(int first, int last) = 0;
+    virtual void RowsAboutToBeInserted(int first, int last) = 0;
+    virtual void RowsInserted(int first, int last) = 0;
+    virtual void RowsAboutToBeRemoved(int first, int last) = 0;
+    virtual void RowsRemoved(int first, int last) = 0;
+    // The texts of the cells from (left, top) to (right, bottom) may have
+    // changed; within a batch (BeginUpdate), the bounds of all changes since
+    // the last announcement, told once.
+    virtual void CellsChanged(int left, int top, int right, int bottom) = 0;
+    // Every text and both counts may be different: the whole table was traded.
+    virtual void AboutToReset() = 0;
+    virtual void Reset() = 0;
+
+    virtual ~GridModelObserver() = default;
+};
+
 // The content of a string grid, without any window: the column and row counts,
 // the cell texts and the column widths.
 //
@@ -151,6 +176,19 @@ public:
     void AppendRowCells(int row, int first, int last, CellColumn &texts) const;
     CellColumn TakeColumnCells(int col);
     void InsertColumnCells(int col, const CellColumn &texts);
+    // Whole columns and rows in and out, the shape growing or shrinking with
+    // them, announced to observers as inserted and removed where they are.
+    // InsertColumn is SetColCount(ColCount() + 1) and then
+    // InsertColumnCells(col, *texts) (or InsertColumnCells(col)), col may be
+    // ColCount() (a new last column); RemoveColumn is TakeColumnCells(col)
+    // into *taken (or RemoveColumnCells(col)) and then one column less. The
+    // widths stay with their indexes, as SetColCount leaves them. The row
+    // forms take count rows at once. The last column or row is never
+    // removed; outside the counts nothing happens (false).
+    bool InsertColumn(int col, const CellColumn *texts = nullptr);
+    bool RemoveColumn(int col, CellColumn *taken = nullptr);
+    bool InsertRows(int row, int count);
+    bool RemoveRows(int row, int count);
     // Empties every cell, keeping the shape.
     void ClearCells();
     // Exchanges the counts, the texts and the column widths with another
@@ -160,6 +198,31 @@ public:
     void SwapCells(GridModel &other);
     // The bytes the texts and widths take, as allocated (spare room included).
     qint64 HeldBytes() const;
+
+    // Observers are not owned; one must be removed before it goes.
+    void AddObserver(GridModelObserver *observer);
+    void RemoveObserver(GridModelObserver *observer);
+    // Between BeginUpdate and the matching EndUpdate, the observers are told
+    // of changed texts once, with the bounds of them all, when the batch ends
+    // or before the shape next changes: a paste of thousands of cells is one
+    // announcement, not one for each cell.
+    void BeginUpdate();
+    void EndUpdate();
+    // A batch for the length of a scope, ended also when a write throws.
+    class UpdateScope {
+    public:
+        explicit UpdateScope(GridModel &model)
+            : m_model(model)
+        {
+            m_model.BeginUpdate();
+        }
+        ~UpdateScope() { m_model.EndUpdate(); }
+        UpdateScope(const UpdateScope &) = delete;
+        UpdateScope &operator=(const UpdateScope &) = delete;
+
+    private:
+        GridModel &m_model;
+    };
 
     // Raised after a change of the shape or of the widths, and after a bulk move
     // (col/row are then -1), or after one cell changed.
@@ -180,6 +243,18 @@ private:
     };
 
     void shapeChanged();
+    // Tell the observers; notify skips the call when there are none.
+    template <typename F> void notify(F &&call)
+    {
+        if (m_observers.empty() || m_quiet > 0)
+            return;
+        flushChanged();
+        // By index: an observer may remove itself while it is told.
+        for (size_t i = 0; i < m_observers.size(); ++i)
+            call(*m_observers[i]);
+    }
+    void cellsChanged(int left, int top, int right, int bottom);
+    void flushChanged();
     // Gives back the spare room of the row written last when a write goes to
     // another one.
     void movedTo(size_t row);
@@ -190,6 +265,10 @@ private:
     std::vector<int> m_colWidths;
     std::vector<Row> m_rows;
     size_t m_lastWritten = SIZE_MAX;
+    std::vector<GridModelObserver *> m_observers;
+    int m_updateDepth = 0;
+    int m_quiet = 0; // inside a combined change, announced as a whole
+    int m_changed[4] = { -1, -1, -1, -1 }; // left, top, right, bottom; left -1: none
 };
 
 } // namespace ComboGrid

@@ -808,6 +808,20 @@ void TStringGrid::EditorTextChanged(const QString &text)
     }
 }
 
+bool TStringGrid::EditCell(GridCell cell, const QString &text)
+{
+    if (cell.col < 0 || cell.row < 0 || cell.col >= ColCount() || cell.row >= RowCount())
+        return false;
+    if (d->m_model.Cell(cell.col, cell.row) == text)
+        return true;
+    const QString before = Cells(cell.col, cell.row);
+    Q_EMIT cellEditStarted(cell);
+    SetCells(cell.col, cell.row, text);
+    Q_EMIT cellEdited(cell, before, Cells(cell.col, cell.row));
+    Q_EMIT cellEditFinished(cell);
+    return true;
+}
+
 void TStringGrid::setEditorCell(int col, int row)
 {
     const GridCell was { d->m_editorCol, d->m_editorRow };

@@ -125,6 +125,12 @@ public:
     // A copy of the cell's text; Model().Cell() gives a view without one.
     QString Cells(int col, int row) const;
     void SetCells(int col, int row, const QString &text);
+    // Stores a text into a cell as one edit of it, as if typed there:
+    // cellEditStarted, cellEdited (before and after) and cellEditFinished
+    // around the change, so that whoever keeps an undo history records it.
+    // False outside the counts; the text the cell holds already is no edit
+    // (true, nothing raised).
+    bool EditCell(ComboGrid::GridCell cell, const QString &text);
 
     // The properties' setters: the same as the ones above.
     void setColCount(int count) { SetColCount(count); }

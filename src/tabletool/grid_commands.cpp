@@ -8,9 +8,8 @@ using namespace ComboGrid;
 
 void InsertColumn(GridModel &cells, TCellKindList &kinds, int col)
 {
-    cells.SetColCount(cells.ColCount() + 1);
+    cells.InsertColumn(col);
     const int count = cells.ColCount();
-    cells.InsertColumnCells(col);
     for (int b = count - 1; b >= col; --b) {
         if (b > 0)
             kinds.GetCellKind(b)->SetCellAlign(kinds.GetCellKind(b - 1)->CellAlign);
@@ -27,22 +26,18 @@ void DeleteColumn(GridModel &cells, TCellKindList &kinds, int col, CellColumn *r
             cells.SetCell(0, j, QString());
         return;
     }
-    if (removed)
-        *removed = cells.TakeColumnCells(col);
-    else
-        cells.RemoveColumnCells(col);
+    cells.RemoveColumn(col, removed);
     for (int a = col; a <= count - 1; ++a)
         kinds.GetCellKind(a)->SetCellAlign(kinds.GetCellKind(a + 1)->CellAlign);
-    cells.SetColCount(count - 1);
 }
 
 void InsertRow(GridModel &cells, int row)
 {
-    cells.SetRowCount(cells.RowCount() + 1);
     if (row >= 1) {
-        cells.InsertRowCells(row);
+        cells.InsertRows(row, 1);
         return;
     }
+    cells.SetRowCount(cells.RowCount() + 1);
     // Row 0 only on a grid without a heading row: the row below the first is
     // left in place (the heading row of a normal grid never moves), so this
     // takes the cell-by-cell way.
@@ -64,8 +59,7 @@ void DeleteRow(GridModel &cells, int row)
             cells.SetCell(i, 1, QString());
         return;
     }
-    cells.RemoveRowCells(row);
-    cells.SetRowCount(count - 1);
+    cells.RemoveRows(row, 1);
 }
 
 bool SetColumnHeading(GridModel &cells, int col, const QString &heading)

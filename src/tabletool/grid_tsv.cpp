@@ -86,6 +86,7 @@ PastedRange PasteTsvCells(GridModel &cells, int col, int row, const DelimitedCel
         cells.SetRowCount(range.bottom + 1);
     const qsizetype width = range.right - range.left + 1;
     std::vector<QStringView> line(static_cast<size_t>(width));
+    const GridModel::UpdateScope batch(cells);
     for (qsizetype r = 0; r < rows.RowCount(); ++r) {
         const qsizetype given = rows.FieldCount(r);
         for (qsizetype c = 0; c < width; ++c)
@@ -105,6 +106,7 @@ PastedRange PasteTsvRows(GridModel &cells, int col, int row, const TextRows &row
     if (range.bottom >= cells.RowCount())
         cells.SetRowCount(range.bottom + 1);
     const size_t width = static_cast<size_t>(range.right - range.left) + 1;
+    const GridModel::UpdateScope batch(cells);
     for (size_t r = 0; r < rows.size(); ++r)
         for (size_t c = 0; c < width; ++c)
             cells.SetCell(range.left + static_cast<int>(c), range.top + static_cast<int>(r),

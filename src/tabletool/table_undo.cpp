@@ -136,8 +136,7 @@ protected:
     void apply() override { ::InsertColumn(cells(), kinds(), m_col); }
     void revert() override
     {
-        cells().RemoveColumnCells(m_col);
-        cells().SetColCount(m_count);
+        cells().RemoveColumn(m_col);
         m_aligns.restore(kinds());
     }
 
@@ -166,12 +165,12 @@ protected:
     {
         if (m_count < 2) {
             cells().RemoveColumnCells(0);
+            cells().InsertColumnCells(m_col, m_texts);
         } else {
             // The widths stay with their indexes; only the last one went.
-            cells().SetColCount(m_count);
+            cells().InsertColumn(m_col, &m_texts);
             cells().SetColWidth(m_count - 1, m_lastWidth);
         }
-        cells().InsertColumnCells(m_col, m_texts);
         m_texts = {};
         m_aligns.restore(kinds());
     }
@@ -222,8 +221,7 @@ protected:
     void revert() override
     {
         if (m_row >= 1) {
-            cells().RemoveRowCells(m_row);
-            cells().SetRowCount(m_count);
+            cells().RemoveRows(m_row, 1);
             return;
         }
         // Inserting at row 0 (a grid without a heading row) leaves row 1 in
@@ -261,10 +259,8 @@ protected:
     }
     void revert() override
     {
-        if (m_count >= 3) {
-            cells().SetRowCount(m_count);
-            cells().InsertRowCells(m_row);
-        }
+        if (m_count >= 3)
+            cells().InsertRows(m_row, 1);
         writeRow(cells(), m_row, m_texts);
         m_texts = {};
     }
