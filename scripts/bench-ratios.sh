@@ -16,7 +16,7 @@ set -uo pipefail
 build=${1:-build}
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
-for b in ${BENCHES:-bench_table bench_stream bench_store bench_window bench_long_cell}; do
+for b in ${BENCHES:-bench_table bench_stream bench_store bench_window bench_long_cell bench_item_model}; do
   exe="$build/bench/$b"
   if [ ! -x "$exe" ]; then
     echo "($b is not built: its lines are skipped)"
@@ -210,4 +210,24 @@ if not missing("a 100 MB cell becoming current", long_cell):
     t = ms(long_cell)
     verdict = " met" if t <= 100 else " NOT met"
     print(f"a 100 MB cell becoming current: {fmt_ms(t)} (goal <= 100 ms){verdict}")
+
+# The grid in Qt's model/view.
+slower("show a 100,000 x 10 QStandardItemModel / SetCells of its texts",
+       "BM_ShowStandardItemModel", "BM_FillGridBySetCells", ("<=", 2))
+show = "BM_ShowStandardItemModel"
+if not missing("memory of showing a model / the grid's store", show):
+    growth, store = counter(show, "growth_MB"), counter(show, "store_MB")
+    if None not in (growth, store):
+        line("memory of showing a model / the grid's store", growth / store, ("<=", 1),
+             f"resident growth {growth:.1f} MB, store {store:.1f} MB")
+slower("sorting proxy over the grid's model / over a QStandardItemModel",
+       "BM_SortProxyOverGrid", "BM_SortProxyOverStandardItemModel", ("<=", 2))
+storm = "BM_StormShownInGrid"
+if not missing("1,000,000 model changes shown", storm, "BM_StormModelAlone"):
+    drawn, view = counter(storm, "cells_drawn"), counter(storm, "cells_in_view")
+    if None not in (drawn, view):
+        line("1,000,000 model changes: cells repainted / cells in view", drawn / view,
+             ("<=", 1), f"{drawn:.0f} drawn, {view:.0f} in view")
+    slower("1,000,000 model changes shown in the grid / the model alone", storm,
+           "BM_StormModelAlone", None)
 PY

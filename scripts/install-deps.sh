@@ -18,6 +18,8 @@ packages=(
   # Qt's own Japanese texts for the standard buttons; the engine that draws
   # the window's SVG icon
   qt6-translations-l10n libqt6svg6
+  # the SQLite driver of Qt SQL, for the sql-orders example and its test
+  libqt6sql6-sqlite
   # the Qt Designer plugin's interface (its task menu needs the QtDesigner
   # library, whose CMake package wants the OpenGL modules' development files);
   # Qt's switch for accessibility, which the accessibility test turns on

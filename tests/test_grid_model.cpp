@@ -3,7 +3,9 @@
 #include "grid_model.h"
 #include "qt_printers.h"
 
+#include <QStringList>
 #include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
 #include <random>
 #include <tuple>
@@ -542,3 +544,190 @@ TEST(GridModel, RowRangeAppendedAsStored)
 }
 
 } // namespace
+
+// Every announcement as a line, so that a sequence reads as one string.
+class RecordingObserver : public GridModelObserver {
+public:
+    QStringList log;
+    // What the store held when each "about to" came: an observer must see
+    // the shape before the change and after it, not in between.
+    const GridModel *model = nullptr;
+
+    void put(const char *what, int a, int b)
+    {
+        log << QStringLiteral("%1 %2-%3 [%4x%5]")
+                   .arg(QLatin1String(what))
+                   .arg(a)
+                   .arg(b)
+                   .arg(model ? model->ColCount() : 0)
+                   .arg(model ? model->RowCount() : 0);
+    }
+    void ColumnsAboutToBeInserted(int f, int l) override { put("+cols?", f, l); }
+    void ColumnsInserted(int f, int l) override { put("+cols", f, l); }
+    void ColumnsAboutToBeRemoved(int f, int l) override { put("-cols?", f, l); }
+    void ColumnsRemoved(int f, int l) override { put("-cols", f, l); }
+    void RowsAboutToBeInserted(int f, int l) override { put("+rows?", f, l); }
+    void RowsInserted(int f, int l) override { put("+rows", f, l); }
+    void RowsAboutToBeRemoved(int f, int l) override { put("-rows?", f, l); }
+    void RowsRemoved(int f, int l) override { put("-rows", f, l); }
+    void CellsChanged(int left, int top, int right, int bottom) override
+    {
+        log << QStringLiteral("cells %1,%2-%3,%4").arg(left).arg(top).arg(right).arg(bottom);
+    }
+    void AboutToReset() override { log << QStringLiteral("reset?"); }
+    void Reset() override { log << QStringLiteral("reset"); }
+};
+
+TEST(GridModelObserver, AnnouncesEachChangeAsATableModelWould)
+{
+    struct Case {
+        const char *name;
+        std::function<void(GridModel &)> change;
+        QStringList expected;
+    };
+    const std::vector<Case> cases = {
+        { "grow columns", [](GridModel &g) { g.SetColCount(5); },
+            { "+cols? 3-4 [3x4]", "+cols 3-4 [5x4]" } },
+        { "shrink rows", [](GridModel &g) { g.SetRowCount(2); },
+            { "-rows? 2-3 [3x4]", "-rows 2-3 [3x2]" } },
+        { "same count", [](GridModel &g) { g.SetRowCount(4); }, {} },
+        { "insert column inside", [](GridModel &g) { g.InsertColumn(1); },
+            { "+cols? 1-1 [3x4]", "+cols 1-1 [4x4]" } },
+        { "insert column at the end", [](GridModel &g) { g.InsertColumn(3); },
+            { "+cols? 3-3 [3x4]", "+cols 3-3 [4x4]" } },
+        { "remove column", [](GridModel &g) { g.RemoveColumn(0); },
+            { "-cols? 0-0 [3x4]", "-cols 0-0 [2x4]" } },
+        { "insert rows", [](GridModel &g) { g.InsertRows(1, 2); },
+            { "+rows? 1-2 [3x4]", "+rows 1-2 [3x6]" } },
+        { "remove rows", [](GridModel &g) { g.RemoveRows(2, 2); },
+            { "-rows? 2-3 [3x4]", "-rows 2-3 [3x2]" } },
+        { "refused outside",
+            [](GridModel &g) {
+                EXPECT_FALSE(g.InsertColumn(4));
+                EXPECT_FALSE(g.RemoveColumn(3));
+                EXPECT_FALSE(g.InsertRows(5, 1));
+                EXPECT_FALSE(g.RemoveRows(0, 4)); // never the last row
+                EXPECT_FALSE(g.RemoveRows(3, 2));
+                EXPECT_FALSE(g.InsertRows(0, 0));
+            },
+            {} },
+        { "one cell", [](GridModel &g) { g.SetCell(2, 3, QStringLiteral("x")); },
+            { "cells 2,3-2,3" } },
+        { "same text is no change", [](GridModel &g) { g.SetCell(0, 0, QStringLiteral("a")); },
+            {} },
+        { "a row at once",
+            [](GridModel &g) {
+                const std::vector<QStringView> texts { u"p", u"q" };
+                g.SetRowCells(1, 2, texts);
+            },
+            { "cells 1,2-2,2" } },
+        { "a batch is its bounds",
+            [](GridModel &g) {
+                const GridModel::UpdateScope batch(g);
+                g.SetCell(2, 1, QStringLiteral("x"));
+                g.SetCell(0, 3, QStringLiteral("y"));
+                g.SetCell(1, 2, QStringLiteral("z"));
+            },
+            { "cells 0,1-2,3" } },
+        { "a batch ends before the shape changes",
+            [](GridModel &g) {
+                const GridModel::UpdateScope batch(g);
+                g.SetCell(2, 3, QStringLiteral("x"));
+                g.SetRowCount(2);
+                g.SetCell(0, 1, QStringLiteral("y"));
+            },
+            { "cells 2,3-2,3", "-rows? 2-3 [3x4]", "-rows 2-3 [3x2]", "cells 0,1-0,1" } },
+        { "a bulk move changes the cells after it", [](GridModel &g) { g.RemoveColumnCells(1); },
+            { "cells 1,0-2,3" } },
+        { "clearing", [](GridModel &g) { g.ClearCells(); }, { "cells 0,0-2,3" } },
+        { "a traded table",
+            [](GridModel &g) {
+                GridModel other(7, 7);
+                g.SwapCells(other);
+            },
+            { "reset?", "reset" } },
+    };
+    for (const Case &c : cases) {
+        GridModel g(3, 4);
+        g.SetCell(0, 0, QStringLiteral("a"));
+        RecordingObserver o;
+        o.model = &g;
+        g.AddObserver(&o);
+        c.change(g);
+        EXPECT_EQ(o.log, c.expected) << c.name;
+        g.RemoveObserver(&o);
+    }
+}
+
+TEST(GridModelObserver, WholeColumnAndRowMovesMatchTheTwoStepForms)
+{
+    // The announced forms must leave the same table as the two steps they
+    // stand for, which the undo steps rely on.
+    std::mt19937 random(7);
+    for (int round = 0; round < 200; ++round) {
+        GridModel a(4, 5), b(4, 5);
+        for (int c = 0; c < 4; ++c)
+            for (int r = 0; r < 5; ++r)
+                if (random() % 3 != 0) {
+                    const QString t = QString::number(random() % 100);
+                    a.SetCell(c, r, t);
+                    b.SetCell(c, r, t);
+                }
+        const int at = static_cast<int>(random() % 4);
+        switch (round % 4) {
+        case 0: {
+            a.InsertColumn(at);
+            b.SetColCount(5);
+            b.InsertColumnCells(at);
+            break;
+        }
+        case 1: {
+            CellColumn ta, tb;
+            a.RemoveColumn(at, &ta);
+            tb = b.TakeColumnCells(at);
+            b.SetColCount(3);
+            EXPECT_EQ(ta, tb);
+            a.InsertColumn(at, &ta);
+            b.SetColCount(4);
+            b.InsertColumnCells(at, tb);
+            break;
+        }
+        case 2:
+            a.InsertRows(at, 1);
+            b.SetRowCount(6);
+            b.InsertRowCells(at);
+            break;
+        default:
+            a.RemoveRows(at, 1);
+            b.RemoveRowCells(at);
+            b.SetRowCount(4);
+            break;
+        }
+        ASSERT_EQ(a.ColCount(), b.ColCount());
+        ASSERT_EQ(a.RowCount(), b.RowCount());
+        for (int c = 0; c < a.ColCount(); ++c)
+            ASSERT_EQ(column(a, c), column(b, c)) << "round " << round << " column " << c;
+    }
+}
+
+TEST(GridModelObserver, AnObserverMayLeaveWhileTold)
+{
+    GridModel g(2, 2);
+    struct Leaving : RecordingObserver {
+        GridModel *g = nullptr;
+        void CellsChanged(int l, int t, int r, int b) override
+        {
+            RecordingObserver::CellsChanged(l, t, r, b);
+            g->RemoveObserver(this);
+        }
+    } first;
+    RecordingObserver second;
+    first.g = &g;
+    g.AddObserver(&first);
+    g.AddObserver(&second);
+    g.SetCell(0, 0, QStringLiteral("x"));
+    g.SetCell(1, 1, QStringLiteral("y"));
+    EXPECT_EQ(first.log, QStringList { "cells 0,0-0,0" });
+    // The one after it is told of both changes all the same.
+    EXPECT_EQ(second.log, (QStringList { "cells 0,0-0,0", "cells 1,1-1,1" }));
+}

@@ -217,6 +217,13 @@ public:
     }
 
     GridModel *store() const { return grid ? &grid->Model() : nullptr; }
+    // An index of this model within what it announced, without the warning
+    // checkIndex gives: views ask about the invalid index as a matter of course.
+    bool holds(const QModelIndex &index) const
+    {
+        return grid && index.isValid() && index.model() == q && index.row() < rows
+            && index.column() < cols;
+    }
 
     GridItemModel *q;
     QPointer<TStringGrid> grid;
@@ -275,7 +282,7 @@ int GridItemModel::columnCount(const QModelIndex &parent) const
 
 QVariant GridItemModel::data(const QModelIndex &index, int role) const
 {
-    if (!d->grid || !checkIndex(index, CheckIndexOption::IndexIsValid))
+    if (!d->holds(index))
         return {};
     const int col = d->fixedCols + index.column();
     const int row = d->fixedRows + index.row();
@@ -298,7 +305,7 @@ QVariant GridItemModel::data(const QModelIndex &index, int role) const
 
 bool GridItemModel::setData(const QModelIndex &index, const QVariant &value, int role)
 {
-    if (!d->grid || !checkIndex(index, CheckIndexOption::IndexIsValid))
+    if (!d->holds(index))
         return false;
     const GridCell cell { d->fixedCols + index.column(), d->fixedRows + index.row() };
     QString text;
@@ -353,7 +360,7 @@ bool GridItemModel::setHeaderData(
 
 Qt::ItemFlags GridItemModel::flags(const QModelIndex &index) const
 {
-    if (!d->grid || !checkIndex(index, CheckIndexOption::IndexIsValid))
+    if (!d->holds(index))
         return Qt::NoItemFlags;
     Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
     const TCellKind *k = d->kind(d->fixedCols + index.column());

@@ -45,8 +45,11 @@ SourceModelLink::SourceModelLink(TComboGrid *grid)
 {
     connect(grid, &TStringGrid::cellTextChanged, this, &SourceModelLink::onCellTextChanged);
     connect(grid, &TStringGrid::cellEditFinished, this, &SourceModelLink::onEditFinished);
-    connect(grid, &TStringGrid::topLeftChanged, this, [this] { fetchIfNear(); });
-    connect(grid, &TStringGrid::currentCellMoved, this, [this] { fetchIfNear(); });
+    // The focus left the editor, which may stay over its cell: what it holds
+    // is what the user meant.
+    connect(grid, &TComboGrid::editEnded, this, &SourceModelLink::onEditFinished);
+    connect(grid, &TStringGrid::topLeftChanged, this, &SourceModelLink::scheduleFetch);
+    connect(grid, &TStringGrid::currentCellMoved, this, &SourceModelLink::scheduleFetch);
     const auto again = [this] {
         if (m_model && m_applying == 0)
             reload();
@@ -198,7 +201,7 @@ void SourceModelLink::reload()
         built.SetRowAsStored(r, text, ends);
     }
     shown.SwapCells(built);
-    fetchIfNear();
+    scheduleFetch();
 }
 
 void SourceModelLink::loadRow(int modelRow)
@@ -321,9 +324,10 @@ void SourceModelLink::onRowsInserted(const QModelIndex &parent, int first, int l
         for (int r = first; r <= last; ++r)
             loadRow(r);
     }
+    loadHeadingsFrom(Qt::Vertical, last + 1);
     if (current >= fr + first)
         m_grid->FocusCell(m_grid->Col(), current + n, true);
-    fetchIfNear();
+    scheduleFetch();
 }
 
 void SourceModelLink::onRowsRemoved(const QModelIndex &parent, int first, int last)
@@ -345,9 +349,10 @@ void SourceModelLink::onRowsRemoved(const QModelIndex &parent, int first, int la
     const int current = m_grid->Row();
     const int n = last - first + 1;
     m_grid->Model().RemoveRows(fr + first, n);
+    loadHeadingsFrom(Qt::Vertical, first);
     if (current > fr + last)
         m_grid->FocusCell(m_grid->Col(), current - n, true);
-    fetchIfNear();
+    scheduleFetch();
 }
 
 void SourceModelLink::onColumnsInserted(const QModelIndex &parent, int first, int last)
@@ -365,14 +370,7 @@ void SourceModelLink::onColumnsInserted(const QModelIndex &parent, int first, in
     const int current = m_grid->Col();
     for (int c = first; c <= last; ++c)
         m_grid->Model().InsertColumn(fc + c);
-    const GridModel::UpdateScope batch(m_grid->Model());
-    if (m_grid->FixedRows() > 0)
-        for (int c = first; c <= last; ++c)
-            m_grid->SetCells(fc + c, 0, headingText(Qt::Horizontal, c));
-    const int rows = m_placeholderRow ? 0 : modelRows();
-    for (int r = 0; r < rows; ++r)
-        for (int c = first; c <= last; ++c)
-            loadCell(r, c);
+    loadColumnsFrom(first);
     if (current >= fc + first)
         m_grid->FocusCell(current + (last - first + 1), m_grid->Row(), true);
 }
@@ -392,6 +390,7 @@ void SourceModelLink::onColumnsRemoved(const QModelIndex &parent, int first, int
     const int current = m_grid->Col();
     for (int c = last; c >= first; --c)
         m_grid->Model().RemoveColumn(fc + c);
+    loadColumnsFrom(first);
     if (current > fc + last)
         m_grid->FocusCell(current - (last - first + 1), m_grid->Row(), true);
 }
@@ -470,7 +469,11 @@ void SourceModelLink::writeBack(GridCell cell)
     }
     {
         const Applying applying(m_applying);
+        // A model that keeps edits before storing them (a database table)
+        // drops the refused one, as a view does when an edit is given up.
         if (index.isValid() && m_model)
+            m_model->revert();
+        if (index.isValid() && m_model && m_model->index(mr, mc).isValid())
             loadCell(mr, mc);
         else
             m_grid->SetCells(cell.col, cell.row, QString());
@@ -478,9 +481,54 @@ void SourceModelLink::writeBack(GridCell cell)
     Q_EMIT m_grid->sourceEditRefused(cell, text);
 }
 
+void SourceModelLink::loadColumnsFrom(int first)
+{
+    // The kinds stay with the grid's column indexes while the texts moved:
+    // what a check column shows of the columns from first on is read again,
+    // and so are headings a model numbers by position.
+    const GridModel::UpdateScope batch(m_grid->Model());
+    loadHeadingsFrom(Qt::Horizontal, first);
+    const int rows = m_placeholderRow ? 0 : modelRows();
+    const int cols = m_placeholderCol ? 0 : modelCols();
+    for (int r = 0; r < rows; ++r)
+        for (int c = first; c < cols; ++c)
+            loadCell(r, c);
+}
+
+void SourceModelLink::loadHeadingsFrom(Qt::Orientation orientation, int first)
+{
+    const bool horizontal = orientation == Qt::Horizontal;
+    if (horizontal ? m_grid->FixedRows() == 0 : m_grid->FixedCols() == 0)
+        return;
+    const int count
+        = horizontal ? (m_placeholderCol ? 0 : modelCols()) : (m_placeholderRow ? 0 : modelRows());
+    for (int s = std::max(0, first); s < count; ++s) {
+        if (horizontal)
+            m_grid->SetCells(m_grid->FixedCols() + s, 0, headingText(orientation, s));
+        else
+            m_grid->SetCells(0, m_grid->FixedRows() + s, headingText(orientation, s));
+    }
+}
+
+void SourceModelLink::scheduleFetch()
+{
+    // Never from inside the model's own signals: a fetch there would start
+    // an insert while the model is still telling of the one before.
+    if (m_fetchQueued)
+        return;
+    m_fetchQueued = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_fetchQueued = false;
+            fetchIfNear();
+        },
+        Qt::QueuedConnection);
+}
+
 void SourceModelLink::fetchIfNear()
 {
-    if (!m_model || m_resetting || m_applying > 1)
+    if (!m_model || m_resetting)
         return;
     // A page beyond the last visible row, so that scrolling finds rows ready.
     const int rowHeight = std::max(1, m_grid->DefaultRowHeight() + 1);

@@ -56,6 +56,9 @@ private:
     void onCellTextChanged(GridCell cell);
     void onEditFinished(GridCell cell);
     void writeBack(GridCell cell);
+    void loadColumnsFrom(int first);
+    void loadHeadingsFrom(Qt::Orientation orientation, int first);
+    void scheduleFetch();
     void fetchIfNear();
 
     bool inBody(GridCell cell) const;
@@ -78,6 +81,7 @@ private:
     std::set<std::pair<int, int>> m_pending;
     QPersistentModelIndex m_current;
     bool m_currentKept = false;
+    bool m_fetchQueued = false;
 };
 
 } // namespace ComboGrid

@@ -619,8 +619,18 @@ void GridModel::AddObserver(GridModelObserver *observer)
 void GridModel::RemoveObserver(GridModelObserver *observer)
 {
     const auto it = std::find(m_observers.begin(), m_observers.end(), observer);
-    if (it != m_observers.end())
+    if (it == m_observers.end())
+        return;
+    if (m_telling > 0)
+        *it = nullptr;
+    else
         m_observers.erase(it);
+}
+
+void GridModel::dropRemovedObservers()
+{
+    m_observers.erase(
+        std::remove(m_observers.begin(), m_observers.end(), nullptr), m_observers.end());
 }
 
 void GridModel::BeginUpdate()
@@ -665,8 +675,7 @@ void GridModel::flushChanged()
     m_changed[0] = -1;
     if (left > right || top > bottom)
         return;
-    for (size_t i = 0; i < m_observers.size(); ++i)
-        m_observers[i]->CellsChanged(left, top, right, bottom);
+    tellAll([&](GridModelObserver &o) { o.CellsChanged(left, top, right, bottom); });
 }
 
 void GridModel::shapeChanged()

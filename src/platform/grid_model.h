@@ -249,10 +249,20 @@ private:
         if (m_observers.empty() || m_quiet > 0)
             return;
         flushChanged();
-        // By index: an observer may remove itself while it is told.
-        for (size_t i = 0; i < m_observers.size(); ++i)
-            call(*m_observers[i]);
+        tellAll(call);
     }
+    // An observer may remove itself (or another) while it is told: its place
+    // is emptied then, and closed up once the telling is over.
+    template <typename F> void tellAll(F &&call)
+    {
+        ++m_telling;
+        for (size_t i = 0; i < m_observers.size(); ++i)
+            if (GridModelObserver *o = m_observers[i])
+                call(*o);
+        if (--m_telling == 0)
+            dropRemovedObservers();
+    }
+    void dropRemovedObservers();
     void cellsChanged(int left, int top, int right, int bottom);
     void flushChanged();
     // Gives back the spare room of the row written last when a write goes to
@@ -268,6 +278,7 @@ private:
     std::vector<GridModelObserver *> m_observers;
     int m_updateDepth = 0;
     int m_quiet = 0; // inside a combined change, announced as a whole
+    int m_telling = 0;
     int m_changed[4] = { -1, -1, -1, -1 }; // left, top, right, bottom; left -1: none
 };
 
