@@ -13,9 +13,8 @@
 #include <QSortFilterProxyModel>
 #include <QStandardItemModel>
 #include <benchmark/benchmark.h>
-#include <cstdio>
+#include <malloc.h>
 #include <memory>
-#include <unistd.h>
 #include <vector>
 
 using namespace ComboGrid;
@@ -57,15 +56,12 @@ QStandardItemModel &standardModel()
     return *model;
 }
 
-long long residentBytes()
+// The bytes the allocator has handed out and not had back: unlike the
+// resident set, it counts memory another table freed and this one reuses.
+double heapMB()
 {
-    long long size = 0, resident = 0;
-    if (FILE *f = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(f, "%lld %lld", &size, &resident) != 2)
-            resident = 0;
-        std::fclose(f);
-    }
-    return resident * sysconf(_SC_PAGESIZE);
+    const struct mallinfo2 m = mallinfo2();
+    return double(m.uordblks + m.hblkhd) / 1e6;
 }
 
 std::unique_ptr<TComboGrid> headedGrid()
@@ -81,44 +77,51 @@ std::unique_ptr<TComboGrid> headedGrid()
 void BM_FillGridBySetCells(benchmark::State &state)
 {
     const std::vector<QString> &t = texts();
+    double heldMB = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto g = headedGrid();
         g->SetColCount(kCols);
         g->SetRowCount(kRows + 1);
+        const double before = heapMB();
         state.ResumeTiming();
         for (int r = 0; r < kRows; ++r)
             for (int c = 0; c < kCols; ++c)
                 g->SetCells(c, r + 1, t[size_t(r) * kCols + size_t(c)]);
         benchmark::DoNotOptimize(g->Model().Cell(3, 3));
         state.PauseTiming();
+        heldMB = heapMB() - before;
         g.reset();
         state.ResumeTiming();
     }
+    // The grid's own store of the texts, allocator's overhead included.
+    state.counters["heap_MB"] = heldMB;
 }
 BENCHMARK(BM_FillGridBySetCells)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ShowStandardItemModel(benchmark::State &state)
 {
     QStandardItemModel &model = standardModel();
-    double storeMB = 0, growthMB = 0;
+    double storeMB = 0, heldMB = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto g = headedGrid();
-        const long long before = residentBytes();
+        const double before = heapMB();
         state.ResumeTiming();
         g->setSourceModel(&model);
         state.PauseTiming();
-        growthMB = double(residentBytes() - before) / 1e6;
+        heldMB = heapMB() - before;
         storeMB = double(g->Model().HeldBytes()) / 1e6;
         if (g->RowCount() != kRows + 1 || g->Cells(9, kRows) != cellText(9, kRows - 1))
             state.SkipWithError("the grid does not show the model");
         g.reset();
         state.ResumeTiming();
     }
-    // What showing costs beside the model's own memory: the grid's store.
+    // What showing keeps beside the model's own memory: the grid's store
+    // (its texts and widths as counted by the store, and all the heap the
+    // grid holds on to, the allocator's overhead included).
     state.counters["store_MB"] = storeMB;
-    state.counters["growth_MB"] = growthMB;
+    state.counters["heap_MB"] = heldMB;
 }
 BENCHMARK(BM_ShowStandardItemModel)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -214,12 +214,13 @@ if not missing("a 100 MB cell becoming current", long_cell):
 # The grid in Qt's model/view.
 slower("show a 100,000 x 10 QStandardItemModel / SetCells of its texts",
        "BM_ShowStandardItemModel", "BM_FillGridBySetCells", ("<=", 2))
-show = "BM_ShowStandardItemModel"
-if not missing("memory of showing a model / the grid's store", show):
-    growth, store = counter(show, "growth_MB"), counter(show, "store_MB")
-    if None not in (growth, store):
-        line("memory of showing a model / the grid's store", growth / store, ("<=", 1),
-             f"resident growth {growth:.1f} MB, store {store:.1f} MB")
+show, fill = "BM_ShowStandardItemModel", "BM_FillGridBySetCells"
+if not missing("memory of showing a model / the grid's store of its texts", show, fill):
+    shown, own = counter(show, "heap_MB"), counter(fill, "heap_MB")
+    if None not in (shown, own):
+        line("memory of showing a model / the grid's store of its texts", shown / own,
+             ("<=", 1), f"heap held after showing {shown:.1f} MB, "
+             f"after SetCells of the same texts {own:.1f} MB")
 slower("sorting proxy over the grid's model / over a QStandardItemModel",
        "BM_SortProxyOverGrid", "BM_SortProxyOverStandardItemModel", ("<=", 2))
 storm = "BM_StormShownInGrid"

@@ -31,8 +31,21 @@ private:
     int &m_depth;
 };
 
+// Appends what variantText gives, without a copy of a text on the way.
+void appendVariantText(QString &to, const QVariant &v)
+{
+    if (v.typeId() == QMetaType::QString)
+        to += *static_cast<const QString *>(v.constData());
+    else if (v.isValid() && v.canConvert<QString>())
+        to += v.toString();
+}
+
 QString variantText(const QVariant &v)
 {
+    // Nearly always a text already: taken as it is, without asking Qt's
+    // conversion registry, which showing a million cells would feel.
+    if (v.typeId() == QMetaType::QString)
+        return *static_cast<const QString *>(v.constData());
     // What a view would show of it: a list, a map or an object is no text.
     return v.canConvert<QString>() ? v.toString() : QString();
 }
@@ -180,6 +193,12 @@ void SourceModelLink::reload()
     built.SetDefaultColWidth(shown.DefaultColWidth());
     for (int c = 0; c < colCount; ++c)
         built.SetColWidth(c, shown.ColWidth(c));
+    // Check columns ask for more than the text; the others only that.
+    std::vector<bool> check(static_cast<size_t>(cols));
+    for (int mc = 0; mc < cols; ++mc) {
+        const TCellKind *k = m_grid->CellKinds().At(fc + mc);
+        check[static_cast<size_t>(mc)] = k && k->Kind == ckCheck;
+    }
     QString text;
     std::vector<std::uint32_t> ends;
     for (int r = 0; r < rowCount; ++r) {
@@ -192,9 +211,16 @@ void SourceModelLink::reload()
                 text += headingText(Qt::Horizontal, mc);
             else if (c == 0 && fc > 0 && mr >= 0 && mr < rows)
                 text += headingText(Qt::Vertical, mr);
-            else if (mr >= 0 && mc >= 0 && mr < rows && mc < cols)
-                text += cellText(m_model->index(mr, mc), c);
-            else if (r < fr || c < fc)
+            else if (mr >= 0 && mc >= 0 && mr < rows && mc < cols) {
+                const QModelIndex index = m_model->index(mr, mc);
+                if (check[static_cast<size_t>(mc)]) {
+                    text += cellText(index, c);
+                } else {
+                    const QVariant v = m_model->data(index, Qt::EditRole);
+                    appendVariantText(
+                        text, v.isValid() ? v : m_model->data(index, Qt::DisplayRole));
+                }
+            } else if (r < fr || c < fc)
                 text += shown.Cell(c, r); // fixed cells the model does not fill
             ends.push_back(static_cast<std::uint32_t>(text.size()));
         }

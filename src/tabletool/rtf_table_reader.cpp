@@ -1215,6 +1215,7 @@ bool PlaceRtfTable(GridModel &cells, TCellKindList &kinds, int col, const RtfTab
         return false;
     cells.SetColCount(std::max(cells.ColCount(), col + from.ColCount()));
     cells.SetRowCount(std::max(cells.RowCount(), from.RowCount()));
+    const GridModel::UpdateScope batch(cells);
     for (int r = 0; r < from.RowCount(); ++r)
         for (int c = 0; c < from.ColCount(); ++c)
             cells.SetCell(col + c, r, from.Cell(c, r));

@@ -358,6 +358,7 @@ protected:
     void apply() override { PasteTsvCells(cells(), m_col, m_row, m_rows); }
     void revert() override
     {
+        const GridModel::UpdateScope batch(cells());
         for (qsizetype i = 0; i < m_covered.size(); ++i)
             cells().SetCell(m_range.left + static_cast<int>(i % m_coveredWidth),
                 m_range.top + static_cast<int>(i / m_coveredWidth), m_covered[i]);
@@ -464,6 +465,7 @@ protected:
     void apply() override { PlaceRtfTable(cells(), kinds(), m_col, m_table); }
     void revert() override
     {
+        const GridModel::UpdateScope batch(cells());
         for (size_t i = 0; i < m_covered.size(); ++i) {
             const int c = m_col + static_cast<int>(i);
             for (qsizetype r = 0; r < m_covered[i].size(); ++r)
