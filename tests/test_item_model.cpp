@@ -499,6 +499,33 @@ TEST_F(ModelInGrid, ShowsTheModelAndFollowsItsChanges)
     EXPECT_EQ(grid.Cells(0, 1), "still editable");
 }
 
+TEST_F(ModelInGrid, RowHeadingsFollowTheModel)
+{
+    grid.SetFixedCols(1);
+    QStandardItemModel m(3, 2);
+    grid.setSourceModel(&m);
+    EXPECT_EQ(grid.ColCount(), 3);
+    const auto headings = [&] {
+        QStringList h;
+        for (int r = 1; r < grid.RowCount(); ++r)
+            h << grid.Cells(0, r);
+        return h;
+    };
+    // Qt numbers the sections of a model without labels by position: a row
+    // inserted above renumbers those below without telling.
+    EXPECT_EQ(headings(), (QStringList { "1", "2", "3" }));
+    m.insertRow(0);
+    EXPECT_EQ(headings(), (QStringList { "1", "2", "3", "4" }));
+    m.removeRows(0, 2);
+    EXPECT_EQ(headings(), (QStringList { "1", "2" }));
+    m.setVerticalHeaderLabels({ "first", "second" });
+    EXPECT_EQ(headings(), (QStringList { "first", "second" }));
+    // Fixed columns changed while shown: the model is read into the new layout.
+    grid.SetFixedCols(0);
+    EXPECT_EQ(grid.ColCount(), 2);
+    EXPECT_EQ(grid.Cells(0, 0), "1");
+}
+
 // Refuses any text with a digit, as a validating model would.
 class PickyModel : public QStandardItemModel {
 public:
