@@ -513,6 +513,235 @@ TEST(CellDataRead, KeepsUnnamedCellsAndTheLaterOfTwoEntries)
     EXPECT_EQ(grid.Cell(2, 2), QLatin1String("c"));
 }
 
+// ---------------------------------------------------------------- CellData a row at a time
+
+namespace {
+
+// One entry as stored, its text as bytes, so that a case can hold bytes that
+// are not UTF-8.
+struct StoredEntry {
+    int col, row;
+    QByteArray text;
+};
+
+QByteArray storedList(const std::vector<StoredEntry> &entries)
+{
+    QByteArray out;
+    TWriter w(out);
+    w.WriteListBegin();
+    for (const StoredEntry &e : entries) {
+        w.WriteInteger(e.col);
+        w.WriteInteger(e.row);
+        w.WriteStringBytes(e.text);
+    }
+    w.WriteListEnd();
+    return w.Data();
+}
+
+// Every non-empty cell as "col,row=text".
+std::string cellsOf(const GridModel &grid)
+{
+    std::string out;
+    for (int r = 0; r < grid.RowCount(); ++r)
+        for (int c = 0; c < grid.ColCount(); ++c)
+            if (!grid.Cell(c, r).isEmpty())
+                out += std::to_string(c) + "," + std::to_string(r) + "="
+                    + grid.Cell(c, r).toString().toStdString() + " ";
+    return out;
+}
+
+struct TellingObserver final : GridModelObserver {
+    std::string &told;
+    explicit TellingObserver(std::string &t)
+        : told(t)
+    {
+    }
+    void CellsChanged(int left, int top, int right, int bottom) override
+    {
+        told += "observer " + std::to_string(left) + "," + std::to_string(top) + "-"
+            + std::to_string(right) + "," + std::to_string(bottom) + " ";
+    }
+    void ColumnsAboutToBeInserted(int, int) override { told += "shape "; }
+    void ColumnsInserted(int, int) override { told += "shape "; }
+    void ColumnsAboutToBeRemoved(int, int) override { told += "shape "; }
+    void ColumnsRemoved(int, int) override { told += "shape "; }
+    void RowsAboutToBeInserted(int, int) override { told += "shape "; }
+    void RowsInserted(int, int) override { told += "shape "; }
+    void RowsAboutToBeRemoved(int, int) override { told += "shape "; }
+    void RowsRemoved(int, int) override { told += "shape "; }
+    void AboutToReset() override { told += "reset "; }
+    void Reset() override { told += "reset "; }
+};
+
+// What a read leaves for anyone to see.
+struct ReadOutcome {
+    std::string cells;
+    std::string cellCalls; // OnCellChanged, in order
+    std::string told; // the observer's calls and OnShapeChanged, in order
+    qsizetype position = -1;
+    std::string error; // "offset: message"; empty when none
+};
+
+ReadOutcome readOutcome(
+    const std::vector<StoredEntry> &held, const QByteArray &data, const TListTrace &trace)
+{
+    GridModel grid(5, 4);
+    for (const StoredEntry &e : held)
+        grid.SetCell(e.col, e.row, QString::fromUtf8(e.text));
+    ReadOutcome out;
+    TellingObserver observer(out.told);
+    grid.AddObserver(&observer);
+    grid.OnCellChanged
+        = [&](int c, int r) { out.cellCalls += std::to_string(c) + "," + std::to_string(r) + " "; };
+    grid.OnShapeChanged = [&] { out.told += "OnShapeChanged "; };
+    TReader r(data);
+    try {
+        ReadCellData(r, grid, trace);
+    } catch (const EReadError &e) {
+        out.error = std::to_string(e.Offset) + ": " + e.Message.toStdString();
+    }
+    grid.RemoveObserver(&observer);
+    out.position = r.Position();
+    out.cells = cellsOf(grid);
+    return out;
+}
+
+struct RowReadCase {
+    const char *name;
+    std::vector<StoredEntry> held; // in the 5 x 4 grid before the read
+    std::vector<StoredEntry> entries;
+    int cut; // bytes taken off the end of the list
+    std::string cells;
+    const char *cellCalls;
+    const char *error; // part of the message; empty when the read succeeds
+};
+
+void PrintTo(const RowReadCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+QByteArray repeated(char c, int n)
+{
+    return QByteArray(n, c);
+}
+
+} // namespace
+
+class CellDataRows : public testing::TestWithParam<RowReadCase> { };
+
+// Read without a trace, a row's entries go to the store together, most texts
+// are copied without a UTF-8 decoder, and the common values are read from the
+// bytes directly. Read with one, each value is read and stored on its own.
+// Both leave the same cells, tell the same changes in the same order, stop at
+// the same byte with the same fault, and keep what was read before it.
+TEST_P(CellDataRows, ReadAsValueByValue)
+{
+    const RowReadCase &c = GetParam();
+    QByteArray data = storedList(c.entries);
+    data.chop(c.cut);
+    const ReadOutcome rows = readOutcome(c.held, data, nullptr);
+    int steps = 0;
+    const ReadOutcome values = readOutcome(c.held, data, [&](const TListStep &) { ++steps; });
+    EXPECT_GT(steps, 0);
+    EXPECT_EQ(rows.cells, c.cells);
+    EXPECT_EQ(rows.cellCalls, c.cellCalls);
+    if (*c.error == 0) {
+        EXPECT_EQ(rows.error, "");
+    } else {
+        EXPECT_NE(rows.error.find(c.error), std::string::npos) << rows.error;
+    }
+    EXPECT_EQ(rows.cells, values.cells);
+    EXPECT_EQ(rows.cellCalls, values.cellCalls);
+    EXPECT_EQ(rows.told, values.told);
+    EXPECT_EQ(rows.error, values.error);
+    EXPECT_EQ(rows.position, values.position);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lists, CellDataRows,
+    testing::Values(
+        RowReadCase { "ascii_and_other_texts_in_one_row", {},
+            { { 0, 0, "plain" }, { 1, 0, "\xE5\x88\x97\xE8\xA6\x8B" }, // two kanji
+                { 2, 0, repeated('a', 17) + "\xC3\xA9" }, // é after a whole block
+                { 3, 0,
+                    "\xEF\xBB\xBF"
+                    "A" }, // a byte order mark is a character
+                { 4, 0, QByteArray("\x00\x7F", 2) }, // the ends of ASCII
+                { 0, 1, repeated('q', 300) }, { 1, 1, repeated('r', 16) }, { 2, 1, "" } },
+            0,
+            std::string("0,0=plain 1,0=\xE5\x88\x97\xE8\xA6\x8B 2,0=aaaaaaaaaaaaaaaaa\xC3\xA9 "
+                        "3,0=\xEF\xBB\xBF"
+                        "A 4,0=\x00\x7F 0,1=",
+                65)
+                + std::string(300, 'q') + " 1,1=rrrrrrrrrrrrrrrr ",
+            "0,0 1,0 2,0 3,0 4,0 0,1 1,1 ", "" },
+        RowReadCase { "stray_byte_inside_an_ascii_block", {},
+            { { 0, 0, "ok" }, { 1, 0, repeated('a', 20) + "\x80" + repeated('b', 20) },
+                { 2, 0, "after" } },
+            0, "0,0=ok ", "0,0 ",
+            "the string at byte offset 13 is not UTF-8 text: the bytes 80 62 62 62 at byte "
+            "offset 35" },
+        RowReadCase { "stray_byte_in_the_last_text", {}, { { 0, 0, "ok" }, { 1, 0, "abc\xFF" } }, 0,
+            "0,0=ok ", "0,0 ", "the bytes FF at byte offset 18" },
+        RowReadCase { "columns_back_and_rows_in_turn", {},
+            { { 2, 0, "c" }, { 0, 0, "a" }, { 2, 0, "C" }, { 1, 1, "x" }, { 1, 0, "b" },
+                { 1, 1, "y" }, { 1, 1, "y" } },
+            0, "0,0=a 1,0=b 2,0=C 1,1=y ", "2,0 0,0 2,0 1,1 1,0 1,1 ", "" },
+        RowReadCase { "gaps_and_empty_texts_in_new_rows", {},
+            { { 1, 2, "x" }, { 2, 2, "" }, { 4, 2, "z" }, { 0, 3, "" }, { 3, 3, "w" },
+                { 4, 3, "" } },
+            0, "1,2=x 4,2=z 3,3=w ", "1,2 4,2 3,3 ", "" },
+        RowReadCase { "into_rows_that_hold_texts",
+            { { 1, 0, "keep" }, { 2, 0, "old" }, { 0, 1, "same" }, { 3, 1, "gone" },
+                { 4, 3, "last" } },
+            { { 0, 0, "a" }, { 2, 0, "new" }, { 0, 1, "same" }, { 3, 1, "" }, { 0, 2, "" },
+                { 4, 3, "" } },
+            0, "0,0=a 1,0=keep 2,0=new 0,1=same ", "0,0 2,0 3,1 4,3 ", "" },
+        RowReadCase { "fault_after_a_row_began", {},
+            { { 0, 0, "a" }, { 1, 0, "b" }, { 9, 0, "c" } }, 0, "0,0=a 1,0=b ", "0,0 1,0 ",
+            "the column index 9 at byte offset 15 is outside the grid's 5 columns" },
+        RowReadCase { "cut_inside_a_text", {}, { { 0, 0, "a" }, { 1, 0, "bcd" } }, 2, "0,0=a ",
+            "0,0 ", "announces 3 bytes, but only 2 remain" },
+        RowReadCase { "row_outside_the_grid", {}, { { 0, 0, "a" }, { 1, 70000, "b" } }, 0, "0,0=a ",
+            "0,0 ", "the row index 70000 at byte offset 10 is outside" },
+        RowReadCase { "not_closed", {}, { { 0, 0, "a" }, { 1, 0, "b" } }, 1, "0,0=a 1,0=b ",
+            "0,0 1,0 ", "the next entry or the end of the list (vaNull) was expected" }),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// The store's entry point for a row read from a list refuses what SetCell
+// would refuse for any of its cells, and what does not describe texts.
+TEST(SetRowTexts, RefusesWritingNothing)
+{
+    struct Case {
+        const char *name;
+        int row;
+        std::vector<int> cols;
+        std::vector<std::uint32_t> ends;
+    } cases[] = {
+        { "row_before_the_first", -1, { 0 }, { 2 } },
+        { "row_after_the_last", 3, { 0 }, { 2 } },
+        { "column_after_the_last", 0, { 1, 4 }, { 1, 2 } },
+        { "negative_column", 0, { -1, 1 }, { 1, 2 } },
+        { "same_column_twice", 0, { 1, 1 }, { 1, 2 } },
+        { "columns_going_back", 0, { 2, 1 }, { 1, 2 } },
+        { "ends_going_back", 0, { 0, 1 }, { 2, 1 } },
+        { "ends_short_of_the_text", 0, { 0, 1 }, { 1, 1 } },
+        { "ends_beyond_the_text", 0, { 0, 1 }, { 1, 3 } },
+        { "fewer_ends_than_columns", 0, { 0, 1 }, { 2 } },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        GridModel grid(4, 3);
+        grid.SetCell(3, 0, QStringLiteral("held"));
+        int calls = 0;
+        grid.OnCellChanged = [&](int, int) { ++calls; };
+        grid.OnShapeChanged = [&] { ++calls; };
+        EXPECT_FALSE(grid.SetRowTexts(c.row, c.cols, QStringLiteral("xy"), c.ends));
+        EXPECT_EQ(cellsOf(grid), "3,0=held ");
+        EXPECT_EQ(calls, 0);
+    }
+}
+
 // ---------------------------------------------------------------- round trip
 
 namespace {

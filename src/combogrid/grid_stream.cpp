@@ -4,8 +4,15 @@
 
 #include "form_limits.h"
 
+#include <QScopeGuard>
+#include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <memory>
+#include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace ComboGrid {
 
@@ -46,6 +53,23 @@ void WriteCellData(TWriter &Writer, const GridModel &Grid)
 }
 
 namespace {
+
+[[noreturn]] void badIndex(
+    const TReader &reader, qsizetype at, const char *what, std::int32_t index, int count)
+{
+    if (index < 0)
+        reader.FailAt(at,
+            QStringLiteral("a %1 index of 0 or more was expected at byte offset %2, found %3")
+                .arg(QLatin1String(what))
+                .arg(at)
+                .arg(index));
+    reader.FailAt(at,
+        QStringLiteral("the %1 index %2 at byte offset %3 is outside the grid's %4 %1s")
+            .arg(QLatin1String(what))
+            .arg(index)
+            .arg(at)
+            .arg(count));
+}
 
 // The values of one list, each reported to the trace when there is one.
 class ListReader {
@@ -124,19 +148,8 @@ public:
     {
         const qsizetype at = m_reader.Position();
         const std::int32_t index = integer(what);
-        if (index < 0)
-            m_reader.FailAt(at,
-                QStringLiteral("a %1 index of 0 or more was expected at byte offset %2, found %3")
-                    .arg(QLatin1String(what))
-                    .arg(at)
-                    .arg(index));
-        if (index >= count)
-            m_reader.FailAt(at,
-                QStringLiteral("the %1 index %2 at byte offset %3 is outside the grid's %4 %1s")
-                    .arg(QLatin1String(what))
-                    .arg(index)
-                    .arg(at)
-                    .arg(count));
+        if (index < 0 || index >= count)
+            badIndex(m_reader, at, what, index, count);
         return index;
     }
 
@@ -168,19 +181,222 @@ private:
     const TListTrace &m_trace;
 };
 
+// Copies n bytes of ASCII at src to n UTF-16 units at dst; false, at the
+// first byte that is not ASCII, leaving the rest to the UTF-8 decoder. Reads
+// whole blocks also beyond the text up to end (the rest of the data), and
+// writes whole blocks, so that dst needs kBlock units of room beyond n.
+constexpr qsizetype kBlock = 16;
+bool widenAscii(const char *src, qsizetype n, const char *end, char16_t *dst)
+{
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    for (; i < n && end - (src + i) >= kBlock; i += kBlock) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(src + i));
+        int high = _mm_movemask_epi8(v);
+        if (n - i < kBlock)
+            high &= (1 << (n - i)) - 1; // the bytes after the text are not its own
+        if (high != 0)
+            return false;
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(dst + i), _mm_unpacklo_epi8(v, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(dst + i + 8), _mm_unpackhi_epi8(v, zero));
+    }
+#else
+    (void)end;
+#endif
+    for (; i < n; ++i) {
+        const auto b = static_cast<unsigned char>(src[i]);
+        if (b >= 0x80)
+            return false;
+        dst[i] = b;
+    }
+    return true;
+}
+
+std::uint32_t load32(const unsigned char *p)
+{
+    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16
+        | std::uint32_t(p[3]) << 24;
+}
+
+// The entries of a "CellData" list without a trace, read straight from the
+// bytes and handed to the store a row at a time: a million cells cost a
+// hundred thousand row writes, not a million, and the common values (an
+// integer, an ASCII text) a few instructions each. Anything else goes to the
+// reader's own reads at the value's start, which decode it or raise the fault
+// as they always do; the store gets what was read before the fault first.
+class CellDataRows {
+public:
+    CellDataRows(TReader &reader, GridModel &grid)
+        : m_reader(reader)
+        , m_grid(grid)
+        , m_data(reader.Data())
+        , m_size(reader.Size())
+        , m_pos(reader.Position())
+    {
+    }
+
+    // Up to the end of the list, which is left to be read; the number of
+    // entries read.
+    int read()
+    {
+        int entries = 0;
+        try {
+            for (;;) {
+                if (m_pos >= m_size) {
+                    m_reader.Seek(m_pos);
+                    m_reader.EndOfList(); // raises: the list is not closed
+                }
+                if (static_cast<std::uint8_t>(m_data[m_pos]) == vaNull)
+                    break;
+                const int col = index("column", m_grid.ColCount());
+                const int row = index("row", m_grid.RowCount());
+                // A row's entries come column by column; any other order (the
+                // same cell twice, another row) is the next row write.
+                if (row != m_row || (!m_cols.empty() && col <= m_cols.back())) {
+                    flush();
+                    m_row = row;
+                }
+                text();
+                m_cols.push_back(col);
+                m_ends.push_back(static_cast<std::uint32_t>(m_used));
+                ++entries;
+            }
+        } catch (...) {
+            flush();
+            throw;
+        }
+        m_reader.Seek(m_pos);
+        flush();
+        return entries;
+    }
+
+private:
+    std::int32_t integer()
+    {
+        const qsizetype at = m_pos;
+        if (m_size - at >= 5) { // room for the widest form: no length check for each
+            const auto *p = reinterpret_cast<const unsigned char *>(m_data + at);
+            switch (p[0]) {
+            case vaInt8:
+                m_pos += 2;
+                return static_cast<std::int8_t>(p[1]);
+            case vaInt16:
+                m_pos += 3;
+                return static_cast<std::int16_t>(p[1] | p[2] << 8);
+            case vaInt32:
+                m_pos += 5;
+                return static_cast<std::int32_t>(load32(p + 1));
+            default:
+                break;
+            }
+        }
+        m_reader.Seek(at);
+        const std::int32_t v = m_reader.ReadInteger();
+        m_pos = m_reader.Position();
+        return v;
+    }
+
+    int index(const char *what, int count)
+    {
+        const qsizetype at = m_pos;
+        const std::int32_t v = integer();
+        if (v < 0 || v >= count) {
+            m_reader.Seek(m_pos);
+            badIndex(m_reader, at, what, v, count);
+        }
+        return v;
+    }
+
+    // Appends the text at m_pos to the row's.
+    void text()
+    {
+        const qsizetype at = m_pos;
+        const auto *p = reinterpret_cast<const unsigned char *>(m_data + at);
+        const qsizetype left = m_size - at;
+        qsizetype header = 0;
+        qint64 length = -1;
+        if (left >= 2 && p[0] == vaString) {
+            header = 2;
+            length = p[1];
+        } else if (left >= 5 && p[0] == vaLString) {
+            header = 5;
+            length = load32(p + 1);
+        }
+        if (length >= 0 && length <= left - header) {
+            const char *bytes = m_data + at + header;
+            if (widenAscii(bytes, length, m_data + m_size, room(length))) {
+                m_used += length;
+                m_pos = at + header + length;
+                return;
+            }
+        }
+        m_reader.Seek(at);
+        const QStringView decoded = m_reader.ReadString(m_decoded);
+        std::copy(decoded.utf16(), decoded.utf16() + decoded.size(), room(decoded.size()));
+        m_used += decoded.size();
+        m_pos = m_reader.Position();
+    }
+
+    // Room for n more units (and a block to spare) after the row's texts.
+    char16_t *room(qsizetype n)
+    {
+        // A row's ends count its units in 32 bits: beyond that, the texts so
+        // far go first, and the store refuses the row as SetCell would.
+        if (m_used + n > qsizetype { std::numeric_limits<std::uint32_t>::max() })
+            flush();
+        const auto need = static_cast<size_t>(m_used + n + kBlock);
+        if (m_chars.size() < need)
+            m_chars.resize(std::max(need, 2 * m_chars.size()));
+        return m_chars.data() + m_used;
+    }
+
+    void flush()
+    {
+        if (m_cols.empty())
+            return;
+        // Emptied also when the store throws, so that it is not handed twice.
+        const auto empty = qScopeGuard([this] {
+            m_cols.clear();
+            m_ends.clear();
+            m_used = 0;
+        });
+        m_grid.SetRowTexts(m_row, m_cols, QStringView(m_chars.data(), m_used), m_ends);
+    }
+
+    TReader &m_reader;
+    GridModel &m_grid;
+    const char *const m_data;
+    const qsizetype m_size;
+    qsizetype m_pos;
+    // The row being gathered: its columns, and the ends of their texts in
+    // the first m_used units of m_chars.
+    int m_row = -1;
+    std::vector<int> m_cols;
+    std::vector<std::uint32_t> m_ends;
+    std::vector<char16_t> m_chars;
+    qsizetype m_used = 0;
+    QString m_decoded;
+};
+
 } // namespace
 
 void ReadCellData(TReader &Reader, GridModel &Grid, const TListTrace &Trace)
 {
     ListReader list(Reader, Trace);
     list.begin();
-    QString buffer;
     int entries = 0;
-    while (list.entry(entries)) {
-        const int ACol = list.index("column", Grid.ColCount());
-        const int ARow = list.index("row", Grid.RowCount());
-        Grid.SetCell(ACol, ARow, list.string(buffer, "text"));
-        ++entries;
+    if (Trace) {
+        // Value by value, each one told as it is read.
+        QString buffer;
+        while (list.entry(entries)) {
+            const int ACol = list.index("column", Grid.ColCount());
+            const int ARow = list.index("row", Grid.RowCount());
+            Grid.SetCell(ACol, ARow, list.string(buffer, "text"));
+            ++entries;
+        }
+    } else {
+        entries = CellDataRows(Reader, Grid).read();
     }
     list.end(entries);
 }

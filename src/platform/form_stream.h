@@ -94,6 +94,16 @@ public:
     [[noreturn]] void Fail(const QString &message) const;
     [[noreturn]] void FailAt(qsizetype offset, const QString &message) const;
 
+    // For the reader of a list of a million entries, where a call and a check
+    // of the tag for every value would cost more than its bytes: it takes the
+    // common values straight from Data, and moves back (Seek) to the start of
+    // any other (another tag, a value cut short, text that is not ASCII) to
+    // read it with the reads above, so that every fault is raised as they
+    // raise it.
+    const char *Data() const { return m_data; }
+    // Offsets outside the data are taken as its start or its end.
+    void Seek(qsizetype pos) { m_pos = pos < 0 ? 0 : (pos > m_size ? m_size : pos); }
+
 private:
     [[noreturn]] void unexpected(const char *expected) const;
     // The string payload after its tag at m_pos; advances past it.

@@ -684,4 +684,99 @@ void GridModel::shapeChanged()
         OnShapeChanged();
 }
 
+bool GridModel::SetRowTexts(
+    int row, const std::vector<int> &cols, QStringView text, const std::vector<std::uint32_t> &ends)
+{
+    const size_t n = cols.size();
+    if (row < 0 || row >= m_rowCount || ends.size() != n)
+        return false;
+    int lastCol = -1;
+    std::uint32_t lastEnd = 0;
+    for (size_t i = 0; i < n; ++i) {
+        if (cols[i] <= lastCol || cols[i] >= m_colCount || ends[i] < lastEnd)
+            return false;
+        lastCol = cols[i];
+        lastEnd = ends[i];
+    }
+    if (qsizetype { lastEnd } != text.size())
+        return false;
+    if (n == 0)
+        return true;
+    const auto r = static_cast<size_t>(row);
+    const auto piece = [&](size_t i) {
+        const std::uint32_t begin = i == 0 ? 0 : ends[i - 1];
+        return QStringView(text.utf16() + begin, ends[i] - begin);
+    };
+    const size_t oldCount = r < m_rows.size() ? m_rows[r].ends.size() : 0;
+    Row built;
+    size_t count = 0; // up to the last text that is not empty, as SetCell keeps none after it
+    if (oldCount == 0) {
+        // A row without texts, as in a grid being read: the texts lie as
+        // given, the cells between them empty.
+        size_t last = n;
+        while (last > 0 && piece(last - 1).isEmpty())
+            --last;
+        if (last > 0) {
+            count = static_cast<size_t>(cols[last - 1]) + 1;
+            built.chars.assign(text.utf16(), text.utf16() + ends[last - 1]);
+            built.ends.resize(count);
+            std::uint32_t end = 0;
+            for (size_t c = 0, i = 0; c < count; ++c) {
+                if (static_cast<size_t>(cols[i]) == c)
+                    end = ends[i++];
+                built.ends[c] = end;
+            }
+        }
+    } else {
+        // The new row beside the old one: the texts it keeps are copied from
+        // there.
+        const size_t width = std::max(oldCount, static_cast<size_t>(lastCol) + 1);
+        qsizetype total = 0;
+        for (size_t c = 0, i = 0; c < width; ++c) {
+            const QStringView t = i < n && static_cast<size_t>(cols[i]) == c
+                ? piece(i++)
+                : Cell(static_cast<int>(c), row);
+            total += t.size();
+            if (!t.isEmpty())
+                count = c + 1;
+        }
+        if (total > kMaxRowUnits)
+            throw std::bad_alloc();
+        built.chars.reserve(static_cast<size_t>(total));
+        built.ends.reserve(count);
+        for (size_t c = 0, i = 0; c < count; ++c) {
+            const QStringView t = i < n && static_cast<size_t>(cols[i]) == c
+                ? piece(i++)
+                : Cell(static_cast<int>(c), row);
+            built.chars.insert(built.chars.end(), t.utf16(), t.utf16() + t.size());
+            built.ends.push_back(static_cast<std::uint32_t>(built.chars.size()));
+        }
+    }
+    if (r >= m_rows.size()) {
+        if (count == 0)
+            return true; // empty texts into a row nobody wrote
+        // Rows are read one after another down the table: the handles of all
+        // of them at once, not grown and moved again and again.
+        if (m_rows.capacity() <= r)
+            m_rows.reserve(static_cast<size_t>(m_rowCount));
+        m_rows.resize(r + 1);
+    }
+    // Kept until the observers are told, to tell which texts changed.
+    const Row old = std::move(m_rows[r]);
+    m_rows[r] = std::move(built);
+    movedTo(r);
+    for (size_t i = 0; i < n; ++i) {
+        const auto c = static_cast<size_t>(cols[i]);
+        const QStringView before = c < old.ends.size()
+            ? QStringView(old.chars.data() + old.start(c), old.ends[c] - old.start(c))
+            : QStringView();
+        if (piece(i) == before)
+            continue;
+        if (OnCellChanged)
+            OnCellChanged(cols[i], row);
+        cellsChanged(cols[i], row, cols[i], row);
+    }
+    return true;
+}
+
 } // namespace ComboGrid

@@ -229,6 +229,17 @@ public:
     std::function<void()> OnShapeChanged;
     std::function<void(int col, int row)> OnCellChanged;
 
+    // SetCell(cols[i], row, text i) for each i in order, text i being units
+    // ends[i - 1] (0 for the first) up to ends[i] of text: the same texts, the
+    // same OnCellChanged calls and announcements, given once the whole row is
+    // written, which is rebuilt once and allocated to fit. The other cells of
+    // the row keep their texts. For a stream read entry by entry, whose
+    // entries of one row are gathered first. Refused (false, nothing written)
+    // outside the counts, with columns that do not go strictly up, or with
+    // ends that go back or do not end at text's end.
+    bool SetRowTexts(int row, const std::vector<int> &cols, QStringView text,
+        const std::vector<std::uint32_t> &ends);
+
 private:
     struct Row {
         std::vector<char16_t> chars;
