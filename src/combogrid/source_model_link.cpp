@@ -202,7 +202,9 @@ void SourceModelLink::reload()
     QString text;
     std::vector<std::uint32_t> ends;
     for (int r = 0; r < rowCount; ++r) {
-        text.clear();
+        // Emptied, keeping its room (clear() would give it back): one buffer
+        // for all the rows.
+        text.resize(0);
         ends.clear();
         const int mr = r - fr;
         for (int c = 0; c < colCount; ++c) {
