@@ -232,3 +232,11 @@ if not missing("1,000,000 model changes shown", storm, "BM_StormModelAlone"):
     slower("1,000,000 model changes shown in the grid / the model alone", storm,
            "BM_StormModelAlone", None)
 PY
+
+# The start to the first painted frame, whole processes beside the smallest
+# Qt program that shows a table (bench-first-frame.sh: one line per platform).
+if [ -x "$build/create-table" ] && [ -x "$build/bench/first_frame_peer" ]; then
+  bash "$(dirname "$0")/bench-first-frame.sh" "$build"
+else
+  echo "(create-table or first_frame_peer is not built: the first frame's lines are skipped)"
+fi

@@ -12,7 +12,11 @@
 #include "window_recovery.h"
 
 #include <QClipboard>
+#include <QEvent>
+#include <QPointer>
+#include <QTimer>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -44,6 +48,57 @@ struct TableWindow {
     std::unique_ptr<TWindowRecovery> recovery;
 };
 
+// Runs what the first frame does not need (the window icon) once a window
+// has painted it, or after kLatestMs should none be
+// painted (a start to a hidden desktop, say). CREATE_TABLE_QUIT_AFTER_FIRST_PAINT
+// ends the program there instead: scripts/bench-first-frame.sh times the
+// start to the first frame so, leaving nothing behind.
+class TAfterFirstFrame : public QObject {
+public:
+    static constexpr int kLatestMs = 1000;
+
+    explicit TAfterFirstFrame(std::function<void()> then)
+        : m_then(std::move(then))
+        , m_quit(qEnvironmentVariableIsSet("CREATE_TABLE_QUIT_AFTER_FIRST_PAINT"))
+    {
+        QTimer::singleShot(kLatestMs, this, &TAfterFirstFrame::run);
+    }
+    void watch(QWidget *window)
+    {
+        m_windows.push_back(window);
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        // Queued: the frame is flushed to the screen before it runs.
+        if (event->type() == QEvent::Paint && !m_done)
+            QMetaObject::invokeMethod(this, &TAfterFirstFrame::run, Qt::QueuedConnection);
+        return false;
+    }
+
+private:
+    void run()
+    {
+        if (m_done)
+            return;
+        m_done = true;
+        for (const QPointer<QWidget> &w : m_windows)
+            if (w)
+                w->removeEventFilter(this);
+        if (m_quit)
+            QCoreApplication::quit();
+        else
+            m_then();
+    }
+
+    std::function<void()> m_then;
+    std::vector<QPointer<QWidget>> m_windows;
+    bool m_quit;
+    bool m_done = false;
+};
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -51,7 +106,9 @@ int main(int argc, char **argv)
     TApplication app(argc, argv);
     InitComboButtonWidth();
     TApplication::setApplicationName(QStringLiteral("create-table"));
-    SetUpTableToolApplication(app);
+    // Qt's own texts from the start: a dialog shown before the first frame
+    // (a table that could not be brought back) must read Japanese at once.
+    SetUpTableToolTexts(app);
     try {
         // ~/.config/create-table/create-table.conf: the markup variants chosen.
         TSettingsFile settings(TSettingsFile::DefaultPath());
@@ -71,6 +128,9 @@ int main(int argc, char **argv)
                 w.window->close();
             QCoreApplication::quit();
         });
+        // The icon's SVG engine and library load after the first frame; the
+        // windows take the icon up when it is set.
+        TAfterFirstFrame afterFirstFrame([] { SetUpTableToolIcon(); });
         auto open = [&](std::unique_ptr<TRecoverySlot> slot) -> TableWindow & {
             TableWindow &w = windows.emplace_back();
             w.window = std::make_unique<TCREATE_TABLE>(TCREATE_TABLE::StoredDescription());
@@ -85,6 +145,7 @@ int main(int argc, char **argv)
             }
             if (slot)
                 w.recovery = std::make_unique<TWindowRecovery>(w.window.get(), std::move(slot));
+            afterFirstFrame.watch(w.window.get());
             TApplication::ShowOnScreen(w.window.get());
             return w;
         };

@@ -9,7 +9,12 @@
 
 bool SetUpTableToolApplication(QApplication &app)
 {
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/create-table.svg")));
+    SetUpTableToolIcon();
+    return SetUpTableToolTexts(app);
+}
+
+bool SetUpTableToolTexts(QApplication &app)
+{
     auto *translator = new QTranslator(&app);
     if (!translator->load(
             QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
@@ -18,4 +23,9 @@ bool SetUpTableToolApplication(QApplication &app)
     }
     QApplication::installTranslator(translator);
     return true;
+}
+
+void SetUpTableToolIcon()
+{
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/create-table.svg")));
 }

@@ -12,3 +12,10 @@ class QApplication;
 // Returns false when Qt's Japanese texts are not installed (Debian's
 // qt6-translations-l10n); the standard texts then stay English.
 bool SetUpTableToolApplication(QApplication &app);
+
+// The two halves of the above, for a start that sets them only once its first
+// window is on the screen: the window shows neither (drawing the icon from its
+// SVG loads an icon engine and a library besides), and the windows and
+// dialogs shown by then take both up as soon as they are set.
+bool SetUpTableToolTexts(QApplication &app);
+void SetUpTableToolIcon();
