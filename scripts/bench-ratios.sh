@@ -167,7 +167,7 @@ slower("export into a reused buffer / memcpy into a warm buffer", "BM_ExportReus
 slower("CellData read into a new grid / memcpy into new pages", "BM_ReadCellData",
        "BM_MemcpyCellDataBytesNewBuffer", ("<=", 3))
 slower("CellData write / memcpy into a warm buffer", "BM_WriteCellData",
-       "BM_MemcpyCellDataBytes", ("<=", 5))
+       "BM_MemcpyCellDataBytes", ("<=", 3))
 faster("fill 1,000,000 cells, times faster than QTableWidget", "BM_FillComboGrid",
        "BM_FillQTableWidget", (">=", 5))
 faster("column insert+delete, times faster than QTableWidget", "BM_InsertDeleteColumn",
