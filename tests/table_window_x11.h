@@ -13,6 +13,7 @@
 #pragma once
 
 #include "form_file.h"
+#include "wait_until.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -55,18 +56,7 @@ inline QString clipboard()
         { QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard") });
 }
 
-// Polls until condition holds; false when the deadline passed first.
-inline bool waitUntil(const std::function<bool()> &condition, int ms = 20000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!condition()) {
-        if (t.elapsed() > ms)
-            return false;
-        QThread::msleep(50);
-    }
-    return true;
-}
+using ::waitUntil;
 
 // An object of the stored description by its name, at any depth.
 inline const ComboGrid::FormObject *findObject(const ComboGrid::FormObject &in, const QString &name)

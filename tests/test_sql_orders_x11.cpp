@@ -8,6 +8,7 @@
 // height: its grid has no frame and starts at the window's top-left corner,
 // each cell followed by a one-pixel line.
 #include "orders_layout.h"
+#include "wait_until.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -39,18 +40,6 @@ bool xdotool(const QStringList &args, QString *out = nullptr)
     if (out)
         *out = QString::fromUtf8(p.readAllStandardOutput()).trimmed();
     return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-}
-
-bool waitUntil(const std::function<bool()> &condition, int ms = 20000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!condition()) {
-        if (t.elapsed() > ms)
-            return false;
-        QThread::msleep(50);
-    }
-    return true;
 }
 
 // An order as the file holds it.
