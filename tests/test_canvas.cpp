@@ -313,6 +313,68 @@ TEST_F(CanvasTextTest, LongClippedTextShowsAsIfLaidOutWhole)
     }
 }
 
+// Texts are drawn from shapes kept from earlier draws: a kept shape must give
+// the pixels QPainter::drawText gives, for the font and scale it was made for
+// and not another's, whatever the script, direction and alignment.
+TEST_F(CanvasTextTest, KeptShapesDrawWhatDrawTextDraws)
+{
+    QFont underlined = font;
+    underlined.setUnderline(true);
+    QFont larger = font;
+    larger.setPixelSize(17);
+    struct Case {
+        const char *name;
+        QString text;
+        TTextAlign align;
+        int x;
+    } cases[] = {
+        { "ascii", QStringLiteral("r12345c3"), TTextAlign::Left, 4 },
+        { "kanji", QStringLiteral("列見出し"), TTextAlign::Left, 4 },
+        { "mixed, right", QStringLiteral("表 table 3"), TTextAlign::Right, 110 },
+        { "arabic, centre", QStringLiteral("مرحبا بالعالم"), TTextAlign::Center, 60 },
+        { "combining marks", QStringLiteral("e\u0301a\u0308o\u0302"), TTextAlign::Left, 4 },
+        { "surrogate pair", QStringLiteral("a\U0001F600b"), TTextAlign::Left, 4 },
+        { "tab and spaces", QStringLiteral(" a\tb  "), TTextAlign::Right, 100 },
+    };
+    for (const qreal scale : { 1.0, 2.0 }) {
+        for (const QFont &f : { font, underlined, larger }) {
+            for (const Case &c : cases) {
+                const std::string name = std::string(c.name) + ", scale " + std::to_string(scale)
+                    + ", " + f.toString().toStdString();
+                QImage want(QSize(120, 40) * scale, QImage::Format_RGB32);
+                want.setDevicePixelRatio(scale);
+                want.fill(kBackground);
+                {
+                    QPainter p(&want);
+                    p.setClipRect(QRect(2, 2, 116, 36));
+                    p.setFont(f);
+                    p.setPen(QColor(ColorToRGB(clBtnText)));
+                    const QFontMetrics fm(f);
+                    const int w = fm.horizontalAdvance(c.text);
+                    const int left = c.align == TTextAlign::Left ? c.x
+                        : c.align == TTextAlign::Right           ? c.x - w
+                                                                 : c.x - w / 2;
+                    p.drawText(QPoint(left, 8 + fm.ascent()), c.text);
+                }
+                QImage got = want;
+                got.fill(kBackground);
+                TCanvas canvas(&got);
+                canvas.Font = f;
+                canvas.FontColor = clBtnText;
+                canvas.SetBkMode(TBkMode::Transparent);
+                canvas.SetTextAlign(c.align);
+                // Twice: the first draw shapes the text, the second uses the shape.
+                for (int round = 0; round < 2; ++round) {
+                    got.fill(kBackground);
+                    canvas.ExtTextOut(c.x, 8, ExtTextOutOption::Clipped, Rect(2, 2, 118, 38),
+                        QStringView(c.text));
+                    ASSERT_EQ(got, want) << name << ", round " << round;
+                }
+            }
+        }
+    }
+}
+
 // ---- platform drawing routines --------------------------------------------
 
 TEST_F(CanvasTest, ButtonFaceUpAndDown)

@@ -19,6 +19,17 @@ namespace ComboGrid {
 
 namespace {
 
+// A fingerprint of the descriptor of one column in view, as last drawn: a
+// program's change of its fields shows at the next paint.
+struct KindInView {
+    int col;
+    size_t hash;
+    friend bool operator==(const KindInView &a, const KindInView &b)
+    {
+        return a.col == b.col && a.hash == b.hash;
+    }
+};
+
 // Whether a text may read as a number: StrToFloat takes only blanks, digits,
 // signs, a point and an exponent, so any other character settles it at once,
 // and a long text is read as a number only when it is made of these.
@@ -52,7 +63,7 @@ public:
 
     TCellKindList m_cellKinds;
     TCellKind m_noColumn; // what a negative index gets
-    size_t m_kindsDrawn = 0;
+    std::vector<KindInView> m_kindsDrawn;
     int m_pressedCol = -1;
     int m_pressedRow = -1;
     TGridDrawState m_pressedState = 0;
@@ -139,32 +150,60 @@ void TComboGrid::SetCellKind(int ACol, const TCellKind &kind)
     Q_EMIT cellKindsChanged();
 }
 
-size_t TComboGrid::kindsInView() const
+namespace {
+
+std::vector<KindInView> kindsInView(const TComboGrid &grid)
 {
-    size_t seed = 0;
-    const auto add = [&seed](int col, const TCellKind *k) {
-        seed = qHashMulti(seed, col, k);
-        if (!k)
-            return;
-        seed = qHashMulti(seed, k->Kind, k->CellAlign, k->FixedAlign, k->Editable, k->DropDownWidth,
-            k->Indent, k->EditLimit, k->Items.Count());
-        for (int i = 0; i < k->Items.Count(); ++i)
-            seed = qHashMulti(seed, k->Items[i], k->Items.Objects(i));
+    const TCellKindList &kinds = grid.CellKinds();
+    std::vector<KindInView> seen;
+    const auto add = [&seen](int col, const TCellKind *k) {
+        size_t seed = qHash(k);
+        if (k) {
+            seed = qHashMulti(seed, k->Kind, k->CellAlign, k->FixedAlign, k->Editable,
+                k->DropDownWidth, k->Indent, k->EditLimit, k->Items.Count());
+            for (int i = 0; i < k->Items.Count(); ++i)
+                seed = qHashMulti(seed, k->Items[i], k->Items.Objects(i));
+        }
+        seen.push_back(KindInView { col, seed });
     };
-    for (int c = 0; c < FixedCols() && c < ColCount(); ++c)
-        add(c, d->m_cellKinds.At(c));
-    for (int c = LeftCol(); c < ColCount() && !IsRectEmpty(CellRect(c, TopRow())); ++c)
-        add(c, d->m_cellKinds.At(c));
-    return seed;
+    for (int c = 0; c < grid.FixedCols() && c < grid.ColCount(); ++c)
+        add(c, kinds.At(c));
+    for (int c = grid.LeftCol();
+         c < grid.ColCount() && !IsRectEmpty(grid.CellRect(c, grid.TopRow())); ++c)
+        add(c, kinds.At(c));
+    return seen;
+}
+
+} // namespace
+
+bool TComboGrid::event(QEvent *e)
+{
+    // update() of the grid itself paints its frame, and the cells only where
+    // asked: a descriptor changed since they were drawn must still show.
+    if (e->type() == QEvent::Paint && kindsInView(*this) != d->m_kindsDrawn)
+        viewport()->update();
+    return TStringGrid::event(e);
 }
 
 void TComboGrid::paintEvent(QPaintEvent *e)
 {
     // A program may change a descriptor's fields and call update(): what
-    // shows of them is drawn anew, not taken from the image.
-    const size_t kinds = kindsInView();
-    if (std::exchange(d->m_kindsDrawn, kinds) != kinds)
+    // shows of them is drawn anew, not taken from the image. Where the same
+    // columns are in view, only those whose descriptor changed (a column's
+    // alignment changes that column alone).
+    std::vector<KindInView> kinds = kindsInView(*this);
+    const std::vector<KindInView> &drawn = d->m_kindsDrawn;
+    const bool sameColumns = kinds.size() == drawn.size()
+        && std::equal(kinds.begin(), kinds.end(), drawn.begin(),
+            [](const KindInView &a, const KindInView &b) { return a.col == b.col; });
+    if (!sameColumns) {
         Invalidate();
+    } else {
+        for (size_t i = 0; i < kinds.size(); ++i)
+            if (kinds[i].hash != drawn[i].hash)
+                InvalidateCol(kinds[i].col);
+    }
+    d->m_kindsDrawn = std::move(kinds);
     TStringGrid::paintEvent(e);
 }
 

@@ -152,6 +152,7 @@ protected:
     // For a subclass that draws the pressed face itself.
     void SetPressed(int ACol, int ARow);
 
+    bool event(QEvent *e) override;
     void paintEvent(QPaintEvent *e) override;
     void Paint() override;
     void DrawCell(int ACol, int ARow, TRect ARect, TGridDrawState AState) override;
@@ -179,10 +180,6 @@ private:
     QStringView shownText(int ACol, int ARow, TCellAlignment align, const TRect &r);
     void placeText(
         const TCellKind &kind, TCellAlignment align, const TRect &r, QStringView text, bool fixed);
-
-    // A fingerprint of the descriptors of the columns in view, as last drawn:
-    // a program's change of their fields shows at the next paint.
-    size_t kindsInView() const;
 
     std::unique_ptr<TComboGridPrivate> d;
 };

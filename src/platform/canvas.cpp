@@ -3,8 +3,12 @@
 #include "canvas.h"
 
 #include <QFontMetrics>
+#include <QGlyphRun>
+#include <QGuiApplication>
+#include <QHash>
 #include <QImage>
 #include <QPainter>
+#include <QTextLayout>
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -41,6 +45,85 @@ QString visiblePart(const QFontMetrics &fm, QStringView text, TTextAlign align, 
         if (k == text.size() || width >= need)
             return part;
     }
+}
+
+// A text shaped once for a font: its glyphs, placed for a baseline at
+// `ascent` below the top, and its width as QFontMetrics gives it (-1: not
+// asked for yet).
+struct ShapedText {
+    QList<QGlyphRun> runs;
+    qreal ascent = 0;
+    int width = -1;
+};
+
+// Shaping a short text is most of what drawing it costs, and a grid draws the
+// same texts at every repaint (a row inserted, a column deleted, a scroll):
+// the texts last drawn are kept shaped, for the few fonts last used. The cap
+// bounds what a screenful of distinct texts can hold; past it, the cache
+// starts over. Drawing happens on the GUI thread only.
+class ShapeCache {
+public:
+    static constexpr qsizetype kMaxTexts = 4096;
+    static constexpr size_t kMaxFonts = 4;
+
+    // The shaped form of text in font (resolved for the device drawn on),
+    // laid out as QPainter::drawText would lay it out.
+    ShapedText &get(const QFont &font, int dpi, const QString &text)
+    {
+        auto &texts = forFont(font, dpi);
+        auto it = texts.find(text);
+        if (it != texts.end())
+            return *it;
+        if (texts.size() >= kMaxTexts)
+            texts.clear();
+        return *texts.insert(text, shape(font, text));
+    }
+
+private:
+    // QFont's comparison leaves out the resolution it is sized for.
+    struct Entry {
+        QFont font;
+        int dpi;
+        QHash<QString, ShapedText> texts;
+    };
+
+    QHash<QString, ShapedText> &forFont(const QFont &font, int dpi)
+    {
+        for (size_t i = 0; i < m_fonts.size(); ++i) {
+            if (m_fonts[i].dpi == dpi && m_fonts[i].font == font
+                && m_fonts[i].font.resolveMask() == font.resolveMask()) {
+                std::rotate(m_fonts.begin(), m_fonts.begin() + static_cast<std::ptrdiff_t>(i),
+                    m_fonts.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+                return m_fonts.front().texts;
+            }
+        }
+        if (m_fonts.size() >= kMaxFonts)
+            m_fonts.pop_back();
+        m_fonts.insert(m_fonts.begin(), Entry { font, dpi, {} });
+        return m_fonts.front().texts;
+    }
+
+    static ShapedText shape(const QFont &font, const QString &text)
+    {
+        QTextLayout layout(text, font);
+        QTextOption option;
+        option.setWrapMode(QTextOption::NoWrap);
+        option.setTextDirection(QGuiApplication::layoutDirection());
+        layout.setTextOption(option);
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        line.setPosition(QPointF(0, 0));
+        layout.endLayout();
+        return ShapedText { layout.glyphRuns(), line.ascent(), -1 };
+    }
+
+    std::vector<Entry> m_fonts;
+};
+
+ShapeCache &shapeCache()
+{
+    static ShapeCache cache;
+    return cache;
 }
 
 } // namespace
@@ -227,19 +310,31 @@ void TCanvas::ExtTextOut(int x, int y, int options, const TRect &rect, QStringVi
         const QFontMetrics fm(Font);
         int w = 0;
         QString shown;
+        ShapedText *shaped = nullptr;
         if ((options & ExtTextOutOption::Clipped) && text.size() > kWholeText) {
             shown = visiblePart(fm, text, m_textAlign, x, rect, w);
         } else {
             // Read in place: the text outlives the call, and a copy per cell
-            // would be most of a short cell's cost.
+            // would be most of a short cell's cost. (The cache copies the
+            // texts it keeps.)
             shown = QString::fromRawData(text.data(), text.size());
+            // A decorated text's line runs under all its glyphs at the main
+            // font's place; drawn run by run, each fallback font would place
+            // its own.
+            if (!Font.underline() && !Font.strikeOut() && !Font.overline())
+                shaped = &shapeCache().get(QFont(Font, m_image), m_image->logicalDpiY(), shown);
             // Left-aligned and clipped to a rectangle filled already, the text
             // starts at x whatever its width, and nothing outside is drawn:
             // its width, which costs a second layout of it, is not needed.
             const bool widthUnused = m_textAlign == TTextAlign::Left
                 && (options & ExtTextOutOption::Clipped)
                 && (m_bkMode != TBkMode::Opaque || (options & ExtTextOutOption::Opaque));
-            w = widthUnused ? 0 : fm.horizontalAdvance(shown);
+            if (widthUnused)
+                w = 0;
+            else if (!shaped)
+                w = fm.horizontalAdvance(shown);
+            else if ((w = shaped->width) < 0)
+                w = shaped->width = fm.horizontalAdvance(shown);
         }
         int left = x;
         if (m_textAlign == TTextAlign::Center)
@@ -253,7 +348,13 @@ void TCanvas::ExtTextOut(int x, int y, int options, const TRect &rect, QStringVi
             fillDevice(back, ColorToRGB(Brush.Color));
         }
         p.setPen(QColor(ColorToRGB(FontColor)));
-        p.drawText(QPoint(left, y + fm.ascent()), shown);
+        if (shaped) {
+            const QPointF origin(left, y + fm.ascent() - shaped->ascent);
+            for (const QGlyphRun &run : shaped->runs)
+                p.drawGlyphRun(origin, run);
+        } else {
+            p.drawText(QPoint(left, y + fm.ascent()), shown);
+        }
         drawn(TRect { std::min(left, rect.Left), std::min(y, rect.Top),
             std::max(left + w, rect.Right), std::max(y + fm.height(), rect.Bottom) });
     } else {

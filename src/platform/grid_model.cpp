@@ -448,7 +448,12 @@ CellColumn GridModel::TakeColumnCells(int col)
     if (col < 0 || col >= m_colCount)
         return texts;
     const auto c = static_cast<size_t>(col);
-    texts.reserve(static_cast<qsizetype>(m_rows.size()), 0);
+    // Sized first: grown as it fills, the run would be copied over and over.
+    qsizetype chars = 0;
+    for (const auto &row : m_rows)
+        if (c < row.ends.size())
+            chars += row.ends[c] - row.start(c);
+    texts.reserve(static_cast<qsizetype>(m_rows.size()), chars);
     for (auto &row : m_rows) {
         if (c < row.ends.size())
             row.erase(c, &texts);

@@ -18,6 +18,8 @@ class COMBOGRIDCORE_EXPORT CellColumn {
 public:
     qsizetype size() const { return static_cast<qsizetype>(m_ends.size()); }
     bool empty() const { return m_ends.empty(); }
+    // The UTF-16 units of all the texts together.
+    qsizetype TextUnits() const { return static_cast<qsizetype>(m_chars.size()); }
     QStringView operator[](qsizetype i) const
     {
         const qsizetype start = i == 0 ? 0 : m_ends[static_cast<size_t>(i - 1)];

@@ -26,6 +26,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 
 namespace ComboGrid {
 
@@ -92,6 +93,9 @@ public:
     QRegion m_dirty;
     TCanvas m_canvas;
     bool m_painting = false;
+    // The region of the paint event being handled, from the start of its
+    // handling (a subclass's paintEvent first) to its end.
+    const QRegion *m_paintEventRegion = nullptr;
     bool m_inInputMethod = false;
     KeyRepeatFilter m_keyRepeat;
 };
@@ -492,8 +496,18 @@ void TStringGrid::ensureImage()
 
 void TStringGrid::Invalidate()
 {
-    d->m_dirty = QRegion(QRect(QPoint(0, 0), viewport()->size()));
-    viewport()->update();
+    InvalidateRect(QRect(QPoint(0, 0), viewport()->size()));
+}
+
+void TStringGrid::InvalidateRect(const QRect &r)
+{
+    d->m_dirty += r;
+    // Asked while a paint that covers r is being handled (a subclass finding,
+    // before the base paints, that more changed): that paint draws it, and
+    // another update would only paint and flush it twice.
+    if (d->m_paintEventRegion && (QRegion(r) - *d->m_paintEventRegion).isEmpty())
+        return;
+    viewport()->update(r);
 }
 
 void TStringGrid::Refresh()
@@ -506,19 +520,31 @@ void TStringGrid::Refresh()
         viewport()->update();
 }
 
+QRect TStringGrid::columnArea(int col) const
+{
+    for (const GridGeometry::Band &c : cellGeometry().ColsInView())
+        if (c.Index == col)
+            return QRect(c.Start, 0, c.End - c.Start + kLine, viewport()->height());
+    return QRect();
+}
+
 void TStringGrid::RefreshCol(int col)
 {
-    for (const GridGeometry::Band &c : cellGeometry().ColsInView()) {
-        if (c.Index != col)
-            continue;
-        const QRect q(c.Start, 0, c.End - c.Start + kLine, viewport()->height());
-        d->m_dirty += q;
-        if (viewport()->isVisible())
-            viewport()->repaint(q);
-        else
-            viewport()->update(q);
+    const QRect q = columnArea(col);
+    if (q.isEmpty())
         return;
-    }
+    d->m_dirty += q;
+    if (viewport()->isVisible())
+        viewport()->repaint(q);
+    else
+        viewport()->update(q);
+}
+
+void TStringGrid::InvalidateCol(int col)
+{
+    const QRect q = columnArea(col);
+    if (!q.isEmpty())
+        InvalidateRect(q);
 }
 
 // Qt calls these with its connection lock held: they may not ask the object
@@ -566,6 +592,17 @@ bool TStringGrid::EditorShowing() const
     return d->m_editor && d->m_editor->isVisible();
 }
 
+bool TStringGrid::viewportEvent(QEvent *e)
+{
+    if (e->type() != QEvent::Paint)
+        return QAbstractScrollArea::viewportEvent(e);
+    const QRegion *outer
+        = std::exchange(d->m_paintEventRegion, &static_cast<QPaintEvent *>(e)->region());
+    const bool handled = QAbstractScrollArea::viewportEvent(e);
+    d->m_paintEventRegion = outer;
+    return handled;
+}
+
 void TStringGrid::paintEvent(QPaintEvent *e)
 {
     ensureImage();
@@ -587,8 +624,22 @@ void TStringGrid::Paint()
         = d->m_dirty.boundingRect().intersected(QRect(QPoint(0, 0), viewport()->size()));
     if (clip.isEmpty())
         return;
-    d->m_canvas.Brush.Color = clWindow;
-    d->m_canvas.FillRect(TRect { clip.left(), clip.top(), clip.right() + 1, clip.bottom() + 1 });
+    const GridGeometry g = cellGeometry();
+    const std::vector<GridGeometry::Band> cols = g.ColsInView();
+    const std::vector<GridGeometry::Band> rows = g.RowsInView();
+    auto fillWindow = [this](const QRect &q) {
+        d->m_canvas.Brush.Color = clWindow;
+        d->m_canvas.FillRect(TRect { q.left(), q.top(), q.right() + 1, q.bottom() + 1 });
+    };
+    // Drawn by default, the cells and their lines cover the grid's extent:
+    // the window colour is laid only beyond it, not under every cell as well.
+    if (d->m_defaultDrawing && !cols.empty() && !rows.empty()) {
+        const QRect extent(QPoint(0, 0), QPoint(cols.back().End, rows.back().End));
+        for (const QRect &q : QRegion(clip) - QRegion(extent))
+            fillWindow(q);
+    } else {
+        fillWindow(clip);
+    }
     const TGridRect sel = Selection();
     const bool editing = (d->m_options & goEditing) && d->m_editorMode && EditorShowing();
     const bool focused = HasFocusWithin();
@@ -606,8 +657,10 @@ void TStringGrid::Paint()
             state |= gdSelected;
         if (current)
             state |= gdFocused;
-        if (current && editing)
+        if (current && editing) {
+            fillWindow(q & clip);
             return;
+        }
         d->m_canvas.Font = font();
         if (d->m_defaultDrawing) {
             if ((state & gdSelected)
@@ -625,9 +678,7 @@ void TStringGrid::Paint()
             d->m_canvas.DrawFocusRect(rect);
     };
 
-    const GridGeometry g = cellGeometry();
-    const std::vector<GridGeometry::Band> cols = g.ColsInView();
-    for (const GridGeometry::Band &r : g.RowsInView()) {
+    for (const GridGeometry::Band &r : rows) {
         for (const GridGeometry::Band &c : cols)
             paintCell(c.Index, r.Index, TRect { c.Start, r.Start, c.End, r.End });
     }

@@ -162,6 +162,8 @@ public:
 
     void InvalidateCell(int col, int row);
     void Invalidate();
+    // A column, with its line, drawn anew at the next paint.
+    void InvalidateCol(int col);
     // Repaints the whole grid now.
     void Refresh();
     // Repaints one column now, with its line: for a change that shows in that
@@ -276,6 +278,9 @@ protected:
     virtual void KeyPress(QString &text);
     virtual void KeyUp(int &key, Qt::KeyboardModifiers shift);
 
+    // Draws the area (viewport pixels) anew at the next paint.
+    void InvalidateRect(const QRect &r);
+
     // While Paint runs: the area being redrawn, so that an override drawing
     // more after the base painting keeps to it.
     const QRegion &PaintRegion() const;
@@ -288,6 +293,7 @@ protected:
     // Loads the editor anew from its cell and settings, when it is shown.
     void RefreshEditor();
 
+    bool viewportEvent(QEvent *e) override;
     void paintEvent(QPaintEvent *e) override;
     void resizeEvent(QResizeEvent *e) override;
     void scrollContentsBy(int dx, int dy) override;
@@ -318,6 +324,8 @@ private:
     void drawGridLines(const QRect &clip);
     // Where the cells lie in the view as it is now.
     GridGeometry cellGeometry() const;
+    // The area of a column in view with its line; empty when out of view.
+    QRect columnArea(int col) const;
     // Within one window: a window the grid owns (a dialog) is not part of it.
     bool isSelfOrAncestorOf(const QWidget *w) const;
     void onFocusChanged(QWidget *old, QWidget *now);

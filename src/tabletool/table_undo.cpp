@@ -31,12 +31,11 @@ qint64 textBytes(const std::vector<QString> &texts)
     return n + static_cast<qint64>((texts.capacity() - texts.size()) * sizeof(QString));
 }
 
+// Asked of every step after each command: it must not walk the texts.
 qint64 textBytes(const CellColumn &texts)
 {
-    qint64 n = 0;
-    for (qsizetype i = 0; i < texts.size(); ++i)
-        n += texts[i].size() * qint64 { sizeof(char16_t) } + qint64 { sizeof(qsizetype) };
-    return n;
+    return texts.TextUnits() * qint64 { sizeof(char16_t) }
+    + texts.size() * qint64 { sizeof(qsizetype) };
 }
 
 // One step: the current cell it started from, and the change itself. The
