@@ -104,6 +104,7 @@ private:
 int main(int argc, char **argv)
 {
     TApplication app(argc, argv);
+    SetUpTableToolFonts();
     InitComboButtonWidth();
     TApplication::setApplicationName(QStringLiteral("create-table"));
     // Qt's own texts from the start: a dialog shown before the first frame

@@ -3,12 +3,16 @@
 #include "table_tool_setup.h"
 
 #include <QApplication>
+#include <QFont>
+#include <QFontDatabase>
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QTranslator>
+#include <qpa/qplatformfontdatabase.h>
 
 bool SetUpTableToolApplication(QApplication &app)
 {
+    SetUpTableToolFonts();
     SetUpTableToolIcon();
     return SetUpTableToolTexts(app);
 }
@@ -28,4 +32,21 @@ bool SetUpTableToolTexts(QApplication &app)
 void SetUpTableToolIcon()
 {
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/create-table.svg")));
+}
+
+void SetUpTableToolFonts()
+{
+    for (const QString &family : QFont::substitutions()) {
+        for (const QString &installed : QFont::substitutes(family)) {
+            // Fills the font database first, which the first text drawn does anyway.
+            if (!QFontDatabase::hasFamily(installed))
+                continue;
+            // An alias lasts as long as the font database: one filled again
+            // (an application font added) no longer knows it, and the family
+            // then goes to fontconfig's nearest match.
+            QPlatformFontDatabase::registerAliasToFontFamily(installed, family);
+            QFont::removeSubstitutions(family);
+            break;
+        }
+    }
 }

@@ -19,3 +19,13 @@ bool SetUpTableToolApplication(QApplication &app);
 // dialogs shown by then take both up as soon as they are set.
 bool SetUpTableToolTexts(QApplication &app);
 void SetUpTableToolIcon();
+
+// Makes each family that has font substitutes (the window's "ＭＳ Ｐゴシック", from
+// TApplication::InstallFontSubstitutes) a name of the first of them that is
+// installed, in place of the substitution. The window then reports the family
+// it names and draws with the same installed one, but the font is found at
+// once: a family that is not installed first costs a walk through every
+// installed font, and a substitution makes Qt list every fallback for each
+// script the window's texts use, both before the first frame. A family none of
+// whose substitutes is installed keeps its substitution.
+void SetUpTableToolFonts();
