@@ -375,6 +375,33 @@ TEST_F(CanvasTextTest, KeptShapesDrawWhatDrawTextDraws)
     }
 }
 
+// Cells are drawn from views into the store, whose buffers are written over
+// and freed: a text drawn later from the same memory must show as itself, also
+// past the number of shapes kept.
+TEST_F(CanvasTextTest, KeptShapesOutliveTheBufferTheyWereDrawnFrom)
+{
+    canvas.SetBkMode(TBkMode::Transparent);
+    std::u16string buffer;
+    for (int i = 0; i < 6000; ++i) {
+        buffer = QStringLiteral("cell %1").arg(i).toStdU16String();
+        img.fill(kBackground);
+        canvas.ExtTextOut(4, 8, ExtTextOutOption::Clipped, Rect(2, 2, 118, 38),
+            QStringView(buffer.data(), static_cast<qsizetype>(buffer.size())));
+        if (i % 997 != 0)
+            continue;
+        QImage want = Blank(img.width(), img.height());
+        {
+            QPainter p(&want);
+            p.setClipRect(QRect(2, 2, 116, 36));
+            p.setFont(font);
+            p.setPen(QColor(ColorToRGB(clBtnText)));
+            p.drawText(
+                QPoint(4, 8 + QFontMetrics(font).ascent()), QString::fromStdU16String(buffer));
+        }
+        ASSERT_EQ(img, want) << i;
+    }
+}
+
 // ---- platform drawing routines --------------------------------------------
 
 TEST_F(CanvasTest, ButtonFaceUpAndDown)

@@ -76,7 +76,9 @@ public:
             return *it;
         if (texts.size() >= kMaxTexts)
             texts.clear();
-        return *texts.insert(text, shape(font, text));
+        // The text given may be a view into a cell: the key kept is a copy.
+        const QString kept(text.constData(), text.size());
+        return *texts.insert(kept, shape(font, kept));
     }
 
 private:
