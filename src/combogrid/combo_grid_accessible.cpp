@@ -103,11 +103,8 @@ TComboGridAccessible::TComboGridAccessible(TComboGrid *grid)
             if (Grid()->HasFocusWithin())
                 announceCurrentCellLater();
         });
-    m_connections << QObject::connect(
-        grid, &TStringGrid::cellTextChanged, grid, [this](GridCell cell) {
-            if (isGrid())
-                announceCellChange(cell.col, cell.row);
-        });
+    QAccessible::installActivationObserver(this);
+    accessibilityActiveChanged(QAccessible::isActive());
     // The grid itself taking the focus (not its editor, which speaks for
     // itself): the cell that has it within the grid.
     m_connections << QObject::connect(
@@ -129,10 +126,29 @@ TComboGridAccessible::TComboGridAccessible(TComboGrid *grid)
 
 TComboGridAccessible::~TComboGridAccessible()
 {
+    QAccessible::removeActivationObserver(this);
+    QObject::disconnect(m_cellChanges);
     for (const auto &c : std::as_const(m_connections))
         QObject::disconnect(c);
     for (QAccessible::Id id : std::as_const(m_cells))
         QAccessible::deleteAccessibleInterface(id);
+}
+
+void TComboGridAccessible::accessibilityActiveChanged(bool active)
+{
+    if (!active) {
+        QObject::disconnect(m_cellChanges);
+        m_cellChanges = {};
+        return;
+    }
+    auto *grid = qobject_cast<TComboGrid *>(widget());
+    if (m_cellChanges || !grid)
+        return;
+    m_cellChanges
+        = QObject::connect(grid, &TStringGrid::cellTextChanged, grid, [this](GridCell cell) {
+              if (isGrid())
+                  announceCellChange(cell.col, cell.row);
+          });
 }
 
 bool TComboGridAccessible::isGrid() const

@@ -34,10 +34,16 @@ class TComboGrid;
 // The library installs the factory when it is loaded: a program using the grid
 // needs to do nothing for it. The factory also makes a plain top-level window
 // that holds a grid a frame, where Qt would make it a filler.
-class TComboGridAccessible : public QAccessibleWidget, public QAccessibleTableInterface {
+class TComboGridAccessible : public QAccessibleWidget,
+                             public QAccessibleTableInterface,
+                             public QAccessible::ActivationObserver {
 public:
     explicit TComboGridAccessible(TComboGrid *grid);
     ~TComboGridAccessible() override;
+
+    // Cell changes are followed only while an assistive technology listens:
+    // a paste of a million cells otherwise pays a call for each to tell no one.
+    void accessibilityActiveChanged(bool active) override;
 
     static QAccessibleInterface *Factory(const QString &className, QObject *object);
 
@@ -96,6 +102,7 @@ private:
     // registered with Qt until the grid goes.
     mutable QHash<quint64, QAccessible::Id> m_cells;
     QList<QMetaObject::Connection> m_connections;
+    QMetaObject::Connection m_cellChanges;
     mutable bool m_announcePending = false;
 };
 

@@ -66,43 +66,54 @@ public:
     static constexpr qsizetype kMaxTexts = 4096;
     static constexpr size_t kMaxFonts = 4;
 
-    // The shaped form of text in font (resolved for the device drawn on),
-    // laid out as QPainter::drawText would lay it out.
-    ShapedText &get(const QFont &font, int dpi, const QString &text)
+    // The shaped form of text in font, drawn on image, laid out as
+    // QPainter::drawText would lay it out there.
+    ShapedText &get(const QFont &font, const QImage &image, const QString &text)
     {
-        auto &texts = forFont(font, dpi);
-        auto it = texts.find(text);
-        if (it != texts.end())
+        Entry &entry = forFont(font, image);
+        auto it = entry.texts.find(text);
+        if (it != entry.texts.end())
             return *it;
-        if (texts.size() >= kMaxTexts)
-            texts.clear();
+        if (entry.texts.size() >= kMaxTexts)
+            entry.texts.clear();
         // The text given may be a view into a cell: the key kept is a copy.
         const QString kept(text.constData(), text.size());
-        return *texts.insert(kept, shape(font, kept));
+        return *entry.texts.insert(kept, shape(entry.resolved, kept));
     }
 
 private:
-    // QFont's comparison leaves out the resolution it is sized for.
+    // A font as the canvas was given it and as resolved for the device; QFont's
+    // comparison leaves out the resolution it is sized for.
     struct Entry {
-        QFont font;
+        QFont given;
+        QFont resolved;
         int dpi;
         QHash<QString, ShapedText> texts;
     };
 
-    QHash<QString, ShapedText> &forFont(const QFont &font, int dpi)
+    Entry &forFont(const QFont &font, const QImage &image)
     {
-        for (size_t i = 0; i < m_fonts.size(); ++i) {
-            if (m_fonts[i].dpi == dpi && m_fonts[i].font == font
-                && m_fonts[i].font.resolveMask() == font.resolveMask()) {
-                std::rotate(m_fonts.begin(), m_fonts.begin() + static_cast<std::ptrdiff_t>(i),
-                    m_fonts.begin() + static_cast<std::ptrdiff_t>(i) + 1);
-                return m_fonts.front().texts;
-            }
+        const int dpi = image.logicalDpiY();
+        // Cells are drawn with copies of one font: telling a copy is cheap,
+        // comparing fonts is not.
+        auto found = std::find_if(m_fonts.begin(), m_fonts.end(),
+            [&](const Entry &e) { return e.dpi == dpi && e.given.isCopyOf(font); });
+        if (found == m_fonts.end()) {
+            found = std::find_if(m_fonts.begin(), m_fonts.end(), [&](const Entry &e) {
+                return e.dpi == dpi && e.given == font
+                    && e.given.resolveMask() == font.resolveMask();
+            });
+            if (found != m_fonts.end())
+                found->given = font;
+        }
+        if (found != m_fonts.end()) {
+            std::rotate(m_fonts.begin(), found, found + 1);
+            return m_fonts.front();
         }
         if (m_fonts.size() >= kMaxFonts)
             m_fonts.pop_back();
-        m_fonts.insert(m_fonts.begin(), Entry { font, dpi, {} });
-        return m_fonts.front().texts;
+        m_fonts.insert(m_fonts.begin(), Entry { font, QFont(font, &image), dpi, {} });
+        return m_fonts.front();
     }
 
     static ShapedText shape(const QFont &font, const QString &text)
@@ -163,8 +174,11 @@ void TCanvas::fillDevice(const QRect &d, QRgb color)
         || format == QImage::Format_ARGB32_Premultiplied) {
         // Faces are many one-pixel lines; a painter for each would cost more
         // than the pixels. An opaque colour is the same in all three formats.
+        // bits() once: scanLine() checks whether the image is shared each time.
+        uchar *bits = m_image->bits();
+        const qsizetype stride = m_image->bytesPerLine();
         for (int y = d.top(); y <= d.bottom(); ++y) {
-            auto *line = reinterpret_cast<QRgb *>(m_image->scanLine(y));
+            auto *line = reinterpret_cast<QRgb *>(bits + y * stride);
             std::fill(line + d.left(), line + d.right() + 1, color);
         }
     } else {
@@ -324,7 +338,7 @@ void TCanvas::ExtTextOut(int x, int y, int options, const TRect &rect, QStringVi
             // font's place; drawn run by run, each fallback font would place
             // its own.
             if (!Font.underline() && !Font.strikeOut() && !Font.overline())
-                shaped = &shapeCache().get(QFont(Font, m_image), m_image->logicalDpiY(), shown);
+                shaped = &shapeCache().get(Font, *m_image, shown);
             // Left-aligned and clipped to a rectangle filled already, the text
             // starts at x whatever its width, and nothing outside is drawn:
             // its width, which costs a second layout of it, is not needed.

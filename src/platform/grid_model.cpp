@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: MIT
 #include "grid_model.h"
 
+#include "huge_pages.h"
+
 #include <algorithm>
 #include <cstring>
 #include <limits>
@@ -30,8 +32,11 @@ void CellColumn::push_back(QStringView text)
 
 void CellColumn::reserve(qsizetype texts, qsizetype chars)
 {
+    // A column or a pasted range kept by an undo step: written once, whole.
     m_ends.reserve(static_cast<size_t>(texts));
+    AdviseHugePages(m_ends.data(), m_ends.capacity() * sizeof(qsizetype));
     m_chars.reserve(static_cast<size_t>(chars));
+    AdviseHugePages(m_chars.data(), m_chars.capacity() * sizeof(char16_t));
 }
 
 void GridModel::Row::replace(size_t c, QStringView text)

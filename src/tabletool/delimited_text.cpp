@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: MIT
 #include "delimited_text.h"
 
+#include "huge_pages.h"
 #include "utf8_text.h"
 
 #include <QByteArray>
@@ -334,8 +335,11 @@ void DelimitedCells::Start(const QString &text)
 
 void DelimitedCells::Reserve(qsizetype fields)
 {
+    // A clipboard's table of a million fields: the bounds are written once, whole.
     m_starts.reserve(static_cast<size_t>(fields));
+    AdviseHugePages(m_starts.data(), m_starts.capacity() * sizeof(qsizetype));
     m_ends.reserve(static_cast<size_t>(fields));
+    AdviseHugePages(m_ends.data(), m_ends.capacity() * sizeof(qsizetype));
 }
 
 void DelimitedCells::AddField(qsizetype start, qsizetype size)

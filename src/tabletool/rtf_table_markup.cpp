@@ -4,6 +4,7 @@
 
 #include "cell_kind.h"
 #include "grid_model.h"
+#include "huge_pages.h"
 
 #include <algorithm>
 #include <charconv>
@@ -12,9 +13,6 @@
 #include <new>
 #include <type_traits>
 #include <vector>
-#ifdef __linux__
-#include <sys/mman.h>
-#endif
 
 using namespace ComboGrid;
 
@@ -248,29 +246,13 @@ void copyBytes(void *target, const void *source, size_t bytes)
 // Copies pieces into a string sized beforehand. The measured length only
 // saves regrowth: each piece is checked against the room left, so were the
 // length short, the string would grow, never be overrun.
-// The markup of a large table is tens of megabytes written once, front to
-// back, into memory never touched before: in huge pages, where the system
-// offers them on request, that first touch costs a fault per 2 MiB instead of
-// one per 4 KiB. Only whole huge pages inside the block are asked for.
-void adviseHugePages([[maybe_unused]] void *data, [[maybe_unused]] size_t bytes)
-{
-#ifdef MADV_HUGEPAGE
-    constexpr std::uintptr_t kHuge = std::uintptr_t { 2 } << 20;
-    const auto at = reinterpret_cast<std::uintptr_t>(data);
-    const std::uintptr_t begin = (at + kHuge - 1) & ~(kHuge - 1);
-    const std::uintptr_t end = (at + bytes) & ~(kHuge - 1);
-    if (end > begin)
-        madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE);
-#endif
-}
-
 class Utf16Writer {
 public:
     Utf16Writer(QString &out, qsizetype length)
         : m_out(out)
     {
         m_out.resize(length);
-        adviseHugePages(m_out.data(), static_cast<size_t>(length) * sizeof(QChar));
+        AdviseHugePages(m_out.data(), static_cast<size_t>(length) * sizeof(QChar));
         m_at = m_out.data();
         m_end = m_at + length;
     }
