@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <exception>
+#include <typeinfo>
 #include <utility>
 
 namespace ComboGrid {
@@ -74,6 +75,13 @@ TComboGrid::TComboGrid(QWidget *parent)
     : TStringGrid(parent)
     , d(std::make_unique<TComboGridPrivate>(this))
 {
+    // A cell's face follows its text and its column's kind; a program's own
+    // drawing, or a button held down on its row, may follow the row.
+    SetDrawsByContent([this] {
+        static const QMetaMethod drawn = QMetaMethod::fromSignal(&TComboGrid::cellDrawn);
+        return typeid(*this) == typeid(TComboGrid) && !OnDrawCell && !isSignalConnected(drawn)
+            && d->m_pressedRow < 0;
+    });
 }
 
 TComboGrid::~TComboGrid()

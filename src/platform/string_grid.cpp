@@ -26,6 +26,9 @@
 #include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <optional>
+#include <typeinfo>
 #include <utility>
 
 namespace ComboGrid {
@@ -96,9 +99,51 @@ public:
     // The region of the paint event being handled, from the start of its
     // handling (a subclass's paintEvent first) to its end.
     const QRegion *m_paintEventRegion = nullptr;
+
+    // Rows about to come or go in the store, with the view as it was drawn:
+    // the rows drawn below them can be moved in the image rather than drawn
+    // again (see moveDrawnRows).
+    struct RowShift {
+        int first;
+        int count; // above 0 inserted, below 0 removed
+        int topRow, fixedRows, leftCol, fixedCols, col, row;
+        TGridRect sel;
+        bool drawn; // the image showed the table, nothing waiting to be drawn
+    };
+    std::optional<RowShift> m_rowShift;
+    std::function<bool()> m_drawsByContent;
+    std::unique_ptr<GridModelObserver> m_rowWatcher;
     bool m_inInputMethod = false;
     KeyRepeatFilter m_keyRepeat;
 };
+
+namespace {
+
+// Tells the grid of rows coming and going in its own store, before the shape
+// changes; nothing else.
+class RowWatcher final : public GridModelObserver {
+public:
+    explicit RowWatcher(std::function<void(int first, int count)> rows)
+        : m_rows(std::move(rows))
+    {
+    }
+    void ColumnsAboutToBeInserted(int, int) override { }
+    void ColumnsInserted(int, int) override { }
+    void ColumnsAboutToBeRemoved(int, int) override { }
+    void ColumnsRemoved(int, int) override { }
+    void RowsAboutToBeInserted(int first, int last) override { m_rows(first, last - first + 1); }
+    void RowsInserted(int, int) override { }
+    void RowsAboutToBeRemoved(int first, int last) override { m_rows(first, first - last - 1); }
+    void RowsRemoved(int, int) override { }
+    void CellsChanged(int, int, int, int) override { }
+    void AboutToReset() override { }
+    void Reset() override { }
+
+private:
+    std::function<void(int, int)> m_rows;
+};
+
+} // namespace
 
 TStringGrid::TStringGrid(QWidget *parent)
     : QAbstractScrollArea(parent)
@@ -111,6 +156,13 @@ TStringGrid::TStringGrid(QWidget *parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     d->m_model.OnShapeChanged = [this] { shapeChanged(); };
+    d->m_rowWatcher = std::make_unique<RowWatcher>([this](int first, int count) {
+        d->m_rowShift = TStringGridPrivate::RowShift { first, count, d->m_topRow, d->m_fixedRows,
+            d->m_leftCol, d->m_fixedCols, d->m_col, d->m_row, Selection(),
+            d->m_dirty.isEmpty() && !d->m_image.isNull() };
+    });
+    d->m_model.AddObserver(d->m_rowWatcher.get());
+    d->m_drawsByContent = [this] { return typeid(*this) == typeid(TStringGrid); };
     d->m_model.OnCellChanged = [this](int c, int r) {
         InvalidateCell(c, r);
         // A cell written from outside while the editor shows it: the editor
@@ -139,6 +191,7 @@ TStringGrid::TStringGrid(QWidget *parent)
 
 TStringGrid::~TStringGrid()
 {
+    d->m_model.RemoveObserver(d->m_rowWatcher.get());
     disconnect(qApp, &QApplication::focusChanged, this, &TStringGrid::onFocusChanged);
     if (d->m_watchedWindow)
         d->m_watchedWindow->removeEventFilter(this);
@@ -370,7 +423,8 @@ void TStringGrid::shapeChanged()
     d->m_leftCol = std::clamp(d->m_leftCol, d->m_fixedCols, g.MaxLeftCol());
     d->m_topRow = std::clamp(d->m_topRow, d->m_fixedRows, g.MaxTopRow());
     updateScrollBars();
-    Invalidate();
+    if (!moveDrawnRows())
+        Invalidate();
     if (col != d->m_col || row != d->m_row) {
         moveCurrent(col, row, true);
     } else if (d->m_editor && !d->m_editor->isHidden()) {
@@ -540,6 +594,92 @@ void TStringGrid::RefreshCol(int col)
         viewport()->update(q);
 }
 
+void TStringGrid::SetDrawsByContent(std::function<bool()> test)
+{
+    d->m_drawsByContent = std::move(test);
+}
+
+bool TStringGrid::moveDrawnRows()
+{
+    const std::optional<TStringGridPrivate::RowShift> pending
+        = std::exchange(d->m_rowShift, std::nullopt);
+    if (!pending)
+        return false;
+    const TStringGridPrivate::RowShift &s = *pending;
+    // Only where every drawn cell shows its text and its column's kind alone,
+    // not its row's index, and the view has not scrolled.
+    if (!s.drawn || !d->m_defaultDrawing || !d->m_drawsByContent || !d->m_drawsByContent()
+        || s.topRow != d->m_topRow || s.fixedRows != d->m_fixedRows || s.leftCol != d->m_leftCol
+        || s.fixedCols != d->m_fixedCols)
+        return false;
+    QImage &image = d->m_image;
+    const qreal scale = image.devicePixelRatio();
+    const int width = viewport()->width();
+    const int height = viewport()->height();
+    if (image.width() != static_cast<int>(std::ceil(width * scale))
+        || image.height() != static_cast<int>(std::ceil(height * scale)))
+        return false;
+    const qint64 span = qint64 { d->m_defaultRowHeight } + kLine;
+    const qint64 bodyTop = cellGeometry().FixedRowsHeight();
+    // Where a body row's band starts in the view, as drawn (rows above the
+    // view before it, below it after it).
+    auto rowTop = [&](qint64 row) { return bodyTop + (row - d->m_topRow) * span; };
+    const int start = std::max(s.first, d->m_topRow);
+    const qint64 y0 = rowTop(start);
+    if (y0 >= height)
+        return true; // nothing in view moves
+    const qint64 dy = std::abs(qint64 { s.count }) * span;
+    // The image is moved by whole device pixels only.
+    const double deviceTop = static_cast<double>(y0) * scale;
+    const double deviceShift = static_cast<double>(dy) * scale;
+    if (deviceTop != std::floor(deviceTop) || deviceShift != std::floor(deviceShift))
+        return false;
+    const qint64 top = static_cast<qint64>(deviceTop);
+    const qint64 shift = static_cast<qint64>(deviceShift);
+    const qint64 lines = image.height();
+    const qsizetype stride = image.bytesPerLine();
+    uchar *bits = image.bits();
+    QRect fresh; // the rows the move leaves to draw, in logical pixels
+    if (shift >= lines - top) {
+        fresh = QRect(0, static_cast<int>(y0), width, static_cast<int>(height - y0));
+    } else if (s.count > 0) {
+        for (qint64 y = lines - 1; y >= top + shift; --y)
+            std::memcpy(
+                bits + y * stride, bits + (y - shift) * stride, static_cast<size_t>(stride));
+        fresh = QRect(
+            0, static_cast<int>(y0), width, static_cast<int>(std::min<qint64>(dy, height - y0)));
+    } else {
+        for (qint64 y = top; y + shift < lines; ++y)
+            std::memcpy(
+                bits + y * stride, bits + (y + shift) * stride, static_cast<size_t>(stride));
+        const qint64 from = std::max<qint64>(y0, height - dy);
+        fresh = QRect(0, static_cast<int>(from), width, static_cast<int>(height - from));
+    }
+    d->m_dirty += fresh;
+    // The selection and the current cell were drawn on their rows and moved
+    // with them: drawn anew where they went and where they are now.
+    auto band = [&](qint64 fromRow, qint64 toRow) {
+        const qint64 a = std::max(rowTop(std::max<qint64>(fromRow, d->m_topRow)), bodyTop);
+        const qint64 b = std::min<qint64>(rowTop(toRow + 1), height);
+        if (fromRow <= toRow && a < b)
+            d->m_dirty += QRect(0, static_cast<int>(a), width, static_cast<int>(b - a));
+    };
+    // Rows a..b as drawn before, both where they were and where they went.
+    auto drawnBefore = [&](qint64 a, qint64 b) {
+        if (s.count > 0)
+            band(a, b >= s.first ? b + s.count : b);
+        else
+            band(std::min<qint64>(a, s.first), b);
+    };
+    drawnBefore(s.sel.Top, s.sel.Bottom);
+    drawnBefore(s.row, s.row);
+    const TGridRect now = Selection();
+    band(now.Top, now.Bottom);
+    band(d->m_row, d->m_row);
+    viewport()->update(QRect(0, static_cast<int>(y0), width, static_cast<int>(height - y0)));
+    return true;
+}
+
 void TStringGrid::InvalidateCol(int col)
 {
     const QRect q = columnArea(col);
@@ -646,7 +786,7 @@ void TStringGrid::Paint()
 
     auto paintCell = [&](int c, int r, const TRect &rect) {
         const QRect q(rect.Left, rect.Top, rect.Width() + kLine, rect.Height() + kLine);
-        if (!q.intersects(clip))
+        if (!d->m_dirty.intersects(q))
             return;
         const bool fixed = c < d->m_fixedCols || r < d->m_fixedRows;
         const bool current = c == d->m_col && r == d->m_row;

@@ -280,6 +280,11 @@ protected:
 
     // Draws the area (viewport pixels) anew at the next paint.
     void InvalidateRect(const QRect &r);
+    // Whether every cell drawn shows only its text and its column's settings,
+    // never its row's position: then rows inserted or removed move what is
+    // drawn below them instead of drawing it again. A subclass that draws
+    // more sets its own test; the default holds for this class alone.
+    void SetDrawsByContent(std::function<bool()> test);
 
     // While Paint runs: the area being redrawn, so that an override drawing
     // more after the base painting keeps to it.
@@ -326,6 +331,9 @@ private:
     GridGeometry cellGeometry() const;
     // The area of a column in view with its line; empty when out of view.
     QRect columnArea(int col) const;
+    // After rows came or went: moves what is drawn of the rows below them,
+    // false where the grid must be drawn anew instead.
+    bool moveDrawnRows();
     // Within one window: a window the grid owns (a dialog) is not part of it.
     bool isSelfOrAncestorOf(const QWidget *w) const;
     void onFocusChanged(QWidget *old, QWidget *now);

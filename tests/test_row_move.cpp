@@ -1,0 +1,147 @@
+// SPDX-FileCopyrightText: 2026 The create-table developers
+// SPDX-License-Identifier: MIT
+// Rows inserted or removed move what the grid has drawn below them instead of
+// drawing it again: the image after the move must be the image drawn whole.
+#include "combo_grid.h"
+#include "pixel_probe.h"
+
+#include <QApplication>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <memory>
+
+using namespace ComboGrid;
+
+namespace {
+
+constexpr int kCols = 8;
+constexpr int kRows = 200;
+
+class RowMoveTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        grid = std::make_unique<TComboGrid>();
+        QFont f;
+        f.setPixelSize(12);
+        grid->setFont(f);
+        grid->SetColCount(kCols);
+        grid->SetRowCount(kRows);
+        grid->SetDefaultRowHeight(18);
+        // Columns of every face: text, a button showing its cell, a check.
+        grid->GetCellKind(2)->Kind = ckButton;
+        grid->GetCellKind(2)->Items.Add(QStringLiteral("%%USECELLDATA%%"));
+        grid->GetCellKind(3)->Kind = ckCheck;
+        grid->GetCellKind(3)->Items.AddObject(QStringLiteral("x"), 0);
+        grid->GetCellKind(3)->Items.AddObject(QStringLiteral("o"), 1);
+        for (int r = 0; r < kRows; ++r)
+            for (int c = 0; c < kCols; ++c)
+                grid->Model().SetCell(c, r,
+                    c == 3 ? (r % 2 ? QStringLiteral("x") : QStringLiteral("o"))
+                           : QStringLiteral("r%1c%2").arg(r).arg(c));
+        grid->resize(520, 300);
+        grid->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(grid.get()));
+    }
+
+    // The image as the grid's own paints leave it, then drawn again whole.
+    void expectDrawnAsWhole(const char *name)
+    {
+        grid->viewport()->repaint();
+        const QImage moved = grid->BackingImage().copy();
+        grid->Invalidate();
+        grid->viewport()->repaint();
+        EXPECT_EQ(moved, grid->BackingImage()) << name;
+    }
+
+    std::unique_ptr<TComboGrid> grid;
+};
+
+TEST_F(RowMoveTest, ImageAfterRowsComeOrGoIsTheImageDrawnWhole)
+{
+    struct Case {
+        const char *name;
+        int top; // the first row in view
+        int col, row; // the current cell
+        int anchorCol, anchorRow; // the other corner of the selection
+        bool rowSelect;
+        bool insert;
+        int first, count;
+    } cases[] = {
+        { "insert at the current row", 1, 1, 5, 1, 5, false, true, 5, 1 },
+        { "remove the current row", 1, 1, 5, 1, 5, false, false, 5, 1 },
+        { "insert three above the current row", 1, 4, 9, 4, 9, false, true, 3, 3 },
+        { "remove three below the current row", 1, 4, 9, 4, 9, false, false, 11, 3 },
+        { "insert above the view", 40, 2, 45, 2, 45, false, true, 10, 2 },
+        { "remove above the view", 40, 2, 45, 2, 45, false, false, 10, 2 },
+        { "remove across the view's top", 40, 2, 45, 2, 45, false, false, 38, 4 },
+        { "insert below the view", 1, 1, 3, 1, 3, false, true, 150, 1 },
+        { "insert into a selected range", 1, 1, 4, 5, 10, false, true, 7, 2 },
+        { "remove the selection's end", 1, 1, 4, 5, 10, false, false, 9, 3 },
+        { "row selection, insert", 1, 1, 6, 1, 8, true, true, 6, 1 },
+        { "row selection, remove", 1, 1, 6, 1, 8, true, false, 7, 1 },
+        { "insert at the check column's current cell", 1, 3, 5, 3, 5, false, true, 5, 1 },
+        { "remove more rows than the view shows", 1, 1, 5, 1, 5, false, false, 4, 30 },
+        { "the table's last rows removed in view", 185, 1, 190, 1, 190, false, false, 195, 3 },
+    };
+    for (const Case &c : cases) {
+        SetUp();
+        grid->SetOptions(c.rowSelect ? grid->Options() | goRowSelect
+                                     : grid->Options() & ~TGridOptions(goRowSelect));
+        grid->SetTopLeft(1, c.top);
+        grid->FocusCell(c.anchorCol, c.anchorRow, true);
+        grid->FocusCell(c.col, c.row, false);
+        grid->setFocus();
+        grid->viewport()->repaint();
+        if (c.insert)
+            grid->Model().InsertRows(c.first, c.count);
+        else
+            grid->Model().RemoveRows(c.first, c.count);
+        expectDrawnAsWhole(c.name);
+    }
+}
+
+// The move is taken, not the whole drawing: a pixel marked below the rows
+// inserted shows one row lower, and back in place once the row goes again.
+TEST_F(RowMoveTest, WhatIsDrawnBelowMovesWithItsRow)
+{
+    grid->SetTopLeft(1, 1);
+    grid->FocusCell(1, 2, true);
+    grid->viewport()->repaint();
+    const TRect below = grid->CellRect(5, 12);
+    ASSERT_FALSE(IsRectEmpty(below));
+    QImage &image = grid->BackingImage();
+    const qreal scale = image.devicePixelRatio();
+    const QPoint mark(int((below.Left + 3) * scale), int((below.Top + 3) * scale));
+    image.setPixel(mark, qRgb(1, 2, 3));
+    grid->Model().InsertRows(8, 1);
+    grid->viewport()->repaint();
+    const int span = grid->DefaultRowHeight() + 1;
+    EXPECT_EQ(grid->BackingImage().pixel(mark + QPoint(0, int(span * scale))), qRgb(1, 2, 3));
+
+    grid->Model().RemoveRows(8, 1);
+    grid->viewport()->repaint();
+    EXPECT_EQ(grid->BackingImage().pixel(mark), qRgb(1, 2, 3));
+}
+
+// A program drawing its own cells may draw by the row: the grid then draws
+// every row anew.
+TEST_F(RowMoveTest, OwnDrawingIsDrawnAnew)
+{
+    grid->OnDrawCell = [](QObject *, int, int, TRect, TGridDrawState) {};
+    grid->SetTopLeft(1, 1);
+    grid->viewport()->repaint();
+    const TRect below = grid->CellRect(5, 12);
+    ASSERT_FALSE(IsRectEmpty(below));
+    QImage &image = grid->BackingImage();
+    const qreal scale = image.devicePixelRatio();
+    const QPoint mark(int((below.Left + 3) * scale), int((below.Top + 3) * scale));
+    image.setPixel(mark, qRgb(1, 2, 3));
+    grid->Model().InsertRows(8, 1);
+    grid->viewport()->repaint();
+    const int span = grid->DefaultRowHeight() + 1;
+    EXPECT_NE(grid->BackingImage().pixel(mark + QPoint(0, int(span * scale))), qRgb(1, 2, 3));
+    EXPECT_NE(grid->BackingImage().pixel(mark), qRgb(1, 2, 3));
+}
+
+} // namespace
