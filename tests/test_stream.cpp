@@ -875,6 +875,159 @@ TEST(StreamRoundTrip, ARowOfMegabyteTextsBesideShortRows)
     EXPECT_TRUE(data.contains(huge.toUtf8()));
 }
 
+// ---------------------------------------------------------------- CellData written a row at a time
+
+namespace {
+
+struct WriteCell {
+    int col, row;
+    QString text; // empty: the cell is emptied again, so that the row keeps its place
+};
+
+struct RowWriteCase {
+    const char *name;
+    int cols, rows;
+    std::vector<WriteCell> cells;
+};
+
+void PrintTo(const RowWriteCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+// The list as the writer's single values give it: every stored text with
+// WriteInteger and WriteString, one value after another.
+QByteArray cellDataValueByValue(const GridModel &grid)
+{
+    QByteArray out;
+    TWriter w(out);
+    w.WriteListBegin();
+    for (int r = 0; r < grid.RowCount(); ++r) {
+        const GridModel::RowView cells = grid.RowCells(r);
+        for (qsizetype c = 0; c < cells.size(); ++c) {
+            if (cells[c].isEmpty())
+                continue;
+            w.WriteInteger(static_cast<std::int32_t>(c));
+            w.WriteInteger(r);
+            w.WriteString(cells[c]);
+        }
+    }
+    w.WriteListEnd();
+    return w.Data();
+}
+
+QString ascii(qsizetype n, char c = 'a')
+{
+    return QString(n, QLatin1Char(c));
+}
+
+QString unit(char16_t u)
+{
+    return QString(QChar(u));
+}
+
+// Ten texts like the ones of a large table, row after row.
+std::vector<WriteCell> tableRows(int first, int count)
+{
+    std::vector<WriteCell> cells;
+    for (int r = first; r < first + count; ++r)
+        for (int c = 0; c < 10; ++c)
+            cells.push_back({ c, r, QStringLiteral("r%1c%2").arg(r).arg(c) });
+    return cells;
+}
+
+class CellDataWrite : public testing::TestWithParam<RowWriteCase> { };
+
+// A row is narrowed to bytes in blocks (of 8, 16 or 32 units, the last one
+// overlapping the one before) and its entries put together in place;
+// whatever its texts, the bytes are those of writing value by value, and
+// they read back to the same texts.
+TEST_P(CellDataWrite, RowAtATimeGivesTheBytesOfValueByValue)
+{
+    const RowWriteCase &c = GetParam();
+    GridModel grid(c.cols, c.rows);
+    for (const WriteCell &cell : c.cells)
+        ASSERT_TRUE(grid.SetCell(cell.col, cell.row, cell.text)) << cell.col << "," << cell.row;
+    const QByteArray data = cellData(grid);
+    const QByteArray expected = cellDataValueByValue(grid);
+    ASSERT_GT(expected.size(), 2) << "the case stores no text";
+    EXPECT_EQ(hex(data), hex(expected));
+
+    GridModel again(c.cols, c.rows);
+    TReader r(data);
+    ReadCellData(r, again);
+    EXPECT_TRUE(r.AtEnd());
+    // A lone surrogate has no UTF-8 of its own: it is written as the value
+    // writer writes it, and does not read back as it was.
+    for (const WriteCell &cell : c.cells) {
+        if (grid.Cell(cell.col, cell.row).isValidUtf16()) {
+            EXPECT_EQ(again.Cell(cell.col, cell.row), grid.Cell(cell.col, cell.row))
+                << cell.col << "," << cell.row;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, CellDataWrite,
+    testing::Values(RowWriteCase { "ascii_table_rows", 10, 12, tableRows(0, 12) },
+        RowWriteCase { "wide_unit_right_after_a_block_of_16", 2, 1,
+            { { 0, 0, ascii(16) + QStringLiteral("\u00E9") }, { 1, 0, QStringLiteral("x") } } },
+        RowWriteCase { "wide_unit_right_after_a_block_of_8", 1, 1,
+            { { 0, 0, ascii(8) + QStringLiteral("\u00E9") } } },
+        RowWriteCase { "wide_unit_right_after_a_block_of_32", 2, 1,
+            { { 0, 0, ascii(32) + QStringLiteral("\u00E9") }, { 1, 0, QStringLiteral("x") } } },
+        RowWriteCase { "wide_unit_only_in_the_last_overlapping_block_of_32", 2, 1,
+            { { 0, 0, ascii(40) }, { 1, 0, ascii(33) + unit(0xFF) } } },
+        RowWriteCase { "wide_unit_inside_a_block", 3, 1,
+            { { 0, 0, ascii(5) }, { 1, 0, QStringLiteral("x\u00E9y") }, { 2, 0, ascii(30) } } },
+        RowWriteCase { "wide_unit_at_a_block_end", 2, 2,
+            { { 0, 0, ascii(15) + unit(0x80) }, { 1, 0, ascii(4) },
+                { 0, 1, ascii(31) + unit(0x100) }, { 1, 1, ascii(3) } } },
+        RowWriteCase { "wide_unit_only_in_the_last_overlapping_block", 2, 1,
+            { { 0, 0, ascii(10) }, { 1, 0, ascii(9) + unit(0xFF) } } },
+        RowWriteCase { "units_at_the_edge_of_ascii", 6, 1,
+            { { 0, 0, unit(0x7F) + ascii(20) }, { 1, 0, unit(0x80) }, { 2, 0, unit(0xFF) },
+                { 3, 0, unit(0x100) }, { 4, 0, unit(0xFF80) }, { 5, 0, unit(0xFFFF) } } },
+        RowWriteCase { "kanji", 3, 1,
+            { { 0, 0, QStringLiteral("\u8868") },
+                { 1, 0, QStringLiteral("\u5217\u898B") + ascii(20) }, { 2, 0, ascii(40, 'k') } } },
+        RowWriteCase { "surrogate_pairs", 2, 1,
+            { { 0, 0, QStringLiteral("a\U0001F600b") },
+                { 1, 0, ascii(16) + QStringLiteral("\U0010FFFF") } } },
+        RowWriteCase { "lone_surrogates", 4, 1,
+            { { 0, 0, unit(0xD800) }, { 1, 0, ascii(7) + unit(0xDC00) + ascii(9) },
+                { 2, 0, ascii(3) + unit(0xD83D) }, { 3, 0, unit(0xDE00) + ascii(3) } } },
+        RowWriteCase { "empty_cells_in_the_middle_and_at_the_end", 6, 2,
+            { { 0, 0, QStringLiteral("a") }, { 1, 0, QStringLiteral("gone") },
+                { 2, 0, QStringLiteral("c") }, { 5, 0, QStringLiteral("last") },
+                { 1, 0, QString() }, { 5, 0, QString() }, { 3, 1, QStringLiteral("only") },
+                { 4, 1, QStringLiteral("x") }, { 4, 1, QString() } } },
+        RowWriteCase { "text_lengths_around_the_copy_block_and_the_length_byte", 8, 1,
+            { { 0, 0, ascii(1) }, { 1, 0, ascii(15) }, { 2, 0, ascii(16) }, { 3, 0, ascii(17) },
+                { 4, 0, ascii(255) }, { 5, 0, ascii(256) }, { 6, 0, ascii(70000, 'L') },
+                { 7, 0, ascii(2) } } },
+        RowWriteCase { "short_rows_and_rows_of_no_text", 10, 7,
+            { { 0, 0, QStringLiteral("one") }, { 2, 2, QStringLiteral("two") },
+                { 0, 2, QStringLiteral("zero") }, { 9, 4, QStringLiteral("\u00E9") },
+                { 1, 6, ascii(12) } } },
+        RowWriteCase { "ascii_and_wider_rows_in_turn", 3, 9,
+            { { 0, 0, ascii(3) }, { 1, 1, QStringLiteral("\u8868") }, { 2, 2, ascii(20) },
+                { 0, 3, QStringLiteral("b\u00E9") }, { 1, 4, ascii(1) }, { 2, 5, ascii(9) },
+                { 0, 6, unit(0xD800) }, { 1, 7, ascii(33) }, { 2, 8, ascii(8) } } },
+        RowWriteCase { "columns_at_the_integer_size_boundaries", 32770, 2,
+            { { 126, 0, ascii(3) }, { 127, 0, ascii(4) }, { 128, 0, ascii(5) },
+                { 129, 0, ascii(17) }, { 32767, 0, ascii(6) }, { 32768, 0, ascii(1) },
+                { 32769, 0, ascii(7) }, { 127, 1, ascii(2) }, { 128, 1, QStringLiteral("\u00E9") },
+                { 32768, 1, ascii(3) } } },
+        RowWriteCase { "rows_at_the_integer_size_boundaries", 2, 32771,
+            { { 0, 127, ascii(3) }, { 1, 127, ascii(20) }, { 0, 128, ascii(4) },
+                { 1, 255, ascii(5) }, { 0, 256, ascii(6) }, { 0, 32767, ascii(7) },
+                { 1, 32767, ascii(8) }, { 0, 32768, ascii(9) }, { 1, 32768, ascii(1) },
+                { 0, 32769, ascii(16) }, { 1, 32770, QStringLiteral("\u00E9") } } },
+        RowWriteCase { "table_rows_past_32767", 10, 32800, tableRows(32760, 40) }),
+    [](const auto &info) { return std::string(info.param.name); });
+
+} // namespace
+
 // ---------------------------------------------------------------- malformed input
 
 struct BadCase {

@@ -5,27 +5,157 @@
 #include "form_limits.h"
 
 #include <QScopeGuard>
+#include <QtEndian>
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <vector>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#endif
 
 namespace ComboGrid {
+
+namespace {
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define COMBOGRID_NARROW_AVX2 1
+// The same in blocks of 32 units, for rows of at least one block on
+// processors that have AVX2.
+__attribute__((target("avx2"))) bool narrowRowAvx2(const char16_t *s, qsizetype n, char *out)
+{
+    __m256i any = _mm256_setzero_si256();
+    for (qsizetype i = 0;; i += 32) {
+        if (i + 32 > n)
+            i = n - 32; // the last block overlaps the one before it
+        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(s + i));
+        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(s + i + 16));
+        any = _mm256_or_si256(any, _mm256_or_si256(a, b));
+        // Packed within each half; the permute puts the four quarters in order.
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(out + i),
+            _mm256_permute4x64_epi64(_mm256_packus_epi16(a, b), 0xD8));
+        if (i + 32 == n)
+            break;
+    }
+    return _mm256_testz_si256(any, _mm256_set1_epi16(static_cast<short>(0xFF80)));
+}
+#endif
+
+// Copies the low byte of each of the n UTF-16 units at s to out; true when
+// every unit was ASCII, so that out holds the text's UTF-8. A whole row is
+// narrowed in blocks of 16 units (the last one overlapping the one before
+// it rather than reading past the text) and looked at once at its end:
+// rows are nearly always ASCII, and a row that is not is written unit by
+// unit anyway.
+bool narrowRow(const char16_t *s, qsizetype n, char *out, bool avx2)
+{
+#if defined(COMBOGRID_NARROW_AVX2)
+    if (avx2 && n >= 32)
+        return narrowRowAvx2(s, n, out);
+#else
+    (void)avx2;
+#endif
+#if defined(__SSE2__)
+    const auto load
+        = [s](qsizetype i) { return _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + i)); };
+    __m128i any = _mm_setzero_si128();
+    if (n >= 16) {
+        const auto block = [&](qsizetype i) {
+            const __m128i a = load(i);
+            const __m128i b = load(i + 8);
+            any = _mm_or_si128(any, _mm_or_si128(a, b));
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i), _mm_packus_epi16(a, b));
+        };
+        qsizetype i = 0;
+        for (; i + 16 <= n; i += 16)
+            block(i);
+        if (i < n)
+            block(n - 16);
+    } else if (n >= 8) {
+        const __m128i a = load(0);
+        const __m128i b = load(n - 8);
+        any = _mm_or_si128(a, b);
+        _mm_storel_epi64(reinterpret_cast<__m128i *>(out), _mm_packus_epi16(a, a));
+        _mm_storel_epi64(reinterpret_cast<__m128i *>(out + n - 8), _mm_packus_epi16(b, b));
+    } else {
+        char16_t units = 0;
+        for (qsizetype i = 0; i < n; ++i) {
+            units |= s[i];
+            out[i] = static_cast<char>(s[i]);
+        }
+        return units < 0x80;
+    }
+    const __m128i wide = _mm_and_si128(any, _mm_set1_epi16(static_cast<short>(0xFF80)));
+    return _mm_movemask_epi8(_mm_cmpeq_epi16(wide, _mm_setzero_si128())) == 0xFFFF;
+#else
+    char16_t units = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        units |= s[i];
+        out[i] = static_cast<char>(s[i]);
+    }
+    return units < 0x80;
+#endif
+}
+
+// Past the end of a short text, the bytes copied with it: the copy is one
+// block whatever the length, the bytes after the text overwritten by the
+// next value or dropped with the unused room.
+constexpr qsizetype kCopyBlock = 16;
+
+// A text of n ASCII bytes at src as PutString writes it.
+char *putAscii(char *at, const char *src, qsizetype n)
+{
+    if (n <= 255) {
+        at[0] = vaString;
+        at[1] = static_cast<char>(n);
+        std::memcpy(at + 2, src, static_cast<size_t>(n));
+        return at + 2 + n;
+    }
+    const auto u = static_cast<std::uint32_t>(n);
+    at[0] = vaLString;
+    for (int i = 0; i < 4; ++i)
+        at[1 + i] = static_cast<char>((u >> (8 * i)) & 0xFF);
+    std::memcpy(at + 5, src, static_cast<size_t>(n));
+    return at + 5 + n;
+}
+
+} // namespace
 
 void WriteCellData(TWriter &Writer, const GridModel &Grid)
 {
     Writer.WriteListBegin();
+    // A row's texts narrowed to bytes, with a block's room beyond them; kept
+    // from one row to the next.
+    std::vector<char> narrow;
+#if defined(COMBOGRID_NARROW_AVX2)
+    const bool avx2 = __builtin_cpu_supports("avx2");
+#else
+    const bool avx2 = false;
+#endif
     const int rows = Grid.RowCount();
+    // Rows are looked up a few ahead of the one being written and kept in a
+    // ring until their turn, so that the lookup (a call into the store and a
+    // read of its row handles) overlaps writing the rows before.
+    constexpr int kAhead = 4;
+    GridModel::RowView ahead[kAhead];
+    const auto lookUp = [&](int row) { ahead[row % kAhead] = Grid.RowCells(row); };
+    for (int ARow = 0; ARow < std::min(rows, kAhead); ++ARow)
+        lookUp(ARow);
     for (int ARow = 0; ARow < rows; ++ARow) {
         // The stored texts of a row, in column order; the rest are empty.
-        const GridModel::RowView cells = Grid.RowCells(ARow);
-        const qsizetype units = cells.Text().size();
+        const GridModel::RowView cells = ahead[ARow % kAhead];
+        if (ARow + kAhead < rows)
+            lookUp(ARow + kAhead);
+        const qsizetype count = cells.size();
+        const QStringView text = cells.Text();
+        const qsizetype units = text.size();
         if (units > (1 << 20)) { // not worth room for three bytes a unit
-            for (qsizetype ACol = 0; ACol < cells.size(); ++ACol) {
+            for (qsizetype ACol = 0; ACol < count; ++ACol) {
                 if (cells[ACol].isEmpty())
                     continue;
                 Writer.WriteInteger(static_cast<std::int32_t>(ACol));
@@ -36,16 +166,64 @@ void WriteCellData(TWriter &Writer, const GridModel &Grid)
         }
         // One reservation for the whole row, its entries written in place.
         const TWriter::TEncoded row = TWriter::EncodeInteger(ARow);
-        char *at
-            = Writer.Reserve(cells.size() * (2 * TWriter::kMaxInteger + TWriter::MaxStringBytes(0))
-                + TWriter::MaxStringBytes(units));
-        for (qsizetype ACol = 0; ACol < cells.size(); ++ACol) {
-            const QStringView text = cells[ACol];
-            if (text.isEmpty())
+        char *at = Writer.Reserve(count * (2 * TWriter::kMaxInteger + TWriter::MaxStringBytes(0))
+            + TWriter::MaxStringBytes(units) + kCopyBlock);
+        if (static_cast<size_t>(units + kCopyBlock) > narrow.size())
+            narrow.resize(static_cast<size_t>(units + kCopyBlock));
+        const char *bytes = narrow.data();
+        const char16_t *base = text.utf16();
+        if (!narrowRow(base, units, narrow.data(), avx2)) {
+            for (qsizetype ACol = 0; ACol < count; ++ACol) {
+                const QStringView cell = cells[ACol];
+                if (cell.isEmpty())
+                    continue;
+                at = TWriter::PutInteger(at, static_cast<std::int32_t>(ACol));
+                at = TWriter::PutEncoded(at, row);
+                at = TWriter::PutString(at, cell);
+            }
+            Writer.Commit(at);
+            continue;
+        }
+        // The entry of a column below 128 and a short text starts with the
+        // same eight bytes or fewer in the whole row but for the column's:
+        // vaInt8 and the column, the row, vaString. Put together in a
+        // register (bytes stored one by one and read back as a word would
+        // stall the row on the store buffer), and the column counted in it.
+        std::uint64_t head = qToLittleEndian<std::uint64_t>(vaInt8
+            | qFromLittleEndian<std::uint64_t>(row.bytes) << 16
+            | std::uint64_t(vaString) << (8 * (2 + row.size)));
+        const std::uint64_t nextColumn = qToLittleEndian<std::uint64_t>(1 << 8);
+        const qsizetype headSize = qsizetype(row.size) + 3;
+        const qsizetype textAt = headSize + 1;
+        const qsizetype shortColumns = std::min<qsizetype>(count, 128);
+        qsizetype ACol = 0;
+        // Each text starts where the one before it ends; only the ends are
+        // read (a view's end is its start plus its size).
+        const char *from = bytes;
+#pragma GCC unroll 2
+        for (; ACol < shortColumns; ++ACol, head += nextColumn) {
+            const QStringView cell = cells[ACol];
+            const char *to = bytes + (cell.utf16() + cell.size() - base);
+            const qsizetype n = to - from;
+            if (static_cast<size_t>(n - 1) < static_cast<size_t>(kCopyBlock)) {
+                std::memcpy(at, &head, sizeof head);
+                at[headSize] = static_cast<char>(n);
+                std::memcpy(at + textAt, from, kCopyBlock);
+                at += textAt + n;
+            } else if (n > 0) {
+                at = TWriter::PutEncoded(at, { head, 2 });
+                at = TWriter::PutEncoded(at, row);
+                at = putAscii(at, from, n);
+            }
+            from = to;
+        }
+        for (; ACol < count; ++ACol) {
+            const QStringView cell = cells[ACol];
+            if (cell.isEmpty())
                 continue;
             at = TWriter::PutInteger(at, static_cast<std::int32_t>(ACol));
             at = TWriter::PutEncoded(at, row);
-            at = TWriter::PutString(at, text);
+            at = putAscii(at, bytes + (cell.utf16() - base), cell.size());
         }
         Writer.Commit(at);
     }

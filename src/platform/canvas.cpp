@@ -165,9 +165,31 @@ QRect TCanvas::deviceRect(const TRect &r) const
     return QRect(QPoint(l, t), QPoint(rr - 1, b - 1));
 }
 
+namespace {
+
+// The last rectangle filled, and the image's key right after: a cell is filled
+// with its background and then, by its text's opaque draw, with the same
+// colour again. The key changes with any write to the image in between (ours,
+// a painter's, a pixel set), so only a fill that would change nothing is left.
+struct LastFill {
+    qint64 key = 0;
+    QRect rect;
+    QRgb color = 0;
+};
+LastFill &lastFill()
+{
+    static LastFill fill;
+    return fill;
+}
+
+} // namespace
+
 void TCanvas::fillDevice(const QRect &d, QRgb color)
 {
     if (d.isEmpty())
+        return;
+    LastFill &last = lastFill();
+    if (last.key == m_image->cacheKey() && last.rect == d && last.color == color)
         return;
     const QImage::Format format = m_image->format();
     if (format == QImage::Format_RGB32 || format == QImage::Format_ARGB32
@@ -186,6 +208,7 @@ void TCanvas::fillDevice(const QRect &d, QRgb color)
             for (int x = d.left(); x <= d.right(); ++x)
                 m_image->setPixel(x, y, color);
     }
+    last = LastFill { m_image->cacheKey(), d, color };
 }
 
 void TCanvas::FillRect(const TRect &r)
