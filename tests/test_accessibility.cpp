@@ -453,6 +453,25 @@ TEST_F(AccessibilityTest, TheEditorSpeaksForItsCell)
     }
 }
 
+// The editor is named by its cell's text as far as it can hold one: a cell
+// longer than that, which it does not open on, names it by its start (a
+// move onto it must not copy the whole text).
+TEST_F(AccessibilityTest, TheEditorsNameStopsAtItsBound)
+{
+    grid->SetOptions(grid->Options() | goAlwaysShowEditor);
+    const QString longText
+        = QString(TInplaceEdit::kMaxText, QLatin1Char('a')) + QStringLiteral("tail");
+    grid->SetCells(kNumber, 3, longText);
+    grid->SetCells(kNumber, 2, QStringLiteral("short"));
+    grid->FocusCell(kNumber, 2, true);
+    focusGrid();
+    QLineEdit *editor = grid->InplaceEditor();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->accessibleName(), QStringLiteral("short"));
+    grid->FocusCell(kNumber, 3, true);
+    EXPECT_EQ(editor->accessibleName(), longText.left(TInplaceEdit::kMaxText));
+}
+
 // The editor is part of the table, labelled by its column's heading, and a
 // reader reads and writes its text through it as through Qt's line edit.
 TEST_F(AccessibilityTest, TheEditorIsPartOfTheTable)

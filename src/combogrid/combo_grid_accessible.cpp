@@ -217,7 +217,10 @@ void TComboGridAccessible::describeEditor() const
         return;
     const int col = grid->Col();
     const int row = grid->Row();
-    editor->setAccessibleName(TextUpToNul(grid->Cells(col, row)));
+    // The editor holds no more than its bound: a longer cell, which it does
+    // not open on, is named by its start, not copied whole at every move.
+    editor->setAccessibleName(
+        TextUpToNul(grid->Model().Cell(col, row).left(TInplaceEdit::kMaxText).toString()));
     editor->setAccessibleDescription(cellDescription(col, row));
 }
 
