@@ -19,6 +19,10 @@ using namespace ComboGrid;
 
 namespace {
 
+// An ending is waited for this long: a sanitizer build checks the whole heap
+// for leaks as it exits, which on a busy machine takes more than seconds.
+constexpr int kExitDeadlineMs = 60000;
+
 // What a window manager does when its close button is pressed.
 bool sendDeleteWindow(const QString &windowId)
 {
@@ -101,10 +105,10 @@ protected:
                 return t.size() == 1 && t.first().contains(QStringLiteral("beta"));
             })) << recoveredTexts().join(QLatin1Char(' ')).toStdString();
             app.kill();
-            ASSERT_TRUE(app.waitForFinished(20000));
+            ASSERT_TRUE(app.waitForFinished(kExitDeadlineMs));
             return;
         }
-        ASSERT_TRUE(app.waitForFinished(20000));
+        ASSERT_TRUE(app.waitForFinished(kExitDeadlineMs));
         EXPECT_EQ(app.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(app.exitCode(), 0) << app.readAllStandardError().toStdString();
     }
