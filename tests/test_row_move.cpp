@@ -54,6 +54,22 @@ protected:
         EXPECT_EQ(moved, grid->BackingImage()) << name;
     }
 
+    // Marks a pixel of a cell in view in the image, then inserts a row above
+    // it: mark is where the pixel was, below where it shows if moved.
+    void markAndInsertAbove(QPoint &mark, QPoint &below)
+    {
+        const TRect cell = grid->CellRect(5, 12);
+        ASSERT_FALSE(IsRectEmpty(cell));
+        QImage &image = grid->BackingImage();
+        const qreal scale = image.devicePixelRatio();
+        mark = QPoint(int((cell.Left + 3) * scale), int((cell.Top + 3) * scale));
+        image.setPixel(mark, kMark);
+        grid->Model().InsertRows(8, 1);
+        grid->viewport()->repaint();
+        below = mark + QPoint(0, int((grid->DefaultRowHeight() + 1) * scale));
+    }
+
+    static constexpr QRgb kMark = 0xff010203;
     std::unique_ptr<TComboGrid> grid;
 };
 
@@ -108,20 +124,13 @@ TEST_F(RowMoveTest, WhatIsDrawnBelowMovesWithItsRow)
     grid->SetTopLeft(1, 1);
     grid->FocusCell(1, 2, true);
     grid->viewport()->repaint();
-    const TRect below = grid->CellRect(5, 12);
-    ASSERT_FALSE(IsRectEmpty(below));
-    QImage &image = grid->BackingImage();
-    const qreal scale = image.devicePixelRatio();
-    const QPoint mark(int((below.Left + 3) * scale), int((below.Top + 3) * scale));
-    image.setPixel(mark, qRgb(1, 2, 3));
-    grid->Model().InsertRows(8, 1);
-    grid->viewport()->repaint();
-    const int span = grid->DefaultRowHeight() + 1;
-    EXPECT_EQ(grid->BackingImage().pixel(mark + QPoint(0, int(span * scale))), qRgb(1, 2, 3));
+    QPoint mark, below;
+    ASSERT_NO_FATAL_FAILURE(markAndInsertAbove(mark, below));
+    EXPECT_EQ(grid->BackingImage().pixel(below), kMark);
 
     grid->Model().RemoveRows(8, 1);
     grid->viewport()->repaint();
-    EXPECT_EQ(grid->BackingImage().pixel(mark), qRgb(1, 2, 3));
+    EXPECT_EQ(grid->BackingImage().pixel(mark), kMark);
 }
 
 // A program drawing its own cells may draw by the row: the grid then draws
@@ -131,17 +140,10 @@ TEST_F(RowMoveTest, OwnDrawingIsDrawnAnew)
     grid->OnDrawCell = [](QObject *, int, int, TRect, TGridDrawState) {};
     grid->SetTopLeft(1, 1);
     grid->viewport()->repaint();
-    const TRect below = grid->CellRect(5, 12);
-    ASSERT_FALSE(IsRectEmpty(below));
-    QImage &image = grid->BackingImage();
-    const qreal scale = image.devicePixelRatio();
-    const QPoint mark(int((below.Left + 3) * scale), int((below.Top + 3) * scale));
-    image.setPixel(mark, qRgb(1, 2, 3));
-    grid->Model().InsertRows(8, 1);
-    grid->viewport()->repaint();
-    const int span = grid->DefaultRowHeight() + 1;
-    EXPECT_NE(grid->BackingImage().pixel(mark + QPoint(0, int(span * scale))), qRgb(1, 2, 3));
-    EXPECT_NE(grid->BackingImage().pixel(mark), qRgb(1, 2, 3));
+    QPoint mark, below;
+    ASSERT_NO_FATAL_FAILURE(markAndInsertAbove(mark, below));
+    EXPECT_NE(grid->BackingImage().pixel(below), kMark);
+    EXPECT_NE(grid->BackingImage().pixel(mark), kMark);
 }
 
 } // namespace
