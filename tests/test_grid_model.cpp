@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The create-table developers
 // SPDX-License-Identifier: MIT
 #include "grid_model.h"
+#include "grid_text.h"
 #include "qt_printers.h"
 
 #include <QStringList>
@@ -222,6 +223,63 @@ TEST(GridModel, SetRowAsStoredWritesAWholeRowOrNothing)
         EXPECT_FALSE(g.SetRowAsStored(b.row, QStringView(b.text), b.ends));
         EXPECT_EQ(column(g, 0), QStringLiteral(".|b|"));
     }
+}
+
+TEST(GridModel, SwappedRowsTradePlacesAndSwapBack)
+{
+    GridModel g(3, 4);
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 3; ++c)
+            g.SetCell(c, r, QStringLiteral("%1%2").arg(c).arg(r));
+    const QString before = gridText(g);
+    GridModel::RowBlock block;
+    // Built wider than the table and with trailing empty texts: what the
+    // store cannot hold is dropped as the rows go in.
+    block.AppendRow();
+    for (const char16_t *t : { u"a", u"b", u"c", u"d" })
+        block.AppendCell(0, QStringView(t));
+    block.AppendRow(4, 3);
+    for (const char16_t *t : { u"", u"e", u"" })
+        block.AppendCell(1, QStringView(t));
+    block.AppendRow();
+    int shapes = 0;
+    g.OnShapeChanged = [&] { ++shapes; };
+    ASSERT_TRUE(g.SwapRows(1, block));
+    EXPECT_EQ(shapes, 1);
+    EXPECT_EQ(gridText(g), QStringLiteral("00|10|20/a|b|c/.|e|./.|.|."));
+    EXPECT_EQ(g.RowCells(2).size(), 2);
+    EXPECT_EQ(g.RowCells(3).size(), 0);
+    // The block holds the rows it replaced, as they were.
+    EXPECT_EQ(block.RowCells(0)[2], QStringLiteral("21"));
+    EXPECT_EQ(block.RowCells(2)[0], QStringLiteral("03"));
+    ASSERT_TRUE(g.SwapRows(1, block));
+    EXPECT_EQ(gridText(g), before);
+
+    // Rows beyond the count, or a negative first row: nothing moves.
+    for (const int first : { -1, 2, 4 }) {
+        SCOPED_TRACE(first);
+        EXPECT_FALSE(g.SwapRows(first, block));
+        EXPECT_EQ(gridText(g), before);
+    }
+}
+
+// A store that held fewer rows than its count (rows nobody wrote) and the
+// row written last, with its spare room, both swapped out.
+TEST(GridModel, SwapRowsReachesRowsNeverWritten)
+{
+    GridModel g(2, 5);
+    g.SetCell(0, 1, QStringLiteral("x"));
+    GridModel::RowBlock block;
+    for (int i = 0; i < 4; ++i) {
+        block.AppendRow();
+        block.AppendCell(i, QString::number(i));
+    }
+    ASSERT_TRUE(g.SwapRows(1, block));
+    EXPECT_EQ(gridText(g), QStringLiteral(".|./0|./1|./2|./3|."));
+    EXPECT_EQ(block.RowCells(0)[0], QStringLiteral("x"));
+    EXPECT_EQ(block.RowCells(3).size(), 0);
+    g.SetCell(1, 4, QStringLiteral("y"));
+    EXPECT_EQ(g.Cell(0, 4), QStringLiteral("3"));
 }
 
 TEST(GridModel, HeldBytesFollowTheTexts)

@@ -53,6 +53,33 @@ TEST_P(GridTsvPaste, LandsAndGrows)
         std::make_tuple(c.range.left, c.range.top, c.range.right, c.range.bottom));
 }
 
+// The same paste made ready beside the grid and swapped in, as the undo
+// history does it: the same cells and range, and swapped back, the grid as it
+// was.
+TEST_P(GridTsvPaste, BuiltRowsSwappedInGiveTheSameCells)
+{
+    const PasteCase &c = GetParam();
+    GridModel g = namedGrid(c.cols, c.rows);
+    const QString before = gridText(g);
+    TsvPasteRows paste = BuildTsvPasteRows(g, c.col, c.row, c.tsv);
+    const PastedRange &r = paste.range;
+    EXPECT_EQ(std::make_tuple(r.left, r.top, r.right, r.bottom),
+        std::make_tuple(c.range.left, c.range.top, c.range.right, c.range.bottom));
+    EXPECT_EQ(gridText(g), before) << "made ready without touching the grid";
+    if (!r.isEmpty()) {
+        g.SetColCount(std::max(g.ColCount(), r.right + 1));
+        g.SetRowCount(std::max(g.RowCount(), r.bottom + 1));
+        ASSERT_TRUE(g.SwapRows(r.top, paste.rows));
+    }
+    EXPECT_EQ(gridText(g).toStdString(), c.expected);
+    if (!r.isEmpty()) {
+        ASSERT_TRUE(g.SwapRows(r.top, paste.rows));
+    }
+    g.SetColCount(c.cols);
+    g.SetRowCount(c.rows);
+    EXPECT_EQ(gridText(g), before);
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, GridTsvPaste,
     testing::Values(PasteCase { "FitsInside", 3, 3, 1, 1, QStringLiteral("a\tb\n"),
                         "00|10|20/01|a|b/02|12|22", { 1, 1, 2, 1 } },
@@ -70,8 +97,27 @@ INSTANTIATE_TEST_SUITE_P(Cases, GridTsvPaste,
             { 1, 1, 1, 1 } },
         PasteCase { "NulDropped", 2, 2, 0, 1, QStringLiteral("a") + QChar(0) + QStringLiteral("b"),
             "00|10/ab|11", { 0, 1, 0, 1 } },
-        PasteCase { "NothingToPaste", 2, 2, 0, 1, QString(), "00|10/01|11", { 0, 0, -1, -1 } }),
+        PasteCase { "NothingToPaste", 2, 2, 0, 1, QString(), "00|10/01|11", { 0, 0, -1, -1 } },
+        PasteCase { "LinesOfDifferentLengthsInsideWiderRows", 5, 3, 1, 0,
+            QStringLiteral("a\nb\t\"c\"\"d\"\te\n"), "00|a|.|.|40/01|b|c\"d|e|41/02|12|22|32|42",
+            { 1, 0, 3, 1 } },
+        PasteCase { "BeyondTheRowsAndColumnsAtOnce", 2, 2, 3, 1, QStringLiteral("x\n\ny\n"),
+            "00|10|.|./01|11|.|x/.|.|.|./.|.|.|y", { 3, 1, 3, 3 } }),
     [](const testing::TestParamInfo<PasteCase> &info) { return std::string(info.param.name); });
+
+// What the undo history weighs to choose how to keep a paste: the pasted
+// text, the cells it covers, and the rows' cells outside the range.
+TEST(GridTsvPaste, BuiltRowsCountTheirUnits)
+{
+    GridModel g = namedGrid(4, 3);
+    g.SetCell(3, 1, QStringLiteral("long text"));
+    // Line 1 is short: its row's cells 2 and 3 are found covered (2) and
+    // outside (3) only once line 2 has set the width.
+    const TsvPasteRows paste = BuildTsvPasteRows(g, 1, 1, QStringLiteral("abc\nd\te\n"));
+    EXPECT_EQ(paste.PastedUnits, 5);
+    EXPECT_EQ(paste.CoveredUnits, 2 + 2 + 2 + 2);
+    EXPECT_EQ(paste.OutsideUnits, 2 + 9 + 2 + 2);
+}
 
 TEST(GridTsvPaste, NewColumnsGetTheDefaultWidth)
 {

@@ -259,9 +259,11 @@ TEST_F(TableUndoTest, HistoryIsBoundedByTheMemoryItsStepsHold)
     EXPECT_EQ(markup(), markups.back());
 
     // A step that alone holds more than the limit is not kept: the paste
-    // stands, and undo does not take back an older step in its place.
-    const QString beforeHuge = markup();
+    // stands, and undo does not take back an older step in its place. The
+    // step covers 1.2 MB of text, which it holds however it keeps it.
     undo->PasteTsv(0, 1, QString(600000, QChar(u'z')));
+    const QString beforeHuge = markup();
+    undo->PasteTsv(0, 1, QString(600000, QChar(u'y')));
     const QString afterHuge = markup();
     EXPECT_NE(afterHuge, beforeHuge);
     EXPECT_LE(undo->HeldBytes(), kLimit);

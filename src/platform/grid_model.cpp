@@ -586,6 +586,79 @@ bool GridModel::SetRowAsStored(int row, QStringView text, const std::vector<std:
     return true;
 }
 
+void GridModel::RowBlock::reserve(qsizetype rows)
+{
+    m_rows.reserve(static_cast<size_t>(rows));
+}
+
+void GridModel::RowBlock::AppendRow(qsizetype chars, qsizetype cells)
+{
+    Row &row = m_rows.emplace_back();
+    row.chars.reserve(static_cast<size_t>(std::clamp<qsizetype>(chars, 0, kMaxRowUnits)));
+    row.ends.reserve(static_cast<size_t>(std::max<qsizetype>(cells, 0)));
+}
+
+void GridModel::RowBlock::AppendCell(qsizetype row, QStringView text)
+{
+    Row &r = m_rows[static_cast<size_t>(row)];
+    if (text.size() > kMaxRowUnits - static_cast<qsizetype>(r.chars.size()))
+        throw std::bad_alloc();
+    r.chars.insert(r.chars.end(), text.utf16(), text.utf16() + text.size());
+    r.ends.push_back(static_cast<std::uint32_t>(r.chars.size()));
+}
+
+GridModel::RowView GridModel::RowBlock::RowCells(qsizetype row) const
+{
+    RowView view;
+    if (row < 0 || row >= size())
+        return view;
+    const Row &r = m_rows[static_cast<size_t>(row)];
+    view.m_chars = r.chars.data();
+    view.m_ends = r.ends.data();
+    view.m_count = static_cast<qsizetype>(r.ends.size());
+    return view;
+}
+
+qint64 GridModel::RowBlock::HeldBytes() const
+{
+    qint64 n = qint64(m_rows.capacity() * sizeof(Row));
+    for (const Row &r : m_rows)
+        n += qint64(
+            r.chars.capacity() * sizeof(char16_t) + r.ends.capacity() * sizeof(std::uint32_t));
+    return n;
+}
+
+bool GridModel::SwapRows(int first, RowBlock &rows)
+{
+    if (rows.empty())
+        return true;
+    if (first < 0 || rows.size() > m_rowCount - first)
+        return false;
+    const auto begin = static_cast<size_t>(first);
+    const size_t end = begin + static_cast<size_t>(rows.size());
+    if (m_lastWritten >= begin && m_lastWritten < end) {
+        // Its spare room would go with it into the block.
+        if (m_lastWritten < m_rows.size())
+            m_rows[m_lastWritten].shrink();
+        m_lastWritten = SIZE_MAX;
+    }
+    if (m_rows.size() < end)
+        m_rows.resize(end);
+    const auto cols = static_cast<size_t>(m_colCount);
+    for (size_t i = begin; i < end; ++i) {
+        Row &in = rows.m_rows[i - begin];
+        in.truncate(cols);
+        size_t count = in.ends.size();
+        while (count > 0 && in.ends[count - 1] == in.start(count - 1))
+            --count;
+        in.truncate(count);
+        std::swap(m_rows[i], in);
+    }
+    shapeChanged();
+    cellsChanged(0, first, m_colCount - 1, static_cast<int>(end - 1));
+    return true;
+}
+
 void GridModel::SwapCells(GridModel &other)
 {
     if (&other == this)

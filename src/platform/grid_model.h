@@ -151,6 +151,18 @@ public:
     // bulk move does. Meant for filling a table row by row: the first row
     // written beyond those held makes room for the handles of all rows.
     bool SetRowAsStored(int row, QStringView text, const std::vector<std::uint32_t> &ends);
+    // Whole rows of texts held outside any store, as a store holds them (see
+    // below): built row by row, then exchanged with a store's rows.
+    class RowBlock;
+    // Exchanges rows first to first + rows.size() - 1 with the block's rows:
+    // the store then holds the block's texts and the block the store's, and
+    // exchanging them again puts both back. Nothing is copied, so a paste of
+    // many rows writes them and keeps those it replaced at the cost of their
+    // handles. A block row's cells beyond the column count are dropped, and
+    // so are its trailing empty texts. Refused (false, nothing exchanged)
+    // when the rows do not lie within the row count. Raises OnShapeChanged,
+    // as a bulk move does, and tells the observers the rows' cells changed.
+    bool SwapRows(int first, RowBlock &rows);
     // Column widths in pixels; a column beyond the count reads the default.
     int DefaultColWidth() const { return m_defaultColWidth; }
     // Gives every column the new default, as the grid's DefaultColWidth does.
@@ -293,6 +305,30 @@ private:
     int m_quiet = 0; // inside a combined change, announced as a whole
     int m_telling = 0;
     int m_changed[4] = { -1, -1, -1, -1 }; // left, top, right, bottom; left -1: none
+};
+
+// Each row one UTF-16 buffer and its ends, as in the store: a block of a
+// hundred thousand rows is that many pairs of allocations, whatever its
+// cells. Rows are added at the end and filled left to right.
+class COMBOGRIDCORE_EXPORT GridModel::RowBlock {
+public:
+    qsizetype size() const { return static_cast<qsizetype>(m_rows.size()); }
+    bool empty() const { return m_rows.empty(); }
+    void reserve(qsizetype rows);
+    // Adds an empty row, with room for cells texts of chars units in all.
+    void AppendRow(qsizetype chars = 0, qsizetype cells = 0);
+    // Appends a text to row's cells. A row's texts are limited to 4 Gi UTF-16
+    // units in all, as in the store: beyond, std::bad_alloc is thrown.
+    void AppendCell(qsizetype row, QStringView text);
+    // Row's texts, as the store's RowCells gives them; valid until the row
+    // next changes.
+    RowView RowCells(qsizetype row) const;
+    // The bytes the rows take, as allocated.
+    qint64 HeldBytes() const;
+
+private:
+    friend class GridModel;
+    std::vector<Row> m_rows;
 };
 
 } // namespace ComboGrid

@@ -225,6 +225,51 @@ private:
     size_t m_fields = 0;
 };
 
+// A record's fields as views handed on at its end: into the text, or into
+// one buffer for the fields with doubled quotes, which only then stops moving.
+class RecordViewSink {
+public:
+    explicit RecordViewSink(const std::function<void(const std::vector<QStringView> &)> &onRecord)
+        : m_onRecord(onRecord)
+    {
+    }
+    size_t fieldCount() const { return m_fields.size(); }
+    void field(const char16_t *from, qsizetype size) { m_fields.emplace_back(from, size); }
+    void part(const char16_t *from, qsizetype size)
+    {
+        if (m_partStart < 0)
+            m_partStart = m_built.size();
+        m_built.append(reinterpret_cast<const QChar *>(from), size);
+    }
+    void endParts()
+    {
+        m_builtFields.push_back({ m_fields.size(), m_partStart, m_built.size() - m_partStart });
+        m_fields.emplace_back();
+        m_partStart = -1;
+    }
+    void endRecord()
+    {
+        for (const Built &b : m_builtFields)
+            m_fields[b.index] = QStringView(m_built).sliced(b.start, b.size);
+        m_onRecord(m_fields);
+        m_fields.clear();
+        m_builtFields.clear();
+        m_built.resize(0); // keeps its room for the next record's
+    }
+
+private:
+    struct Built {
+        size_t index;
+        qsizetype start;
+        qsizetype size;
+    };
+    const std::function<void(const std::vector<QStringView> &)> &m_onRecord;
+    std::vector<QStringView> m_fields;
+    std::vector<Built> m_builtFields;
+    QString m_built;
+    qsizetype m_partStart = -1;
+};
+
 // Fields as UTF-8 views handed on one by one: into the text, or into one
 // buffer for a field that had doubled quotes. Nothing of a record is kept,
 // so a record of millions of fields costs no more than one of a few.
@@ -302,6 +347,15 @@ bool ForEachDelimitedField(QByteArrayView text, const DelimitedFormat &format,
 {
     ByteFieldSink sink(onField, onRecordEnd);
     return parseRecords(text.data(), text.data() + text.size(), format, sink, error);
+}
+
+bool ForEachDelimitedRecord(QStringView text, const DelimitedFormat &format,
+    const std::function<void(const std::vector<QStringView> &)> &onRecord,
+    DelimitedTextError &error)
+{
+    const auto *p = reinterpret_cast<const char16_t *>(text.utf16());
+    RecordViewSink sink(onRecord);
+    return parseRecords(p, p + text.size(), format, sink, error);
 }
 
 bool ParseDelimited(const QString &text, const DelimitedFormat &format, TextRows &rows,

@@ -71,6 +71,14 @@ bool ForEachDelimitedField(QByteArrayView text, const DelimitedFormat &format,
     const std::function<void(QByteArrayView field, size_t column)> &onField,
     const std::function<void()> &onRecordEnd, DelimitedTextError &error);
 
+// ParseDelimited one record at a time with no string per field: onRecord gets
+// views of the record's fields, valid only during the call (into the text, or
+// into the reader's buffer for a field with doubled quotes). On an error, the
+// records before it have been given.
+bool ForEachDelimitedRecord(QStringView text, const DelimitedFormat &format,
+    const std::function<void(const std::vector<QStringView> &fields)> &onRecord,
+    DelimitedTextError &error);
+
 // ParseDelimited's result without a string per field: the text parsed (shared,
 // not copied) with where each field and each record ends. A field that is not
 // a piece of the text as it stands (a quoted one with doubled quotes) is built

@@ -96,6 +96,74 @@ PastedRange PasteTsvCells(GridModel &cells, int col, int row, const DelimitedCel
     return range;
 }
 
+TsvPasteRows BuildTsvPasteRows(const GridModel &cells, int col, int row, const QString &tsv)
+{
+    col = std::max(col, 0);
+    row = std::max(row, 0);
+    const QString text = tsv.contains(QChar(u'\0')) ? QString(tsv).remove(QChar(u'\0')) : tsv;
+    const auto c0 = static_cast<qsizetype>(col);
+    TsvPasteRows paste;
+    // Grown one row at a time, the handles would be moved again and again.
+    paste.rows.reserve(QStringView(text).count(u'\n') + 1);
+    qsizetype width = 0;
+    // Rows whose old cells reach past their line's fields: how many of those
+    // fall inside the rectangle is known only once every line has been read.
+    std::vector<qsizetype> unfinished;
+    const auto onRecord = [&](const std::vector<QStringView> &fields) {
+        const qsizetype i = paste.rows.size();
+        const qint64 at = qint64(row) + i;
+        const GridModel::RowView old
+            = at < cells.RowCount() ? cells.RowCells(static_cast<int>(at)) : GridModel::RowView();
+        const auto n = static_cast<qsizetype>(fields.size());
+        width = std::max(width, n);
+        const qsizetype head = std::min(old.size(), c0);
+        qsizetype headUnits = 0;
+        if (head > 0) {
+            const QStringView last = old[head - 1];
+            headUnits = last.utf16() + last.size() - old.Text().utf16();
+        }
+        qsizetype fieldUnits = 0;
+        for (const QStringView f : fields)
+            fieldUnits += f.size();
+        paste.PastedUnits += fieldUnits;
+        paste.OutsideUnits += headUnits;
+        paste.rows.AppendRow(headUnits + fieldUnits, c0 + n);
+        for (qsizetype c = 0; c < c0; ++c)
+            paste.rows.AppendCell(i, c < head ? old[c] : QStringView());
+        for (const QStringView f : fields)
+            paste.rows.AppendCell(i, f);
+        if (old.size() > c0 + n)
+            unfinished.push_back(i);
+        else
+            paste.CoveredUnits += old.Text().size() - headUnits;
+    };
+    DelimitedTextError error;
+    if (!ForEachDelimitedRecord(text, DelimitedFormat { '\t', true }, onRecord, error)) {
+        paste = {};
+        width = 0;
+        unfinished.clear();
+        ForEachDelimitedRecord(text, DelimitedFormat { '\t', false }, onRecord, error);
+    }
+    paste.range = pasteRange(col, row, paste.rows.size(), width);
+    if (paste.range.isEmpty()) {
+        paste.rows = {};
+        return paste;
+    }
+    const auto right = static_cast<qsizetype>(paste.range.right);
+    for (const qsizetype i : unfinished) {
+        const GridModel::RowView old = cells.RowCells(row + static_cast<int>(i));
+        for (qsizetype c = c0; c <= right && c < old.size(); ++c)
+            paste.CoveredUnits += old[c].size();
+        for (qsizetype c = paste.rows.RowCells(i).size(); c <= right; ++c)
+            paste.rows.AppendCell(i, {});
+        for (qsizetype c = right + 1; c < old.size(); ++c) {
+            paste.OutsideUnits += old[c].size();
+            paste.rows.AppendCell(i, old[c]);
+        }
+    }
+    return paste;
+}
+
 PastedRange PasteTsvRows(GridModel &cells, int col, int row, const TextRows &rows)
 {
     const PastedRange range = TsvPasteRange(col, row, rows);

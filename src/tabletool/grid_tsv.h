@@ -3,12 +3,9 @@
 #pragma once
 
 #include "delimited_text.h"
+#include "grid_model.h"
 
 #include <QString>
-
-namespace ComboGrid {
-class GridModel;
-}
 
 // Cell ranges exchanged with spreadsheets as tab-separated text, the form they
 // put on the clipboard.
@@ -43,6 +40,24 @@ PastedRange PasteTsv(ComboGrid::GridModel &cells, int col, int row, const QStrin
 TextRows ParseTsv(const QString &tsv);
 PastedRange TsvPasteRange(int col, int row, const TextRows &rows);
 PastedRange PasteTsvRows(ComboGrid::GridModel &cells, int col, int row, const TextRows &rows);
+// A paste of TSV made ready without touching the grid: the rectangle the text
+// covers (as TsvPasteRange gives it) and, for each row of it, the whole row
+// as the paste leaves it, the cells outside the rectangle kept. Once the
+// counts reach the rectangle, cells.SwapRows(range.top, rows) writes it, as
+// PasteTsv would, and leaves the rows it replaced in the block; swapping again
+// takes the paste back. Empty range and block when the text holds nothing or
+// would reach beyond the largest count.
+struct TsvPasteRows {
+    PastedRange range;
+    ComboGrid::GridModel::RowBlock rows;
+    // UTF-16 units of the pasted fields, of the cells they cover and of the
+    // cells the rows keep outside the rectangle.
+    qint64 PastedUnits = 0;
+    qint64 CoveredUnits = 0;
+    qint64 OutsideUnits = 0;
+};
+TsvPasteRows BuildTsvPasteRows(
+    const ComboGrid::GridModel &cells, int col, int row, const QString &tsv);
 // The same three without a string per field, for a paste of a large range.
 DelimitedCells ParseTsvCells(const QString &tsv);
 PastedRange TsvPasteRange(int col, int row, const DelimitedCells &rows);

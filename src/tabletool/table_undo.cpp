@@ -385,6 +385,51 @@ private:
     CellColumn m_covered;
 };
 
+// The rows a paste covers exchanged whole with rows built beside the grid (the
+// cells outside the pasted range kept in them): the step then holds the rows
+// it replaced, and each undo and redo exchanges them again. Neither the pasted
+// texts nor the covered ones are copied again, nor kept as a string per cell;
+// what the step holds beyond the covered cells is the rows' cells outside the
+// range, which is why it is taken only where those are few.
+class PasteRowsStep : public TableStep {
+public:
+    PasteRowsStep(const TTableUndoTarget &target, TsvPasteRows paste)
+        : TableStep(target)
+        , m_range(paste.range)
+        , m_rows(std::move(paste.rows))
+        , m_colCount(cells().ColCount())
+        , m_rowCount(cells().RowCount())
+    {
+        setText(QStringLiteral("貼り付け"));
+    }
+
+protected:
+    void apply() override
+    {
+        if (m_range.right >= cells().ColCount())
+            cells().SetColCount(m_range.right + 1);
+        if (m_range.bottom >= cells().RowCount())
+            cells().SetRowCount(m_range.bottom + 1);
+        cells().SwapRows(m_range.top, m_rows);
+    }
+    void revert() override
+    {
+        cells().SwapRows(m_range.top, m_rows);
+        cells().SetColCount(m_colCount);
+        cells().SetRowCount(m_rowCount);
+    }
+    void release() override { m_rows = {}; }
+
+public:
+    qint64 heldBytes() const override { return m_rows.HeldBytes(); }
+
+private:
+    PastedRange m_range;
+    GridModel::RowBlock m_rows;
+    int m_colCount;
+    int m_rowCount;
+};
+
 // A typed change is in the cell before it becomes a step: the first redo
 // has nothing left to do.
 class CellEditStep : public TableStep {
@@ -627,10 +672,18 @@ void TTableUndo::AlignColumn(int col, TCellAlignment align)
 
 PastedRange TTableUndo::PasteTsv(int col, int row, const QString &tsv)
 {
-    DelimitedCells rows = ParseTsvCells(tsv);
-    const PastedRange range = TsvPasteRange(col, row, rows);
+    TsvPasteRows paste = BuildTsvPasteRows(*m_target.cells, col, row, tsv);
+    const PastedRange range = paste.range;
     if (range.isEmpty())
         return range;
+    if (paste.OutsideUnits <= (paste.PastedUnits + paste.CoveredUnits) / 2) {
+        push(new PasteRowsStep(m_target, std::move(paste)));
+        return range;
+    }
+    // Long texts beside the range (a few cells pasted into rows of many):
+    // kept whole, they would cost the step more than the cells it changes.
+    paste = {};
+    DelimitedCells rows = ParseTsvCells(tsv);
     push(new PasteStep(m_target, col, row, std::move(rows), range));
     return range;
 }
