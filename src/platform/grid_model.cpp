@@ -123,7 +123,7 @@ void GridModel::SetColCount(int count)
         notify([&](GridModelObserver &o) { o.ColumnsAboutToBeInserted(old, count - 1); });
     else
         notify([&](GridModelObserver &o) { o.ColumnsAboutToBeRemoved(count, old - 1); });
-    if (count < m_colCount) {
+    if (count < m_colCount && !m_rowsFit) {
         for (auto &row : m_rows)
             row.truncate(static_cast<size_t>(count));
     }
@@ -182,7 +182,11 @@ bool GridModel::RemoveColumn(int col, CellColumn *taken)
         *taken = TakeColumnCells(col);
     else
         RemoveColumnCells(col);
+    // Every row lost a cell or held fewer than the new count already: a walk
+    // of all rows to cut them would find nothing to cut.
+    m_rowsFit = true;
     SetColCount(m_colCount - 1);
+    m_rowsFit = false;
     --m_quiet;
     notify([&](GridModelObserver &o) { o.ColumnsRemoved(col, col); });
     return true;

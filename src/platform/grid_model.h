@@ -305,6 +305,9 @@ private:
     int m_quiet = 0; // inside a combined change, announced as a whole
     int m_telling = 0;
     int m_changed[4] = { -1, -1, -1, -1 }; // left, top, right, bottom; left -1: none
+    // No row holds more cells than the column count being set. (Last, in the
+    // room the members above leave: the layout of the others is unchanged.)
+    bool m_rowsFit = false;
 };
 
 // Each row one UTF-16 buffer and its ends, as in the store: a block of a
