@@ -166,6 +166,47 @@ TEST(RtfTableReader, MarkupInsideMoreTextIsReadAsRtf)
     EXPECT_FALSE(t.ownMarkup);
 }
 
+// A cell text of our markup as typed: what looks like a run of the ASCII
+// variant but is not one, and words that only start like \cell, stay as they
+// are; each real run gives its characters.
+struct OwnTextCase {
+    const char *name;
+    const char16_t *typed; // between the markup's " " and \cell
+    const char16_t *text;
+    bool escapes; // read as the ASCII variant
+};
+
+class OwnMarkupTexts : public testing::TestWithParam<OwnTextCase> { };
+
+TEST_P(OwnMarkupTexts, ReadAsTheWindowWroteThem)
+{
+    const OwnTextCase &c = GetParam();
+    const QString markup = QStringLiteral("\\par\\pard\\cellx450\\cellx810\\box\\intbl h\\cell "
+                                          "i\\cell\\row\\intbl\\ql ")
+        + QString::fromUtf16(c.typed) + QStringLiteral("\\cell\\ql z\\cell\\row\\pard");
+    const RtfTable t = ReadRtfTable(QStringView(markup));
+    ASSERT_TRUE(t.ownMarkup);
+    EXPECT_EQ(gridText(t.cells),
+        QStringLiteral("h|i/") + QString::fromUtf16(c.text) + QStringLiteral("|z"));
+    EXPECT_EQ(t.modes.unicodeEscapes, c.escapes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, OwnMarkupTexts,
+    testing::Values(OwnTextCase { "Plain", u"a b\u8868", u"a b\u8868", false },
+        OwnTextCase { "Run", u"x{\\uc0\\u65\\u-3}y", u"xA\uFFFDy", true },
+        OwnTextCase { "TwoRuns", u"{\\uc0\\u65}-{\\uc0\\u66}", u"A-B", true },
+        OwnTextCase { "EvenBackslashesBeforeARun", u"\\\\{\\uc0\\u65}", u"\\\\A", true },
+        OwnTextCase { "EscapedBrace", u"\\{\\uc0\\u65}", u"\\{\\uc0\\u65}", false },
+        OwnTextCase { "RunWithoutDigits", u"{\\uc0\\u}", u"{\\uc0\\u}", false },
+        OwnTextCase { "RunNotClosed", u"{\\uc0\\u65 }", u"{\\uc0\\u65 }", false },
+        OwnTextCase { "RunOutOfRange", u"{\\uc0\\u65536}{\\uc0\\u-32769}",
+            u"{\\uc0\\u65536}{\\uc0\\u-32769}", false },
+        OwnTextCase { "NotARunThenARun", u"{\\uc0\\u}{\\uc0\\u67}", u"{\\uc0\\u}C", true },
+        OwnTextCase { "Braces", u"{}}{", u"{}}{", false },
+        OwnTextCase { "WordsLongerThanCell", u"\\cells\\cell1", u"\\cells\\cell1", false },
+        OwnTextCase { "BackslashLast", u"a\\", u"a\\", false }),
+    [](const testing::TestParamInfo<OwnTextCase> &info) { return std::string(info.param.name); });
+
 // --- RTF as word processors write it ---------------------------------------
 
 struct RtfCase {

@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: MIT
 #include "rtf_table_reader.h"
 
+#include "huge_pages.h"
+
 #include <QtEndian>
 #include <algorithm>
 #include <array>
@@ -10,7 +12,11 @@
 #include <cstdint>
 #include <cstring>
 #include <iconv.h>
+#include <limits>
 #include <map>
+#include <memory>
+#include <new>
+#include <stdexcept>
 #include <string>
 
 using namespace ComboGrid;
@@ -126,6 +132,12 @@ private:
 // The texts are the characters between " " and the \cell that ends them, with
 // the {\uc0\uN...} runs of the ASCII variant decoded. Anything else is not
 // ours, and the caller reads it as RTF.
+//
+// The texts are gathered first, one after another in one buffer, and the
+// table is filled once the row count is known: the store then takes the
+// handles of all rows at once and each row in two allocations of its exact
+// size, where filling it cell by cell would grow and shrink every row and
+// move the row handles again and again.
 class OwnMarkupReader {
 public:
     explicit OwnMarkupReader(QStringView text)
@@ -156,10 +168,23 @@ public:
             g.SetColWidth(c, static_cast<int>(width));
             left += width;
         }
+        // The texts are at most what is left of the input, and there are at
+        // most as many cells as \cell words fit in it. Room for that is taken
+        // at once, never zeroed: only what is written is touched, front to
+        // back, and for a large table that is memory new to the process,
+        // whose first touch costs less in huge pages.
+        const auto rest = static_cast<size_t>(m_s.size() - m_p);
+        m_texts = std::make_unique_for_overwrite<char16_t[]>(rest);
+        m_textsRoom = rest;
+        AdviseHugePages(m_texts.get(), rest * sizeof(char16_t));
+        m_endsRoom = rest / 5;
+        m_ends = std::make_unique_for_overwrite<std::uint32_t[]>(m_endsRoom);
+        AdviseHugePages(m_ends.get(), m_endsRoom * sizeof(std::uint32_t));
         AlignmentVotes votes;
-        if (!readRow(g, 0, colCount, nullptr))
+        if (!readRow(colCount, nullptr))
             return false;
         int rows = 1;
+        std::vector<qint64> again;
         while (true) {
             if (m_p == m_s.size())
                 break; // cut off after a whole row: what was read is whole
@@ -170,7 +195,7 @@ public:
                 break;
             }
             if (standard) {
-                std::vector<qint64> again;
+                again.clear();
                 if (!accept(u"\\trowd") || !readBounds(again) || again != bounds)
                     return false;
             }
@@ -180,10 +205,20 @@ public:
                 fail(m_p,
                     QStringLiteral("the table has more than %1 rows")
                         .arg(grouped(RtfReadLimits::kMaxRows)));
-            g.SetRowCount(rows + 1);
-            if (!readRow(g, rows, colCount, &votes))
+            if (!readRow(colCount, &votes))
                 return false;
             ++rows;
+        }
+        g.SetRowCount(rows);
+        const size_t cols = static_cast<size_t>(colCount);
+        std::vector<std::uint32_t> ends(cols);
+        const char16_t *text = m_texts.get();
+        for (int r = 0; r < rows; ++r) {
+            const std::uint32_t *first = m_ends.get() + cols * static_cast<size_t>(r);
+            std::copy(first, first + cols, ends.begin());
+            const qsizetype length = ends.back();
+            g.SetRowAsStored(r, QStringView(text, length), ends);
+            text += length;
         }
         table.aligns = rows > 1 ? votes.result(colCount, 0) : std::vector<TCellAlignment> {};
         table.ownMarkup = true;
@@ -192,8 +227,9 @@ public:
     }
 
 private:
-    bool readRow(GridModel &g, int row, int colCount, AlignmentVotes *votes)
+    bool readRow(int colCount, AlignmentVotes *votes)
     {
+        const size_t rowStart = m_textsUsed;
         for (int c = 0; c < colCount; ++c) {
             if (votes) {
                 TCellAlignment a = 0;
@@ -209,28 +245,44 @@ private:
             } else if (c > 0 && !accept(u" ")) {
                 return false;
             }
-            const qsizetype end = cellEnd();
+            bool brace = false;
+            const qsizetype end = cellEnd(brace);
             if (end < 0)
                 return false;
-            putText(g, c, row, m_s.sliced(m_p, end - m_p));
+            const QStringView typed = m_s.sliced(m_p, end - m_p);
+            if (brace)
+                putText(typed);
+            else
+                append(typed);
+            // A row's texts are limited as the store limits them.
+            if (m_textsUsed - rowStart > std::numeric_limits<std::uint32_t>::max())
+                throw std::bad_alloc();
+            if (m_cells == m_endsRoom)
+                throw std::logic_error("own markup: more cells than \\cell words");
+            m_ends[m_cells++] = static_cast<std::uint32_t>(m_textsUsed - rowStart);
             m_p = end + 5; // past \cell
         }
         return accept(u"\\row");
     }
 
-    // Where the \cell that ends the text from here is. A backslash typed
-    // last in a cell makes "\\cell", which an RTF reader takes as an escaped
-    // backslash; the window's texts are raw, so that one still ends the cell.
-    qsizetype cellEnd() const
+    // Where the \cell that ends the text from here is; brace tells whether
+    // the text holds a brace, without which it holds no run. A backslash
+    // typed last in a cell makes "\\cell", which an RTF reader takes as an
+    // escaped backslash; the window's texts are raw, so that one still ends
+    // the cell.
+    qsizetype cellEnd(bool &brace) const
     {
-        static constexpr QStringView kCell = u"\\cell";
-        qsizetype k = m_s.indexOf(kCell, m_p);
-        while (k >= 0) {
-            const qsizetype after = k + kCell.size();
-            if (after == m_s.size()
-                || (!isLetter(m_s[after].unicode()) && !isDigit(m_s[after].unicode())))
+        const char16_t *s = m_s.utf16();
+        const qsizetype n = m_s.size();
+        for (qsizetype k = m_p; k < n; ++k) {
+            const char16_t c = s[k];
+            if (c == u'{') {
+                brace = true;
+            } else if (c == u'\\' && n - k >= 5 && s[k + 1] == u'c' && s[k + 2] == u'e'
+                && s[k + 3] == u'l' && s[k + 4] == u'l'
+                && (k + 5 == n || (!isLetter(s[k + 5]) && !isDigit(s[k + 5])))) {
                 return k;
-            k = m_s.indexOf(kCell, k + 1);
+            }
         }
         return -1;
     }
@@ -238,16 +290,10 @@ private:
     // The text, with the ASCII variant's runs {\uc0\uN\uN...} as the
     // characters they stand for. A brace after an odd number of backslashes
     // is an escaped one, and no run.
-    void putText(GridModel &g, int col, int row, QStringView text)
+    void putText(QStringView text)
     {
         static constexpr QStringView kRun = u"{\\uc0\\u";
         qsizetype k = text.indexOf(kRun);
-        if (k < 0) {
-            g.SetCell(col, row, text);
-            return;
-        }
-        QString out;
-        out.reserve(text.size());
         qsizetype from = 0;
         while (k >= 0) {
             qsizetype backslashes = 0;
@@ -258,18 +304,17 @@ private:
             if (backslashes % 2 == 0)
                 end = runEnd(text, k, units);
             if (end < 0) {
-                out += text.sliced(from, k + 1 - from);
+                append(text.sliced(from, k + 1 - from));
                 from = k + 1;
             } else {
-                out += text.sliced(from, k - from);
-                out += units;
+                append(text.sliced(from, k - from));
+                append(units);
                 from = end;
                 m_runs = true;
             }
             k = text.indexOf(kRun, from);
         }
-        out += text.sliced(from);
-        g.SetCell(col, row, out);
+        append(text.sliced(from));
     }
 
     // One past the run's closing brace, with its units; -1 when it is not one.
@@ -322,19 +367,47 @@ private:
         return !bounds.empty();
     }
 
-    bool accept(QStringView word)
+    // A text's units after those gathered so far. Each text is at most as
+    // long as the part of the input it was read from (a run is longer than
+    // its units), so the room taken for the rest of the input always holds
+    // them; the check guards that reasoning, not the input.
+    void append(QStringView text)
     {
-        if (!m_s.sliced(m_p).startsWith(word))
+        const auto n = static_cast<size_t>(text.size());
+        if (n > m_textsRoom - m_textsUsed)
+            throw std::logic_error("own markup: texts beyond the input's length");
+        std::memcpy(m_texts.get() + m_textsUsed, text.utf16(), n * sizeof(char16_t));
+        m_textsUsed += n;
+    }
+
+    // Whether word comes next. The words are a few units long and met several
+    // times a cell: compared here, with their length known, not handed to a
+    // general string search.
+    template <size_t N> bool at(const char16_t (&word)[N]) const
+    {
+        constexpr qsizetype n = N - 1;
+        if (n > m_s.size() - m_p)
             return false;
-        m_p += word.size();
+        const char16_t *s = m_s.utf16() + m_p;
+        for (qsizetype i = 0; i < n; ++i)
+            if (s[i] != word[i])
+                return false;
+        return true;
+    }
+
+    template <size_t N> bool accept(const char16_t (&word)[N])
+    {
+        if (!at(word))
+            return false;
+        m_p += N - 1;
         return true;
     }
 
     // A control word, not the start of a longer one.
-    bool acceptWord(QStringView word)
+    template <size_t N> bool acceptWord(const char16_t (&word)[N])
     {
-        const qsizetype end = m_p + word.size();
-        if (!m_s.sliced(m_p).startsWith(word) || (end < m_s.size() && isLetter(m_s[end].unicode())))
+        const qsizetype end = m_p + qsizetype(N - 1);
+        if (!at(word) || (end < m_s.size() && isLetter(m_s[end].unicode())))
             return false;
         m_p = end;
         return true;
@@ -349,6 +422,15 @@ private:
     QStringView m_s;
     qsizetype m_p = 0;
     bool m_runs = false;
+    // The texts of the rows read so far, one after another, and per cell the
+    // end of its text within its row's texts. Every cell ends with a \cell
+    // of the input, so there are at most a fifth as many cells as units.
+    std::unique_ptr<char16_t[]> m_texts;
+    size_t m_textsRoom = 0;
+    size_t m_textsUsed = 0;
+    std::unique_ptr<std::uint32_t[]> m_ends;
+    size_t m_endsRoom = 0;
+    size_t m_cells = 0;
 };
 
 // ---------------------------------------------------------------------------
