@@ -570,9 +570,12 @@ bool GridModel::SetRowAsStored(int row, QStringView text, const std::vector<std:
         if (ends.empty())
             return true;
         // Whole rows are written one after another down the table: the
-        // handles of all of them at once, not grown and moved again and again.
-        if (m_rows.capacity() <= r)
+        // handles of all of them at once, not grown and moved again and again,
+        // in huge pages where the table is large enough to fill some.
+        if (m_rows.capacity() <= r) {
             m_rows.reserve(static_cast<size_t>(m_rowCount));
+            AdviseHugePages(m_rows.data(), m_rows.capacity() * sizeof(Row));
+        }
         m_rows.resize(r + 1);
     }
     Row &cells = m_rows[r];
