@@ -14,7 +14,6 @@
 #include <iconv.h>
 #include <limits>
 #include <map>
-#include <memory>
 #include <new>
 #include <stdexcept>
 #include <string>
@@ -124,6 +123,63 @@ private:
     std::vector<std::array<Votes, 2>> m_votes; // text cells' votes, then empty cells'
 };
 
+// Scratch room for count items, sized once from the input, written front to
+// back and given back whole. Mapped from the system rather than taken from the
+// heap, where the table's rows are: a block this large, once freed, makes the
+// allocator keep later large blocks in the heap, and freeing those gives the
+// heap's free room back to the system, so that the next table's rows start
+// again in untouched pages. Asked for in huge pages, as its first touch is
+// most of its cost.
+template <typename T> class ScratchRoom {
+public:
+    explicit ScratchRoom(size_t count)
+        : m_count(count)
+    {
+        if (count == 0)
+            return;
+#ifdef __linux__
+        void *p
+            = mmap(nullptr, bytes(), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (p == MAP_FAILED)
+            throw std::bad_alloc();
+        m_data = static_cast<T *>(p);
+        AdviseHugePages(m_data, bytes());
+#else
+        m_data = new T[count];
+#endif
+    }
+    ~ScratchRoom()
+    {
+        if (!m_data)
+            return;
+#ifdef __linux__
+        munmap(m_data, bytes());
+#else
+        delete[] m_data;
+#endif
+    }
+    ScratchRoom(const ScratchRoom &) = delete;
+    ScratchRoom &operator=(const ScratchRoom &) = delete;
+
+    size_t size() const
+    {
+        return m_count;
+    }
+    T *data() const
+    {
+        return m_data;
+    }
+
+private:
+    size_t bytes() const
+    {
+        return m_count * sizeof(T);
+    }
+
+    size_t m_count;
+    T *m_data = nullptr;
+};
+
 // ---------------------------------------------------------------------------
 // The table window's own markup, read by its layout:
 //   \par\pard [\trowd] \cellxN... \box\intbl " " T \cell " " T ... \cell\row
@@ -169,17 +225,13 @@ public:
             left += width;
         }
         // The texts are at most what is left of the input, and there are at
-        // most as many cells as \cell words fit in it. Room for that is taken
-        // at once, never zeroed: only what is written is touched, front to
-        // back, and for a large table that is memory new to the process,
-        // whose first touch costs less in huge pages.
+        // most as many cells as \cell words fit in it: room for that taken at
+        // once, of which only what is written is touched.
         const auto rest = static_cast<size_t>(m_s.size() - m_p);
-        m_texts = std::make_unique_for_overwrite<char16_t[]>(rest);
-        m_textsRoom = rest;
-        AdviseHugePages(m_texts.get(), rest * sizeof(char16_t));
-        m_endsRoom = rest / 5;
-        m_ends = std::make_unique_for_overwrite<std::uint32_t[]>(m_endsRoom);
-        AdviseHugePages(m_ends.get(), m_endsRoom * sizeof(std::uint32_t));
+        ScratchRoom<char16_t> texts(rest);
+        ScratchRoom<std::uint32_t> ends(rest / 5);
+        m_texts = &texts;
+        m_ends = &ends;
         AlignmentVotes votes;
         if (!readRow(colCount, nullptr))
             return false;
@@ -211,13 +263,13 @@ public:
         }
         g.SetRowCount(rows);
         const size_t cols = static_cast<size_t>(colCount);
-        std::vector<std::uint32_t> ends(cols);
-        const char16_t *text = m_texts.get();
+        std::vector<std::uint32_t> rowEnds(cols);
+        const char16_t *text = texts.data();
         for (int r = 0; r < rows; ++r) {
-            const std::uint32_t *first = m_ends.get() + cols * static_cast<size_t>(r);
-            std::copy(first, first + cols, ends.begin());
-            const qsizetype length = ends.back();
-            g.SetRowAsStored(r, QStringView(text, length), ends);
+            const std::uint32_t *first = ends.data() + cols * static_cast<size_t>(r);
+            std::copy(first, first + cols, rowEnds.begin());
+            const qsizetype length = rowEnds.back();
+            g.SetRowAsStored(r, QStringView(text, length), rowEnds);
             text += length;
         }
         table.aligns = rows > 1 ? votes.result(colCount, 0) : std::vector<TCellAlignment> {};
@@ -257,9 +309,9 @@ private:
             // A row's texts are limited as the store limits them.
             if (m_textsUsed - rowStart > std::numeric_limits<std::uint32_t>::max())
                 throw std::bad_alloc();
-            if (m_cells == m_endsRoom)
+            if (m_cells == m_ends->size())
                 throw std::logic_error("own markup: more cells than \\cell words");
-            m_ends[m_cells++] = static_cast<std::uint32_t>(m_textsUsed - rowStart);
+            m_ends->data()[m_cells++] = static_cast<std::uint32_t>(m_textsUsed - rowStart);
             m_p = end + 5; // past \cell
         }
         return accept(u"\\row");
@@ -374,9 +426,9 @@ private:
     void append(QStringView text)
     {
         const auto n = static_cast<size_t>(text.size());
-        if (n > m_textsRoom - m_textsUsed)
+        if (n > m_texts->size() - m_textsUsed)
             throw std::logic_error("own markup: texts beyond the input's length");
-        std::memcpy(m_texts.get() + m_textsUsed, text.utf16(), n * sizeof(char16_t));
+        std::memcpy(m_texts->data() + m_textsUsed, text.utf16(), n * sizeof(char16_t));
         m_textsUsed += n;
     }
 
@@ -425,11 +477,9 @@ private:
     // The texts of the rows read so far, one after another, and per cell the
     // end of its text within its row's texts. Every cell ends with a \cell
     // of the input, so there are at most a fifth as many cells as units.
-    std::unique_ptr<char16_t[]> m_texts;
-    size_t m_textsRoom = 0;
+    ScratchRoom<char16_t> *m_texts = nullptr;
     size_t m_textsUsed = 0;
-    std::unique_ptr<std::uint32_t[]> m_ends;
-    size_t m_endsRoom = 0;
+    ScratchRoom<std::uint32_t> *m_ends = nullptr;
     size_t m_cells = 0;
 };
 
