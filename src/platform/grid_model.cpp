@@ -628,10 +628,16 @@ GridModel::RowView GridModel::RowBlock::RowCells(qsizetype row) const
 
 qint64 GridModel::RowBlock::HeldBytes() const
 {
+    // A block's rows are mostly short, so the allocator's own share of each
+    // allocation (as glibc's: a size word, rounded up to 16 bytes, at least
+    // 32) is a good part of what they take.
+    const auto allocated = [](size_t bytes) -> qint64 {
+        return bytes == 0 ? 0 : qint64(std::max<size_t>(32, (bytes + 8 + 15) & ~size_t { 15 }));
+    };
     qint64 n = qint64(m_rows.capacity() * sizeof(Row));
     for (const Row &r : m_rows)
-        n += qint64(
-            r.chars.capacity() * sizeof(char16_t) + r.ends.capacity() * sizeof(std::uint32_t));
+        n += allocated(r.chars.capacity() * sizeof(char16_t))
+            + allocated(r.ends.capacity() * sizeof(std::uint32_t));
     return n;
 }
 

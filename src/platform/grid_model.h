@@ -326,7 +326,7 @@ public:
     // Row's texts, as the store's RowCells gives them; valid until the row
     // next changes.
     RowView RowCells(qsizetype row) const;
-    // The bytes the rows take, as allocated.
+    // The bytes the rows take, as allocated, the allocator's share included.
     qint64 HeldBytes() const;
 
 private:

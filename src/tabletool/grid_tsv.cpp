@@ -4,6 +4,7 @@
 
 #include "delimited_text.h"
 #include "grid_model.h"
+#include "huge_pages.h"
 
 #include <algorithm>
 #include <limits>
@@ -103,8 +104,14 @@ TsvPasteRows BuildTsvPasteRows(const GridModel &cells, int col, int row, const Q
     const QString text = tsv.contains(QChar(u'\0')) ? QString(tsv).remove(QChar(u'\0')) : tsv;
     const auto c0 = static_cast<qsizetype>(col);
     TsvPasteRows paste;
+    const qsizetype lines = QStringView(text).count(u'\n') + 1;
     // Grown one row at a time, the handles would be moved again and again.
-    paste.rows.reserve(QStringView(text).count(u'\n') + 1);
+    paste.rows.reserve(lines);
+    // The rows' texts take about the text's units (each field's separator
+    // becomes its end), and each row two allocations: an underestimate, so
+    // that nothing warmed is left unused.
+    WarmHeap(static_cast<std::size_t>(text.size()) * sizeof(char16_t)
+        + static_cast<std::size_t>(lines) * 32);
     qsizetype width = 0;
     // Rows whose old cells reach past their line's fields: how many of those
     // fall inside the rectangle is known only once every line has been read.

@@ -262,6 +262,10 @@ public:
             ++rows;
         }
         g.SetRowCount(rows);
+        // Each row's texts and ends, two allocations of the heap: about the
+        // texts' bytes and the ends' in all.
+        WarmHeap(m_textsUsed * sizeof(char16_t) + m_cells * sizeof(std::uint32_t)
+            + static_cast<size_t>(rows) * 32);
         const size_t cols = static_cast<size_t>(colCount);
         std::vector<std::uint32_t> rowEnds(cols);
         const char16_t *text = texts.data();
