@@ -593,8 +593,12 @@ bool GridModel::SetRowAsStored(int row, QStringView text, const std::vector<std:
     return true;
 }
 
-void GridModel::RowBlock::reserve(qsizetype rows)
+void GridModel::RowBlock::reserve(qsizetype rows, qint64 bytes)
 {
+    if (rows <= 0)
+        return;
+    const auto handles = static_cast<size_t>(rows) * sizeof(Row);
+    WarmHeap(handles + static_cast<size_t>(std::max<qint64>(bytes, 0)));
     m_rows.reserve(static_cast<size_t>(rows));
 }
 

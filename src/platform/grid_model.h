@@ -317,7 +317,11 @@ class COMBOGRIDCORE_EXPORT GridModel::RowBlock {
 public:
     qsizetype size() const { return static_cast<qsizetype>(m_rows.size()); }
     bool empty() const { return m_rows.empty(); }
-    void reserve(qsizetype rows);
+    // Room for the handles of rows rows, and the heap made ready for about
+    // bytes more of their texts and ends: a block built row by row from
+    // memory already in place (WarmHeap), not page by page. Ask for no more
+    // than the rows will take.
+    void reserve(qsizetype rows, qint64 bytes = 0);
     // Adds an empty row, with room for cells texts of chars units in all.
     void AppendRow(qsizetype chars = 0, qsizetype cells = 0);
     // Appends a text to row's cells. A row's texts are limited to 4 Gi UTF-16

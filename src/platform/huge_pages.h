@@ -48,6 +48,11 @@ inline void WarmHeap([[maybe_unused]] std::size_t bytes)
 #if defined(__GLIBC__) && defined(MADV_HUGEPAGE) && !defined(__SANITIZE_ADDRESS__)
     constexpr std::size_t kWarmPiece = std::size_t { 28 } << 20;
     constexpr std::size_t kPage = 4096;
+#ifdef MADV_POPULATE_WRITE
+    constexpr int kPopulateWrite = MADV_POPULATE_WRITE;
+#else
+    constexpr int kPopulateWrite = 23; // its value on every Linux architecture
+#endif
     if (bytes < (std::size_t { 1 } << 20))
         return;
     bytes = std::min(bytes, 2 * kWarmPiece);
@@ -63,8 +68,17 @@ inline void WarmHeap([[maybe_unused]] std::size_t bytes)
         if (!piece)
             break;
         AdviseHugePages(piece, size);
-        for (std::size_t at = 0; at < size; at += kPage)
-            piece[at] = 0;
+        // Filled by the kernel in one call where it can (Linux 5.14 on):
+        // a fault per page taken from the program costs far more, on a
+        // virtual machine above all.
+        const auto at = reinterpret_cast<std::uintptr_t>(piece);
+        const std::uintptr_t begin = (at + kPage - 1) & ~(kPage - 1);
+        const std::uintptr_t end = (at + size) & ~(kPage - 1);
+        if (end <= begin
+            || madvise(reinterpret_cast<void *>(begin), end - begin, kPopulateWrite) != 0) {
+            for (std::size_t i = 0; i < size; i += kPage)
+                piece[i] = 0;
+        }
         asm volatile("" : : "r"(piece) : "memory");
         pieces[i] = piece;
         left -= size;

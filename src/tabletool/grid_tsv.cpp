@@ -4,9 +4,11 @@
 
 #include "delimited_text.h"
 #include "grid_model.h"
-#include "huge_pages.h"
 
 #include <algorithm>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 #include <limits>
 #include <vector>
 
@@ -97,21 +99,72 @@ PastedRange PasteTsvCells(GridModel &cells, int col, int row, const DelimitedCel
     return range;
 }
 
+namespace {
+
+struct UnitCounts {
+    qsizetype lineFeeds = 0;
+    qsizetype tabs = 0;
+    qsizetype nuls = 0;
+};
+
+// The three in one pass over megabytes of pasted text, eight units at a time.
+UnitCounts countUnits(QStringView text)
+{
+    UnitCounts n;
+    const auto *p = reinterpret_cast<const char16_t *>(text.utf16());
+    const qsizetype size = text.size();
+    qsizetype i = 0;
+#ifdef __SSE2__
+    const __m128i lf = _mm_set1_epi16(u'\n');
+    const __m128i tab = _mm_set1_epi16(u'\t');
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 8 <= size; i += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
+        // Each equal unit sets two bits of the mask.
+        n.lineFeeds += __builtin_popcount(_mm_movemask_epi8(_mm_cmpeq_epi16(v, lf))) / 2;
+        n.tabs += __builtin_popcount(_mm_movemask_epi8(_mm_cmpeq_epi16(v, tab))) / 2;
+        n.nuls += __builtin_popcount(_mm_movemask_epi8(_mm_cmpeq_epi16(v, zero))) / 2;
+    }
+#endif
+    for (; i < size; ++i) {
+        n.lineFeeds += p[i] == u'\n';
+        n.tabs += p[i] == u'\t';
+        n.nuls += p[i] == u'\0';
+    }
+    return n;
+}
+
+} // namespace
+
 TsvPasteRows BuildTsvPasteRows(const GridModel &cells, int col, int row, const QString &tsv)
 {
     col = std::max(col, 0);
     row = std::max(row, 0);
-    const QString text = tsv.contains(QChar(u'\0')) ? QString(tsv).remove(QChar(u'\0')) : tsv;
+    UnitCounts counts = countUnits(tsv);
+    QString text = tsv;
+    if (counts.nuls > 0) {
+        text.remove(QChar(u'\0'));
+        counts = countUnits(text);
+    }
     const auto c0 = static_cast<qsizetype>(col);
     TsvPasteRows paste;
-    const qsizetype lines = QStringView(text).count(u'\n') + 1;
+    // What the rows will take, known closely before any of it is taken: the
+    // fields' units (the text's but for the separators), an end for each
+    // field and for each cell kept or left empty before col, and the texts
+    // of the cells kept there; two allocations a row.
+    const qsizetype lines = counts.lineFeeds + 1;
+    const qsizetype fields = counts.tabs + lines;
+    qint64 headUnits = 0;
+    for (qsizetype i = 0; i < lines && qint64(row) + i < cells.RowCount(); ++i) {
+        const GridModel::RowView old = cells.RowCells(row + static_cast<int>(i));
+        const qsizetype head = std::min(old.size(), c0);
+        if (head > 0)
+            headUnits += old[head - 1].utf16() + old[head - 1].size() - old.Text().utf16();
+    }
+    const qint64 bytes = (text.size() - fields + 1 + headUnits) * qint64(sizeof(char16_t))
+        + (fields + c0 * lines) * qint64(sizeof(std::uint32_t)) + lines * 32;
     // Grown one row at a time, the handles would be moved again and again.
-    paste.rows.reserve(lines);
-    // The rows' texts take about the text's units (each field's separator
-    // becomes its end), and each row two allocations: an underestimate, so
-    // that nothing warmed is left unused.
-    WarmHeap(static_cast<std::size_t>(text.size()) * sizeof(char16_t)
-        + static_cast<std::size_t>(lines) * 32);
+    paste.rows.reserve(lines, bytes);
     qsizetype width = 0;
     // Rows whose old cells reach past their line's fields: how many of those
     // fall inside the rectangle is known only once every line has been read.
