@@ -463,11 +463,22 @@ CellColumn GridModel::TakeColumnCells(int col)
         if (c < row.ends.size())
             chars += row.ends[c] - row.start(c);
     texts.reserve(static_cast<qsizetype>(m_rows.size()), chars);
-    for (auto &row : m_rows) {
-        if (c < row.ends.size())
-            row.erase(c, &texts);
-        else
-            texts.push_back({});
+    // Written in place, sized once: a push per row would check and grow
+    // both arrays a hundred thousand times.
+    texts.m_chars.resize(static_cast<size_t>(chars));
+    texts.m_ends.resize(m_rows.size());
+    char16_t *to = texts.m_chars.data();
+    qsizetype written = 0;
+    for (size_t r = 0; r < m_rows.size(); ++r) {
+        Row &row = m_rows[r];
+        if (c < row.ends.size()) {
+            const std::uint32_t begin = row.start(c);
+            const std::uint32_t length = row.ends[c] - begin;
+            copyUnits(to + written, row.chars.data() + begin, length);
+            written += length;
+            row.erase(c, nullptr);
+        }
+        texts.m_ends[r] = written;
     }
     shapeChanged();
     cellsChanged(col, 0, m_colCount - 1, m_rowCount - 1);

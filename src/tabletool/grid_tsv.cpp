@@ -6,6 +6,7 @@
 #include "grid_model.h"
 
 #include <algorithm>
+#include <cstdint>
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
@@ -118,12 +119,29 @@ UnitCounts countUnits(QStringView text)
     const __m128i lf = _mm_set1_epi16(u'\n');
     const __m128i tab = _mm_set1_epi16(u'\t');
     const __m128i zero = _mm_setzero_si128();
-    for (; i + 8 <= size; i += 8) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
-        // Each equal unit sets two bits of the mask.
-        n.lineFeeds += __builtin_popcount(_mm_movemask_epi8(_mm_cmpeq_epi16(v, lf))) / 2;
-        n.tabs += __builtin_popcount(_mm_movemask_epi8(_mm_cmpeq_epi16(v, tab))) / 2;
-        n.nuls += __builtin_popcount(_mm_movemask_epi8(_mm_cmpeq_epi16(v, zero))) / 2;
+    const __m128i ones = _mm_set1_epi16(1);
+    // A lane's total as a 32-bit sum of the 16-bit lanes.
+    const auto total = [&](__m128i lanes) {
+        const __m128i pairs = _mm_madd_epi16(lanes, ones);
+        alignas(16) std::int32_t four[4];
+        _mm_store_si128(reinterpret_cast<__m128i *>(four), pairs);
+        return qsizetype(four[0]) + four[1] + four[2] + four[3];
+    };
+    while (i + 8 <= size) {
+        // Each lane counts one of every eight units: at most 32,767 blocks
+        // before its sum is taken, so that the lanes cannot overflow.
+        __m128i lfs = zero, tabs = zero, nuls = zero;
+        const qsizetype stop = std::min(size - 7, i + qsizetype { 8 } * 32767);
+        for (; i < stop; i += 8) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
+            // An equal unit's lane is all ones, -1: subtracted, it counts one.
+            lfs = _mm_sub_epi16(lfs, _mm_cmpeq_epi16(v, lf));
+            tabs = _mm_sub_epi16(tabs, _mm_cmpeq_epi16(v, tab));
+            nuls = _mm_sub_epi16(nuls, _mm_cmpeq_epi16(v, zero));
+        }
+        n.lineFeeds += total(lfs);
+        n.tabs += total(tabs);
+        n.nuls += total(nuls);
     }
 #endif
     for (; i < size; ++i) {
