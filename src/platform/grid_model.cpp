@@ -242,16 +242,20 @@ QStringView GridModel::Cell(int col, int row) const
     return QStringView(r.chars.data() + begin, r.ends[c] - begin);
 }
 
-GridModel::RowView GridModel::RowCells(int row) const
+GridModel::RowView GridModel::viewOf(const Row &r)
 {
     RowView view;
-    if (row < 0 || static_cast<size_t>(row) >= m_rows.size())
-        return view;
-    const Row &r = m_rows[static_cast<size_t>(row)];
     view.m_chars = r.chars.data();
     view.m_ends = r.ends.data();
     view.m_count = static_cast<qsizetype>(r.ends.size());
     return view;
+}
+
+GridModel::RowView GridModel::RowCells(int row) const
+{
+    if (row < 0 || static_cast<size_t>(row) >= m_rows.size())
+        return RowView();
+    return viewOf(m_rows[static_cast<size_t>(row)]);
 }
 
 bool GridModel::SetCell(int col, int row, QStringView value)
@@ -631,14 +635,9 @@ void GridModel::RowBlock::AppendCell(qsizetype row, QStringView text)
 
 GridModel::RowView GridModel::RowBlock::RowCells(qsizetype row) const
 {
-    RowView view;
     if (row < 0 || row >= size())
-        return view;
-    const Row &r = m_rows[static_cast<size_t>(row)];
-    view.m_chars = r.chars.data();
-    view.m_ends = r.ends.data();
-    view.m_count = static_cast<qsizetype>(r.ends.size());
-    return view;
+        return RowView();
+    return viewOf(m_rows[static_cast<size_t>(row)]);
 }
 
 qint64 GridModel::RowBlock::HeldBytes() const

@@ -267,6 +267,7 @@ private:
         void shrink();
     };
 
+    static RowView viewOf(const Row &row);
     void shapeChanged();
     // Tell the observers; notify skips the call when there are none.
     template <typename F> void notify(F &&call)
