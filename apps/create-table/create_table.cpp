@@ -137,16 +137,19 @@ void TCREATE_TABLE::N11Click()
     m_undo->SetColumnHeading(c, text);
 }
 
+// The grid knows all a column command changes (the cells, the columns'
+// settings shifted with them): it draws now what moved and what is new,
+// rather than every cell as Refresh would.
 void TCREATE_TABLE::N1Click()
 {
     m_undo->InsertColumn(CBG1->Col());
-    CBG1->Refresh();
+    CBG1->Update();
 }
 
 void TCREATE_TABLE::N2Click()
 {
     m_undo->DeleteColumn(CBG1->Col());
-    CBG1->Refresh();
+    CBG1->Update();
 }
 
 void TCREATE_TABLE::N4Click()

@@ -52,6 +52,43 @@ QString borrowed(QStringView text)
     return QString::fromRawData(reinterpret_cast<const QChar *>(text.data()), text.size());
 }
 
+// Keeps the fingerprints of the columns drawn with their columns as these
+// come and go in the store, so that a column drawn before and moved since
+// is compared with the descriptor it has now, where it is now.
+class DrawnKindsFollower final : public GridModelObserver {
+public:
+    explicit DrawnKindsFollower(std::vector<KindInView> &drawn)
+        : m_drawn(drawn)
+    {
+    }
+    void ColumnsAboutToBeInserted(int first, int last) override
+    {
+        for (KindInView &k : m_drawn)
+            if (k.col >= first)
+                k.col += last - first + 1;
+    }
+    void ColumnsInserted(int, int) override { }
+    void ColumnsAboutToBeRemoved(int first, int last) override
+    {
+        std::erase_if(
+            m_drawn, [&](const KindInView &k) { return k.col >= first && k.col <= last; });
+        for (KindInView &k : m_drawn)
+            if (k.col > last)
+                k.col -= last - first + 1;
+    }
+    void ColumnsRemoved(int, int) override { }
+    void RowsAboutToBeInserted(int, int) override { }
+    void RowsInserted(int, int) override { }
+    void RowsAboutToBeRemoved(int, int) override { }
+    void RowsRemoved(int, int) override { }
+    void CellsChanged(int, int, int, int) override { }
+    void AboutToReset() override { }
+    void Reset() override { }
+
+private:
+    std::vector<KindInView> &m_drawn;
+};
+
 } // namespace
 
 // The grid's state, out of its public header.
@@ -65,6 +102,7 @@ public:
     TCellKindList m_cellKinds;
     TCellKind m_noColumn; // what a negative index gets
     std::vector<KindInView> m_kindsDrawn;
+    std::unique_ptr<GridModelObserver> m_columnWatcher;
     int m_pressedCol = -1;
     int m_pressedRow = -1;
     TGridDrawState m_pressedState = 0;
@@ -82,10 +120,13 @@ TComboGrid::TComboGrid(QWidget *parent)
         return typeid(*this) == typeid(TComboGrid) && !OnDrawCell && !isSignalConnected(drawn)
             && d->m_pressedRow < 0;
     });
+    d->m_columnWatcher = std::make_unique<DrawnKindsFollower>(d->m_kindsDrawn);
+    Model().AddObserver(d->m_columnWatcher.get());
 }
 
 TComboGrid::~TComboGrid()
 {
+    Model().RemoveObserver(d->m_columnWatcher.get());
     // Before the store goes: the link must hear nothing more from its model.
     delete d->m_link;
 }
@@ -165,7 +206,9 @@ std::vector<KindInView> kindsInView(const TComboGrid &grid)
     const TCellKindList &kinds = grid.CellKinds();
     std::vector<KindInView> seen;
     const auto add = [&seen](int col, const TCellKind *k) {
-        size_t seed = qHash(k);
+        // The descriptor's fields, not which one it is: a column's settings
+        // copied to the column that takes its place draw the same face.
+        size_t seed = k ? 1 : 0;
         if (k) {
             seed = qHashMulti(seed, k->Kind, k->CellAlign, k->FixedAlign, k->Editable,
                 k->DropDownWidth, k->Indent, k->EditLimit, k->Items.Count());
@@ -204,12 +247,17 @@ void TComboGrid::paintEvent(QPaintEvent *e)
     const bool sameColumns = kinds.size() == drawn.size()
         && std::equal(kinds.begin(), kinds.end(), drawn.begin(),
             [](const KindInView &a, const KindInView &b) { return a.col == b.col; });
-    if (!sameColumns) {
-        Invalidate();
-    } else {
+    if (sameColumns) {
         for (size_t i = 0; i < kinds.size(); ++i)
             if (kinds[i].hash != drawn[i].hash)
                 InvalidateCol(kinds[i].col);
+    } else {
+        // Columns came, went or scrolled: each column in view is drawn anew
+        // unless it was drawn with the descriptor it has (the grid moves
+        // what it drew of such columns to where they are now).
+        for (const KindInView &k : kinds)
+            if (std::find(drawn.begin(), drawn.end(), k) == drawn.end())
+                InvalidateCol(k.col);
     }
     d->m_kindsDrawn = std::move(kinds);
     TStringGrid::paintEvent(e);

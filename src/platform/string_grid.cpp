@@ -111,6 +111,19 @@ public:
         bool drawn; // the image showed the table, nothing waiting to be drawn
     };
     std::optional<RowShift> m_rowShift;
+    // Columns about to come or go, with the columns drawn in view as they
+    // were: what is drawn of the columns after them is moved in the image at
+    // the next paint (see moveDrawnColumns), once all else the command
+    // changes (a subclass's column settings, shifted after the cells) has
+    // marked what it must draw anew.
+    struct ColShift {
+        int first;
+        int count; // above 0 inserted, below 0 removed
+        int topRow, fixedRows, leftCol, fixedCols, col, row;
+        TGridRect sel;
+        std::vector<GridGeometry::Band> drawn, rows;
+    };
+    std::optional<ColShift> m_colShift;
     std::function<bool()> m_drawsByContent;
     std::unique_ptr<GridModelObserver> m_rowWatcher;
     bool m_inInputMethod = false;
@@ -119,17 +132,19 @@ public:
 
 namespace {
 
-// Tells the grid of rows coming and going in its own store, before the shape
-// changes; nothing else.
+// Tells the grid of rows and columns coming and going in its own store,
+// before the shape changes; nothing else.
 class RowWatcher final : public GridModelObserver {
 public:
-    explicit RowWatcher(std::function<void(int first, int count)> rows)
+    RowWatcher(std::function<void(int first, int count)> rows,
+        std::function<void(int first, int count)> cols)
         : m_rows(std::move(rows))
+        , m_cols(std::move(cols))
     {
     }
-    void ColumnsAboutToBeInserted(int, int) override { }
+    void ColumnsAboutToBeInserted(int first, int last) override { m_cols(first, last - first + 1); }
     void ColumnsInserted(int, int) override { }
-    void ColumnsAboutToBeRemoved(int, int) override { }
+    void ColumnsAboutToBeRemoved(int first, int last) override { m_cols(first, first - last - 1); }
     void ColumnsRemoved(int, int) override { }
     void RowsAboutToBeInserted(int first, int last) override { m_rows(first, last - first + 1); }
     void RowsInserted(int, int) override { }
@@ -141,6 +156,7 @@ public:
 
 private:
     std::function<void(int, int)> m_rows;
+    std::function<void(int, int)> m_cols;
 };
 
 } // namespace
@@ -156,11 +172,15 @@ TStringGrid::TStringGrid(QWidget *parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     d->m_model.OnShapeChanged = [this] { shapeChanged(); };
-    d->m_rowWatcher = std::make_unique<RowWatcher>([this](int first, int count) {
-        d->m_rowShift = TStringGridPrivate::RowShift { first, count, d->m_topRow, d->m_fixedRows,
-            d->m_leftCol, d->m_fixedCols, d->m_col, d->m_row, Selection(),
-            d->m_dirty.isEmpty() && !d->m_image.isNull() };
-    });
+    d->m_rowWatcher = std::make_unique<RowWatcher>(
+        [this](int first, int count) {
+            // A column move still waiting for its paint: the image is not
+            // the table as drawn.
+            d->m_rowShift = TStringGridPrivate::RowShift { first, count, d->m_topRow,
+                d->m_fixedRows, d->m_leftCol, d->m_fixedCols, d->m_col, d->m_row, Selection(),
+                d->m_dirty.isEmpty() && !d->m_image.isNull() && !d->m_colShift };
+        },
+        [this](int first, int count) { columnsComing(first, count); });
     d->m_model.AddObserver(d->m_rowWatcher.get());
     d->m_drawsByContent = [this] { return typeid(*this) == typeid(TStringGrid); };
     d->m_model.OnCellChanged = [this](int c, int r) {
@@ -423,7 +443,9 @@ void TStringGrid::shapeChanged()
     d->m_leftCol = std::clamp(d->m_leftCol, d->m_fixedCols, g.MaxLeftCol());
     d->m_topRow = std::clamp(d->m_topRow, d->m_fixedRows, g.MaxTopRow());
     updateScrollBars();
-    if (!moveDrawnRows())
+    if (d->m_colShift && !d->m_rowShift)
+        viewport()->update(); // what changes is known at the paint
+    else if (!moveDrawnRows())
         Invalidate();
     if (col != d->m_col || row != d->m_row) {
         moveCurrent(col, row, true);
@@ -582,6 +604,14 @@ QRect TStringGrid::columnArea(int col) const
     return QRect();
 }
 
+void TStringGrid::Update()
+{
+    if (viewport()->isVisible())
+        viewport()->repaint();
+    else
+        viewport()->update();
+}
+
 void TStringGrid::RefreshCol(int col)
 {
     const QRect q = columnArea(col);
@@ -680,6 +710,140 @@ bool TStringGrid::moveDrawnRows()
     return true;
 }
 
+void TStringGrid::columnsComing(int first, int count)
+{
+    if (d->m_colShift) {
+        // A second change before the first was painted: drawn anew.
+        d->m_colShift.reset();
+        Invalidate();
+        return;
+    }
+    // Only a table drawn as it is can be moved.
+    if (!d->m_dirty.isEmpty() || d->m_image.isNull() || d->m_rowShift)
+        return;
+    d->m_colShift = TStringGridPrivate::ColShift { first, count, d->m_topRow, d->m_fixedRows,
+        d->m_leftCol, d->m_fixedCols, d->m_col, d->m_row, Selection(), cellGeometry().ColsInView(),
+        cellGeometry().RowsInView() };
+}
+
+bool TStringGrid::moveDrawnColumns()
+{
+    const std::optional<TStringGridPrivate::ColShift> pending
+        = std::exchange(d->m_colShift, std::nullopt);
+    if (!pending)
+        return true;
+    const TStringGridPrivate::ColShift &s = *pending;
+    const int width = viewport()->width();
+    const int height = viewport()->height();
+    if ((QRegion(0, 0, width, height) - d->m_dirty).isEmpty())
+        return true; // all of it is drawn anew anyway
+    // As for rows: every drawn cell shows its text and its column's settings
+    // alone (a subclass marks the columns whose settings changed), and the
+    // view has not scrolled. Columns before the view or among the fixed ones
+    // would move every column in view.
+    if (!d->m_defaultDrawing || !d->m_drawsByContent || !d->m_drawsByContent()
+        || s.topRow != d->m_topRow || s.fixedRows != d->m_fixedRows || s.leftCol != d->m_leftCol
+        || s.fixedCols != d->m_fixedCols || s.first < d->m_leftCol || s.first < d->m_fixedCols)
+        return false;
+    QImage &image = d->m_image;
+    const qreal scale = image.devicePixelRatio();
+    if (image.depth() != 32 || image.width() != static_cast<int>(std::ceil(width * scale))
+        || image.height() != static_cast<int>(std::ceil(height * scale)))
+        return false;
+    const GridGeometry g = cellGeometry();
+    const std::vector<GridGeometry::Band> cols = g.ColsInView();
+    const std::vector<GridGeometry::Band> rows = g.RowsInView();
+    if (rows != s.rows)
+        return false;
+    // The columns before the first that changed keep their places (widths
+    // stay with their indexes), unless something else moved them.
+    for (const GridGeometry::Band &b : s.drawn) {
+        if (b.Index >= s.first)
+            break;
+        if (std::find(cols.begin(), cols.end(), b) == cols.end())
+            return false;
+    }
+    // Where the change starts: the first column drawn from the first one
+    // that changed, or the end of the last one drawn.
+    int x0 = s.drawn.empty() ? 0 : s.drawn.back().End + kLine;
+    for (const GridGeometry::Band &b : s.drawn) {
+        if (b.Index >= s.first) {
+            x0 = b.Start;
+            break;
+        }
+    }
+    if (x0 >= width)
+        return true; // nothing in view changes
+    // The columns drawn before at another place, each as wide as it was and
+    // drawn whole, side by side: one strip of the image moved sideways.
+    int movedFrom = -1, movedTo = -1, dx = 0;
+    for (const GridGeometry::Band &b : cols) {
+        if (b.Index < s.first + std::max(s.count, 0))
+            continue; // kept, or inserted
+        const int was = b.Index - s.count;
+        const auto old = std::find_if(s.drawn.begin(), s.drawn.end(),
+            [was](const GridGeometry::Band &o) { return o.Index == was; });
+        if (old == s.drawn.end() || old->End - old->Start != b.End - b.Start
+            || old->End + kLine > width || (movedFrom >= 0 && b.Start != movedTo)
+            || (movedFrom >= 0 && b.Start - old->Start != dx))
+            break;
+        if (movedFrom < 0) {
+            movedFrom = b.Start;
+            dx = b.Start - old->Start;
+        }
+        movedTo = std::min(b.End + kLine, width);
+    }
+    QRegion fresh(x0, 0, width - x0, height);
+    if (movedFrom >= 0 && dx != 0) {
+        // The image is moved by whole device pixels only.
+        const double deviceFrom = movedFrom * scale;
+        const double deviceTo = movedTo == width ? image.width() : movedTo * scale;
+        const double deviceShift = dx * scale;
+        if (deviceFrom != std::floor(deviceFrom) || deviceTo != std::floor(deviceTo)
+            || deviceShift != std::floor(deviceShift))
+            return false;
+        const auto from = static_cast<qsizetype>(deviceFrom);
+        const auto to = static_cast<qsizetype>(deviceTo);
+        const auto shift = static_cast<qsizetype>(deviceShift);
+        if (from - shift < 0 || to - shift > image.width())
+            return false;
+        uchar *bits = image.bits();
+        const qsizetype stride = image.bytesPerLine();
+        for (int y = 0; y < image.height(); ++y) {
+            auto *line = reinterpret_cast<QRgb *>(bits + y * stride);
+            std::memmove(line + from, line + from - shift, static_cast<size_t>(to - from) * 4);
+        }
+    }
+    if (movedFrom >= 0)
+        fresh -= QRect(movedFrom, 0, movedTo - movedFrom, height);
+    d->m_dirty += fresh;
+    // The selection and the current cell were drawn on their columns and
+    // moved with them: drawn anew where they went and where they are now, in
+    // the rows they span.
+    const TGridRect now = Selection();
+    const int rowLo = std::min({ s.sel.Top, s.row, now.Top, d->m_row });
+    const int rowHi = std::max({ s.sel.Bottom, s.row, now.Bottom, d->m_row });
+    int top = height, bottom = 0;
+    for (const GridGeometry::Band &r : rows) {
+        if (r.Index >= rowLo && r.Index <= rowHi) {
+            top = std::min(top, r.Start);
+            bottom = std::max(bottom, r.End + kLine);
+        }
+    }
+    if (top < bottom) {
+        for (const GridGeometry::Band &b : cols) {
+            const bool inserted = b.Index >= s.first && b.Index < s.first + s.count;
+            const int was = b.Index < s.first ? b.Index : b.Index - s.count;
+            const bool before
+                = !inserted && ((was >= s.sel.Left && was <= s.sel.Right) || was == s.col);
+            const bool after = (b.Index >= now.Left && b.Index <= now.Right) || b.Index == d->m_col;
+            if (before || after)
+                d->m_dirty += QRect(b.Start, top, b.End - b.Start + kLine, bottom - top);
+        }
+    }
+    return true;
+}
+
 void TStringGrid::InvalidateCol(int col)
 {
     const QRect q = columnArea(col);
@@ -746,6 +910,8 @@ bool TStringGrid::viewportEvent(QEvent *e)
 void TStringGrid::paintEvent(QPaintEvent *e)
 {
     ensureImage();
+    if (d->m_colShift && !moveDrawnColumns())
+        d->m_dirty = QRegion(QRect(QPoint(0, 0), viewport()->size()));
     if (!d->m_dirty.isEmpty()) {
         d->m_painting = true;
         Paint();

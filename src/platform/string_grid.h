@@ -166,6 +166,9 @@ public:
     void InvalidateCol(int col);
     // Repaints the whole grid now.
     void Refresh();
+    // Paints now what waits to be drawn (the cells changed or moved since the
+    // last paint), where Refresh draws every cell.
+    void Update();
     // Repaints one column now, with its line: for a change that shows in that
     // column alone (its alignment), which need not redraw the others.
     void RefreshCol(int col);
@@ -334,6 +337,12 @@ private:
     // After rows came or went: moves what is drawn of the rows below them,
     // false where the grid must be drawn anew instead.
     bool moveDrawnRows();
+    // Columns about to come or go in the store: noted for the next paint.
+    void columnsComing(int first, int count);
+    // At the paint after columns came or went: moves what is drawn of the
+    // columns after them and marks the rest to be drawn, false where the
+    // grid must be drawn anew instead.
+    bool moveDrawnColumns();
     // Within one window: a window the grid owns (a dialog) is not part of it.
     bool isSelfOrAncestorOf(const QWidget *w) const;
     void onFocusChanged(QWidget *old, QWidget *now);

@@ -1,7 +1,8 @@
 // SPDX-FileCopyrightText: 2026 The create-table developers
 // SPDX-License-Identifier: MIT
-// Rows inserted or removed move what the grid has drawn below them instead of
-// drawing it again: the image after the move must be the image drawn whole.
+// Rows or columns inserted or removed move what the grid has drawn below or
+// after them instead of drawing it again: the image after the move must be
+// the image drawn whole.
 #include "combo_grid.h"
 #include "pixel_probe.h"
 
@@ -14,10 +15,10 @@ using namespace ComboGrid;
 
 namespace {
 
-constexpr int kCols = 8;
+constexpr int kCols = 14;
 constexpr int kRows = 200;
 
-class RowMoveTest : public testing::Test {
+class DrawnMoveTest : public testing::Test {
 protected:
     void SetUp() override
     {
@@ -34,6 +35,7 @@ protected:
         grid->GetCellKind(3)->Kind = ckCheck;
         grid->GetCellKind(3)->Items.AddObject(QStringLiteral("x"), 0);
         grid->GetCellKind(3)->Items.AddObject(QStringLiteral("o"), 1);
+        grid->GetCellKind(5)->SetCellAlign(caRight | caMiddle);
         for (int r = 0; r < kRows; ++r)
             for (int c = 0; c < kCols; ++c)
                 grid->Model().SetCell(c, r,
@@ -69,11 +71,31 @@ protected:
         below = mark + QPoint(0, int((grid->DefaultRowHeight() + 1) * scale));
     }
 
+    // As the table tool does, a column's settings may go with its cells (each
+    // column's descriptor takes the one of the column now in its place), or
+    // stay where they are, as the store alone leaves them.
+    void removeColumn(int col, bool settingsMove)
+    {
+        grid->Model().RemoveColumn(col);
+        if (settingsMove)
+            for (int c = col; c < grid->ColCount(); ++c)
+                grid->GetCellKind(c)->Assign(*grid->GetCellKind(c + 1));
+    }
+    void insertColumn(int col, bool settingsMove)
+    {
+        grid->Model().InsertColumn(col);
+        if (!settingsMove)
+            return;
+        for (int c = grid->ColCount() - 1; c > col; --c)
+            grid->GetCellKind(c)->Assign(*grid->GetCellKind(c - 1));
+        grid->GetCellKind(col)->Assign(TCellKind());
+    }
+
     static constexpr QRgb kMark = 0xff010203;
     std::unique_ptr<TComboGrid> grid;
 };
 
-TEST_F(RowMoveTest, ImageAfterRowsComeOrGoIsTheImageDrawnWhole)
+TEST_F(DrawnMoveTest, ImageAfterRowsComeOrGoIsTheImageDrawnWhole)
 {
     struct Case {
         const char *name;
@@ -119,7 +141,7 @@ TEST_F(RowMoveTest, ImageAfterRowsComeOrGoIsTheImageDrawnWhole)
 
 // The move is taken, not the whole drawing: a pixel marked below the rows
 // inserted shows one row lower, and back in place once the row goes again.
-TEST_F(RowMoveTest, WhatIsDrawnBelowMovesWithItsRow)
+TEST_F(DrawnMoveTest, WhatIsDrawnBelowMovesWithItsRow)
 {
     grid->SetTopLeft(1, 1);
     grid->FocusCell(1, 2, true);
@@ -135,7 +157,7 @@ TEST_F(RowMoveTest, WhatIsDrawnBelowMovesWithItsRow)
 
 // A program drawing its own cells may draw by the row: the grid then draws
 // every row anew.
-TEST_F(RowMoveTest, OwnDrawingIsDrawnAnew)
+TEST_F(DrawnMoveTest, OwnDrawingIsDrawnAnew)
 {
     grid->OnDrawCell = [](QObject *, int, int, TRect, TGridDrawState) {};
     grid->SetTopLeft(1, 1);
@@ -144,6 +166,83 @@ TEST_F(RowMoveTest, OwnDrawingIsDrawnAnew)
     ASSERT_NO_FATAL_FAILURE(markAndInsertAbove(mark, below));
     EXPECT_NE(grid->BackingImage().pixel(below), kMark);
     EXPECT_NE(grid->BackingImage().pixel(mark), kMark);
+}
+
+TEST_F(DrawnMoveTest, ImageAfterColumnsComeOrGoIsTheImageDrawnWhole)
+{
+    struct Case {
+        const char *name;
+        int left; // the first column in view after the fixed one
+        int col, row; // the current cell
+        int anchorCol, anchorRow; // the other corner of the selection
+        TGridOptions extra; // options beside the grid's own
+        bool insert;
+        int first;
+        bool settingsMove;
+        int wideCol; // a column made wider first, 0 for none
+    } cases[] = {
+        { "remove the current column", 1, 3, 5, 3, 5, {}, false, 3, true, 0 },
+        { "insert at the current column", 1, 3, 5, 3, 5, {}, true, 3, true, 0 },
+        { "remove before the current column", 1, 6, 5, 6, 5, {}, false, 2, true, 0 },
+        { "insert after the current column", 1, 2, 5, 2, 5, {}, true, 5, true, 0 },
+        { "remove the button column", 1, 1, 2, 1, 2, {}, false, 2, true, 0 },
+        { "insert before the check column", 1, 1, 2, 1, 2, {}, true, 3, true, 0 },
+        { "remove, settings left in place", 1, 1, 2, 1, 2, {}, false, 1, false, 0 },
+        { "insert, settings left in place", 1, 1, 2, 1, 2, {}, true, 2, false, 0 },
+        { "remove inside a selected range", 1, 2, 3, 6, 8, {}, false, 4, true, 0 },
+        { "insert inside a selected range", 1, 2, 3, 6, 8, {}, true, 4, true, 0 },
+        { "row selection, remove", 1, 1, 6, 1, 8, TGridOptions(goRowSelect), false, 3, true, 0 },
+        { "editor shown, remove its column", 1, 4, 3, 4, 3,
+            TGridOptions(goEditing) | goAlwaysShowEditor, false, 4, true, 0 },
+        { "editor shown, insert at its column", 1, 4, 3, 4, 3,
+            TGridOptions(goEditing) | goAlwaysShowEditor, true, 4, true, 0 },
+        { "scrolled, remove in view", 5, 7, 4, 7, 4, {}, false, 6, true, 0 },
+        { "scrolled, remove before the view", 5, 7, 4, 7, 4, {}, false, 2, true, 0 },
+        { "remove the table's last column", 6, 8, 4, 8, 4, {}, false, kCols - 1, true, 0 },
+        { "insert beyond the view", 1, 1, 4, 1, 4, {}, true, kCols - 1, true, 0 },
+        { "a wider column moved", 1, 1, 4, 1, 4, {}, false, 2, true, 4 },
+        { "a wider column after the moved ones", 1, 1, 4, 1, 4, {}, true, 2, true, 5 },
+    };
+    for (const Case &c : cases) {
+        SetUp();
+        grid->SetOptions(grid->Options() | c.extra);
+        if (c.wideCol > 0)
+            grid->SetColWidths(c.wideCol, 100);
+        grid->SetTopLeft(c.left, 1);
+        grid->FocusCell(c.anchorCol, c.anchorRow, true);
+        grid->FocusCell(c.col, c.row, false);
+        grid->setFocus();
+        grid->viewport()->repaint();
+        if (c.insert)
+            insertColumn(c.first, c.settingsMove);
+        else
+            removeColumn(c.first, c.settingsMove);
+        expectDrawnAsWhole(c.name);
+    }
+}
+
+// The move is taken, not the whole drawing: a pixel marked in a column after
+// the one removed shows one column further left, and back in place once a
+// column is inserted there again.
+TEST_F(DrawnMoveTest, WhatIsDrawnAfterMovesWithItsColumn)
+{
+    grid->SetTopLeft(1, 1);
+    grid->FocusCell(1, 2, true);
+    grid->viewport()->repaint();
+    const TRect cell = grid->CellRect(6, 12);
+    ASSERT_FALSE(IsRectEmpty(cell));
+    QImage &image = grid->BackingImage();
+    const qreal scale = image.devicePixelRatio();
+    const QPoint mark(int((cell.Left + 3) * scale), int((cell.Top + 3) * scale));
+    image.setPixel(mark, kMark);
+    removeColumn(4, true);
+    grid->viewport()->repaint();
+    const QPoint moved = mark - QPoint(int((grid->ColWidths(4) + 1) * scale), 0);
+    EXPECT_EQ(grid->BackingImage().pixel(moved), kMark);
+
+    insertColumn(4, true);
+    grid->viewport()->repaint();
+    EXPECT_EQ(grid->BackingImage().pixel(mark), kMark);
 }
 
 } // namespace
