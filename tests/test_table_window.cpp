@@ -159,6 +159,39 @@ TEST_F(TableWindowTest, ColumnAndRowCommandsThroughTheMenu)
     EXPECT_EQ(grid->GetCellKind(grid->Col())->CellAlign, caLeft);
 }
 
+// A column command draws what it moved and what is new, not every cell: the
+// table must show as drawn whole, columns of different alignments included.
+TEST_F(TableWindowTest, ColumnCommandsShowTheTableAsDrawnWhole)
+{
+    for (int c = 0; c < 4; ++c)
+        for (int r = 0; r < 4; ++r)
+            grid->SetCells(c, r, QStringLiteral("t%1%2").arg(c).arg(r));
+    clickCell(1, 2);
+    triggerMenuItem("N7"); // column 1 right-aligned
+    clickCell(2, 1);
+    triggerMenuItem("N9"); // column 2 centred
+    const struct {
+        const char *item;
+        int col, row; // the cell clicked first
+    } steps[] = {
+        { "N1", 0, 1 }, // inserted before both aligned columns
+        { "N1", 2, 3 }, // at the right-aligned one
+        { "N2", 1, 2 }, // the new left-aligned one removed
+        { "N2", 2, 1 }, // the right-aligned one removed
+        { "N1", 4, 2 }, // at the last column
+        { "N2", 0, 3 }, // the first column removed
+    };
+    for (const auto &step : steps) {
+        clickCell(step.col, step.row);
+        grid->viewport()->repaint(); // as the event loop does before the menu opens
+        triggerMenuItem(step.item);
+        const QImage shown = grid->BackingImage().copy();
+        grid->Invalidate();
+        grid->viewport()->repaint();
+        EXPECT_EQ(shown, grid->BackingImage()) << step.item << " at column " << step.col;
+    }
+}
+
 TEST_F(TableWindowTest, EditorFollowsCellsMovedUnderIt)
 {
     clickCell(1, 1);

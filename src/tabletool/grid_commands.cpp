@@ -6,13 +6,17 @@
 
 using namespace ComboGrid;
 
+// The alignments move with the columns written in place, not through
+// SetCellAlign, which has the whole grid drawn again: at its next paint the
+// grid compares each column's settings with those it drew there (the columns
+// it moved included) and draws anew only a column whose face changed.
 void InsertColumn(GridModel &cells, TCellKindList &kinds, int col)
 {
     cells.InsertColumn(col);
     const int count = cells.ColCount();
     for (int b = count - 1; b >= col; --b) {
         if (b > 0)
-            kinds.GetCellKind(b)->SetCellAlign(kinds.GetCellKind(b - 1)->CellAlign);
+            kinds.GetCellKind(b)->CellAlign = kinds.GetCellKind(b - 1)->CellAlign;
     }
 }
 
@@ -28,7 +32,7 @@ void DeleteColumn(GridModel &cells, TCellKindList &kinds, int col, CellColumn *r
     }
     cells.RemoveColumn(col, removed);
     for (int a = col; a <= count - 1; ++a)
-        kinds.GetCellKind(a)->SetCellAlign(kinds.GetCellKind(a + 1)->CellAlign);
+        kinds.GetCellKind(a)->CellAlign = kinds.GetCellKind(a + 1)->CellAlign;
 }
 
 void InsertRow(GridModel &cells, int row)
