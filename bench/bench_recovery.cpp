@@ -113,8 +113,8 @@ void BM_MemcpyTextsWarmBuffer(benchmark::State &state)
     for (auto _ : state) {
         char16_t *out = buffer.data();
         for (int r = 0; r < kRows; ++r) {
-            const QStringView text = table().RowCells(r).Text();
-            std::memcpy(out, text.utf16(), static_cast<size_t>(text.size()) * 2);
+            const QAnyStringView text = table().RowCells(r).Text();
+            std::memcpy(out, text.data(), static_cast<size_t>(text.size_bytes()));
             out += text.size();
         }
         benchmark::DoNotOptimize(buffer.data());
@@ -131,9 +131,9 @@ void BM_MemcpyTextsFreshPages(benchmark::State &state)
         FreshPages pages(units * 2);
         char *out = pages.data();
         for (int r = 0; r < kRows; ++r) {
-            const QStringView text = table().RowCells(r).Text();
-            std::memcpy(out, text.utf16(), static_cast<size_t>(text.size()) * 2);
-            out += text.size() * 2;
+            const QAnyStringView text = table().RowCells(r).Text();
+            std::memcpy(out, text.data(), static_cast<size_t>(text.size_bytes()));
+            out += text.size_bytes();
         }
         benchmark::DoNotOptimize(pages.data());
     }

@@ -293,6 +293,56 @@ TEST(GridModel, HeldBytesFollowTheTexts)
     EXPECT_LT(g.HeldBytes(), 1000 * (8 * 2 + 4 * 4));
 }
 
+// A row is held in 8 bits while its texts fit in Latin-1, whatever wrote
+// them, and in UTF-16 from the first text that does not; the texts read the
+// same either way.
+TEST(GridModel, RowsAreHeldInEightBitsWhileTheirTextsFit)
+{
+    struct Case {
+        const char *name;
+        std::vector<QString> texts; // written into row 0 from column 0, in order
+        bool latin1;
+    };
+    const std::vector<Case> cases = {
+        { "Ascii", { "abc", "", "z" }, true },
+        { "Latin1BeyondAscii", { "caf\u00E9", "\u00FF\u0080" }, true },
+        { "FirstUnitPastLatin1", { "a", "\u0100" }, false },
+        { "Japanese", { "日本", "x" }, false },
+        { "WidenedInTheMiddle", { "abc", "def", "ghi", "日" }, false },
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        const auto cols = static_cast<int>(k.texts.size());
+        // Cell by cell, a run at once and a whole row as stored.
+        GridModel byCell(cols, 1), byRun(cols, 1), stored(cols, 1);
+        std::vector<QStringView> views;
+        QString joined;
+        std::vector<std::uint32_t> ends;
+        for (int c = 0; c < cols; ++c) {
+            byCell.SetCell(c, 0, k.texts[size_t(c)]);
+            views.push_back(k.texts[size_t(c)]);
+            joined += k.texts[size_t(c)];
+            ends.push_back(static_cast<std::uint32_t>(joined.size()));
+        }
+        ASSERT_TRUE(byRun.SetRowCells(0, 0, views));
+        ASSERT_TRUE(stored.SetRowAsStored(0, joined, ends));
+        for (const GridModel *g : { &byCell, &byRun, &stored }) {
+            EXPECT_EQ(g->RowCells(0).IsLatin1(), k.latin1);
+            EXPECT_EQ(g->RowCells(0).Text(), joined);
+            for (int c = 0; c < cols; ++c)
+                EXPECT_EQ(g->Cell(c, 0), k.texts[size_t(c)]) << c;
+        }
+    }
+    // Emptied, a row holds nothing, and is narrow again for what comes next.
+    GridModel g(2, 2);
+    g.SetCell(0, 0, QStringLiteral("日本"));
+    g.SetCell(0, 0, QString());
+    g.SetCell(0, 1, QStringLiteral("next row")); // writing moves on: row 0 given back
+    g.SetCell(1, 0, QStringLiteral("abc"));
+    EXPECT_TRUE(g.RowCells(0).IsLatin1());
+    EXPECT_EQ(g.Cell(1, 0), QStringLiteral("abc"));
+}
+
 // The store against the plainest table there is: a vector of rows of
 // strings, with every operation's meaning written out longhand.
 class PlainTable {
@@ -391,13 +441,18 @@ TEST(GridModel, RandomEditsMatchAPlainTable)
     std::mt19937 rng(4711);
     auto pick = [&rng](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
     // Short, empty, long and non-ASCII texts, so that rows grow, shrink and
-    // move their texts both ways.
+    // move their texts both ways; Latin-1 beyond ASCII (up to U+00FF, which
+    // a row holds in 8 bits) and U+0100 (which widens it).
     auto text = [&]() -> QString {
-        switch (pick(6)) {
+        switch (pick(8)) {
         case 0:
             return {};
         case 1:
             return QString(pick(300), QChar(u'あ' + pick(3)));
+        case 2:
+            return QStringLiteral("\u00E9%1\u00FF").arg(rng() % 100);
+        case 3:
+            return QStringLiteral("x\u0100");
         default:
             return QStringLiteral("t%1").arg(rng() % 1000);
         }
@@ -412,7 +467,7 @@ TEST(GridModel, RandomEditsMatchAPlainTable)
             const int c = pick(g.ColCount() + 2) - 1;
             const int r = pick(g.RowCount() + 2) - 1;
             const bool inside = c >= 0 && r >= 0 && c < g.ColCount() && r < g.RowCount();
-            const int op = pick(12);
+            const int op = pick(14);
             SCOPED_TRACE(
                 testing::Message() << "step " << step << " op " << op << " at " << c << "," << r);
             switch (op) {
@@ -474,6 +529,36 @@ TEST(GridModel, RandomEditsMatchAPlainTable)
                 const int to = pick(g.ColCount());
                 g.InsertColumnCells(to, taken);
                 t.insertCol(to, plain);
+                break;
+            }
+            case 11: { // a run of texts at once
+                if (!inside)
+                    break;
+                std::vector<QString> texts(static_cast<size_t>(1 + pick(g.ColCount() - c)));
+                for (QString &v : texts)
+                    v = text();
+                const std::vector<QStringView> views(texts.begin(), texts.end());
+                ASSERT_TRUE(g.SetRowCells(c, r, views));
+                for (size_t i = 0; i < texts.size(); ++i)
+                    t.set(c + int(i), r, texts[i]);
+                break;
+            }
+            case 12: { // texts of some columns at once, as a stream is read
+                if (!inside)
+                    break;
+                std::vector<int> cols;
+                QString joined;
+                std::vector<std::uint32_t> ends;
+                for (int k = 0; k < g.ColCount(); ++k) {
+                    if (pick(2) == 0)
+                        continue;
+                    const QString v = text();
+                    cols.push_back(k);
+                    joined += v;
+                    ends.push_back(static_cast<std::uint32_t>(joined.size()));
+                    t.set(k, r, v);
+                }
+                ASSERT_TRUE(g.SetRowTexts(r, cols, joined, ends));
                 break;
             }
             default:

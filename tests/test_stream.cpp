@@ -909,7 +909,7 @@ QByteArray cellDataValueByValue(const GridModel &grid)
                 continue;
             w.WriteInteger(static_cast<std::int32_t>(c));
             w.WriteInteger(r);
-            w.WriteString(cells[c]);
+            w.WriteString(cells[c].toString());
         }
     }
     w.WriteListEnd();
@@ -960,7 +960,7 @@ TEST_P(CellDataWrite, RowAtATimeGivesTheBytesOfValueByValue)
     // A lone surrogate has no UTF-8 of its own: it is written as the value
     // writer writes it, and does not read back as it was.
     for (const WriteCell &cell : c.cells) {
-        if (grid.Cell(cell.col, cell.row).isValidUtf16()) {
+        if (grid.Cell(cell.col, cell.row).toString().isValidUtf16()) {
             EXPECT_EQ(again.Cell(cell.col, cell.row), grid.Cell(cell.col, cell.row))
                 << cell.col << "," << cell.row;
         }

@@ -316,22 +316,22 @@ TEST_F(TableUndoTest, DefaultMemoryLimitKeepsAQuarterGigabyteOfSteps)
 {
     constexpr qsizetype kChars = 12 << 20;
     fill(2, 2);
-    std::vector<QChar> cellStart { cells.Cell(0, 1).isEmpty() ? QChar() : cells.Cell(0, 1)[0] };
+    std::vector<QChar> cellStart { cells.Cell(0, 1).isEmpty() ? QChar() : cells.Cell(0, 1).front() };
     constexpr int kPastes = 8;
     for (int i = 0; i < kPastes; ++i) {
-        undo->PasteTsv(0, 1, QString(kChars, QChar(u'a' + i)));
-        cellStart.push_back(cells.Cell(0, 1)[0]);
+        undo->PasteTsv(0, 1, QString(kChars, QChar(u'\u3042' + i))); // kept in UTF-16
+        cellStart.push_back(cells.Cell(0, 1).front());
         EXPECT_LE(undo->HeldBytes(), TTableUndo::kUndoMemoryLimit) << i;
     }
     EXPECT_GT(undo->HeldBytes(), TTableUndo::kUndoMemoryLimit * 3 / 4);
     int undone = 0;
     while (undo->Stack().canUndo()) {
-        const QChar before = cells.Cell(0, 1)[0];
+        const QChar before = cells.Cell(0, 1).front();
         undo->Undo();
-        undone += cells.Cell(0, 1)[0] != before;
+        undone += cells.Cell(0, 1).front() != before;
     }
     EXPECT_LT(undone, kPastes);
-    EXPECT_EQ(cells.Cell(0, 1)[0], cellStart[kPastes - undone]);
+    EXPECT_EQ(cells.Cell(0, 1).front(), cellStart[kPastes - undone]);
     EXPECT_EQ(cells.Cell(0, 1).size(), kChars);
 }
 

@@ -107,6 +107,7 @@ public:
     int m_pressedRow = -1;
     TGridDrawState m_pressedState = 0;
     SourceModelLink *m_link = nullptr; // a child of the grid, made when first needed
+    QString m_shown; // a cell's text being drawn, as UTF-16 where the store holds it in 8 bits
 };
 
 TComboGrid::TComboGrid(QWidget *parent)
@@ -278,13 +279,15 @@ void TComboGrid::DrawCell(int ACol, int ARow, TRect ARect, TGridDrawState AState
                 DrawFixedText(ACol, ARow, ARect);
             else // a fixed column below the heading rows
                 DrawKindCell(canvas, ARect, false, false,
-                    UsesCellData(kind) ? borrowed(Model().Cell(ACol, ARow)) : KindCaption(kind),
+                    UsesCellData(kind) ? borrowed(Utf16Of(Model().Cell(ACol, ARow), d->m_shown))
+                                       : KindCaption(kind),
                     kind);
         } else if (!kind.IsButtonOrCheck()) {
             DrawCellText(ACol, ARow, ARect);
         } else {
             DrawKindCell(canvas, ARect, d->m_pressedCol == ACol && d->m_pressedRow == ARow,
-                (AState & gdFocused) != 0, KindCellText(kind, borrowed(Model().Cell(ACol, ARow))),
+                (AState & gdFocused) != 0,
+                KindCellText(kind, borrowed(Utf16Of(Model().Cell(ACol, ARow), d->m_shown))),
                 kind);
         }
     }
@@ -301,9 +304,10 @@ void TComboGrid::DrawCell(int ACol, int ARow, TRect ARect, TGridDrawState AState
 
 QStringView TComboGrid::shownText(int ACol, int ARow, TCellAlignment align, const TRect &r)
 {
-    const QStringView text = Model().Cell(ACol, ARow);
+    const QAnyStringView cell = Model().Cell(ACol, ARow);
     if (align & (caCenter | caRight)) {
         // Its end is where the text ends: found by a plain search, no copy.
+        const QStringView text = Utf16Of(cell, d->m_shown);
         const qsizetype nul = text.indexOf(QChar(u'\0'));
         return nul < 0 ? text : text.left(nul);
     }
@@ -314,11 +318,11 @@ QStringView TComboGrid::shownText(int ACol, int ARow, TCellAlignment align, cons
     const QFontMetrics fm(Canvas().Font);
     const int reach = r.Width() + std::abs(GetCellKind(ACol)->Indent) + 2 * fm.maxWidth();
     for (qsizetype k = 512;; k *= 2) {
-        const QStringView part = text.left(std::min(k, text.size()));
+        const QStringView part = Utf16Of(cell, d->m_shown, k);
         const qsizetype nul = part.indexOf(QChar(u'\0'));
         if (nul >= 0)
             return part.left(nul);
-        if (part.size() == text.size() || fm.horizontalAdvance(part.toString()) >= reach)
+        if (part.size() == cell.size() || fm.horizontalAdvance(part.toString()) >= reach)
             return part;
     }
 }
@@ -359,7 +363,7 @@ void TComboGrid::DrawFixedText(int ACol, int ARow, const TRect &ARect)
 void TComboGrid::DrawCellText(int ACol, int ARow, const TRect &ARect)
 {
     const TCellKind &kind = *GetCellKind(ACol);
-    const QStringView text = Model().Cell(ACol, ARow);
+    const QStringView text = Utf16Of(Model().Cell(ACol, ARow), d->m_shown);
     if (kind.Kind == ckNormal && kind.Items.Count() > 1 && !kind.Items[1].isEmpty()
         && mayBeNumber(text))
         placeText(kind, kind.CellAlign, ARect, ShownCellText(kind, text.toString()), false);

@@ -219,8 +219,9 @@ void TComboGridAccessible::describeEditor() const
     const int row = grid->Row();
     // The editor holds no more than its bound: a longer cell, which it does
     // not open on, is named by its start, not copied whole at every move.
-    editor->setAccessibleName(
-        TextUpToNul(grid->Model().Cell(col, row).left(TInplaceEdit::kMaxText).toString()));
+    QString start;
+    editor->setAccessibleName(TextUpToNul(
+        Utf16Of(grid->Model().Cell(col, row), start, TInplaceEdit::kMaxText).toString()));
     editor->setAccessibleDescription(cellDescription(col, row));
 }
 

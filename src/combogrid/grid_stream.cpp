@@ -102,6 +102,17 @@ bool narrowRow(const char16_t *s, qsizetype n, char *out, bool avx2)
 #endif
 }
 
+// The n bytes of a row held in 8 bits copied to out; true when every one was
+// ASCII, so that out holds the texts' UTF-8.
+bool copyAsciiRow(const char *s, qsizetype n, char *out)
+{
+    std::memcpy(out, s, static_cast<size_t>(n));
+    unsigned char any = 0;
+    for (qsizetype i = 0; i < n; ++i)
+        any |= static_cast<unsigned char>(s[i]);
+    return any < 0x80;
+}
+
 // Past the end of a short text, the bytes copied with it: the copy is one
 // block whatever the length, the bytes after the text overwritten by the
 // next value or dropped with the unused room.
@@ -132,6 +143,7 @@ void WriteCellData(TWriter &Writer, const GridModel &Grid)
     // A row's texts narrowed to bytes, with a block's room beyond them; kept
     // from one row to the next.
     std::vector<char> narrow;
+    QString wide; // a text of a row held in 8 bits but not ASCII, as UTF-16
 #if defined(COMBOGRID_NARROW_AVX2)
     const bool avx2 = __builtin_cpu_supports("avx2");
 #else
@@ -152,15 +164,14 @@ void WriteCellData(TWriter &Writer, const GridModel &Grid)
         if (ARow + kAhead < rows)
             lookUp(ARow + kAhead);
         const qsizetype count = cells.size();
-        const QStringView text = cells.Text();
-        const qsizetype units = text.size();
+        const qsizetype units = cells.Text().size();
         if (units > (1 << 20)) { // not worth room for three bytes a unit
             for (qsizetype ACol = 0; ACol < count; ++ACol) {
                 if (cells[ACol].isEmpty())
                     continue;
                 Writer.WriteInteger(static_cast<std::int32_t>(ACol));
                 Writer.WriteInteger(ARow);
-                Writer.WriteString(cells[ACol]);
+                Writer.WriteString(Utf16Of(cells[ACol], wide));
             }
             continue;
         }
@@ -171,15 +182,17 @@ void WriteCellData(TWriter &Writer, const GridModel &Grid)
         if (static_cast<size_t>(units + kCopyBlock) > narrow.size())
             narrow.resize(static_cast<size_t>(units + kCopyBlock));
         const char *bytes = narrow.data();
-        const char16_t *base = text.utf16();
-        if (!narrowRow(base, units, narrow.data(), avx2)) {
+        const bool ascii = cells.IsLatin1()
+            ? copyAsciiRow(cells.Latin1(), units, narrow.data())
+            : narrowRow(cells.Utf16(), units, narrow.data(), avx2);
+        if (!ascii) {
             for (qsizetype ACol = 0; ACol < count; ++ACol) {
-                const QStringView cell = cells[ACol];
+                const QAnyStringView cell = cells[ACol];
                 if (cell.isEmpty())
                     continue;
                 at = TWriter::PutInteger(at, static_cast<std::int32_t>(ACol));
                 at = TWriter::PutEncoded(at, row);
-                at = TWriter::PutString(at, cell);
+                at = TWriter::PutString(at, Utf16Of(cell, wide));
             }
             Writer.Commit(at);
             continue;
@@ -202,8 +215,7 @@ void WriteCellData(TWriter &Writer, const GridModel &Grid)
         const char *from = bytes;
 #pragma GCC unroll 2
         for (; ACol < shortColumns; ++ACol, head += nextColumn) {
-            const QStringView cell = cells[ACol];
-            const char *to = bytes + (cell.utf16() + cell.size() - base);
+            const char *to = bytes + cells.End(ACol);
             const qsizetype n = to - from;
             if (static_cast<size_t>(n - 1) < static_cast<size_t>(kCopyBlock)) {
                 std::memcpy(at, &head, sizeof head);
@@ -218,12 +230,13 @@ void WriteCellData(TWriter &Writer, const GridModel &Grid)
             from = to;
         }
         for (; ACol < count; ++ACol) {
-            const QStringView cell = cells[ACol];
-            if (cell.isEmpty())
+            const qsizetype start = cells.Start(ACol);
+            const qsizetype n = cells.End(ACol) - start;
+            if (n == 0)
                 continue;
             at = TWriter::PutInteger(at, static_cast<std::int32_t>(ACol));
             at = TWriter::PutEncoded(at, row);
-            at = putAscii(at, bytes + (cell.utf16() - base), cell.size());
+            at = putAscii(at, bytes + start, n);
         }
         Writer.Commit(at);
     }

@@ -223,7 +223,7 @@ void SourceModelLink::reload()
                         text, v.isValid() ? v : m_model->data(index, Qt::DisplayRole));
                 }
             } else if (r < fr || c < fc)
-                text += shown.Cell(c, r); // fixed cells the model does not fill
+                text += shown.Cell(c, r).toString(); // fixed cells the model does not fill
             ends.push_back(static_cast<std::uint32_t>(text.size()));
         }
         built.SetRowAsStored(r, text, ends);

@@ -8,26 +8,178 @@
 #include <cstring>
 #include <limits>
 #include <new>
+#include <type_traits>
 
 namespace ComboGrid {
 
 namespace {
 
-constexpr qsizetype kMaxRowUnits = std::numeric_limits<std::uint32_t>::max();
-
-void copyUnits(char16_t *to, const char16_t *from, qsizetype n)
+void widenUnits(char16_t *to, const char *from, qsizetype n)
 {
-    if (n > 0)
-        std::memmove(to, from, static_cast<size_t>(n) * sizeof(char16_t));
+    for (qsizetype i = 0; i < n; ++i)
+        to[i] = static_cast<unsigned char>(from[i]);
+}
+
+void narrowUnits(char *to, const char16_t *from, qsizetype n)
+{
+    for (qsizetype i = 0; i < n; ++i)
+        to[i] = static_cast<char>(from[i]);
 }
 
 } // namespace
 
-void CellColumn::push_back(QStringView text)
+void GridModel::Units::reallocate(std::uint32_t room, bool toWide)
 {
-    // Appended, not resized and then copied over: the room is written once.
-    m_chars.insert(m_chars.end(), text.utf16(), text.utf16() + text.size());
-    m_ends.push_back(static_cast<qsizetype>(m_chars.size()));
+    const size_t width = toWide ? 2 : 1;
+    if (toWide == wide()) {
+        void *grown = std::realloc(m_data, std::max<size_t>(room, 1) * width);
+        if (!grown)
+            throw std::bad_alloc();
+        m_data = grown;
+    } else {
+        // Only ever widened here: a buffer goes back to 8 bits only emptied.
+        auto *units = static_cast<char16_t *>(std::malloc(std::max<size_t>(room, 1) * width));
+        if (!units)
+            throw std::bad_alloc();
+        widenUnits(units, latin1(), m_size);
+        std::free(m_data);
+        m_data = units;
+    }
+    m_room = room | (toWide ? kWide : 0);
+}
+
+void GridModel::Units::reserve(size_t units)
+{
+    if (units <= capacity())
+        return;
+    if (units > kMax)
+        throw std::bad_alloc();
+    reallocate(static_cast<std::uint32_t>(units), wide());
+}
+
+void GridModel::Units::replace(std::uint32_t from, std::uint32_t to, QAnyStringView text)
+{
+    text.visit([&](auto view) {
+        using View = decltype(view);
+        if constexpr (std::is_same_v<View, QLatin1StringView>)
+            replaceUnits(from, to, view.data(), view.size(), false);
+        else if constexpr (std::is_same_v<View, QStringView>)
+            replaceUnits(from, to, view.utf16(), view.size(), true);
+        else
+            replace(from, to, QStringView(view.toString()));
+    });
+}
+
+void GridModel::Units::replaceUnits(
+    std::uint32_t from, std::uint32_t to, const void *text, qsizetype n, bool textWide)
+{
+    const qsizetype size = qsizetype { m_size } - (to - from) + n;
+    if (size > qsizetype { kMax })
+        throw std::bad_alloc();
+    const bool toWide = wide()
+        || (textWide && n > 0
+            && !QtPrivate::isLatin1(QStringView(static_cast<const char16_t *>(text), n)));
+    if (size > qsizetype { capacity() }) {
+        // Grown as a vector grows: a row filled text by text is moved a few
+        // times, not once per text.
+        const qsizetype doubled = std::min<qsizetype>(2 * qsizetype { capacity() }, kMax);
+        reallocate(static_cast<std::uint32_t>(std::max(size, doubled)), toWide);
+    } else if (toWide != wide()) {
+        reallocate(capacity(), true);
+    }
+    const size_t width = unitBytes();
+    char *bytes = static_cast<char *>(m_data);
+    if (to != m_size && from + n != to)
+        std::memmove(bytes + (from + size_t(n)) * width, bytes + size_t { to } * width,
+            size_t { m_size - to } * width);
+    if (n > 0) {
+        if (width == 1 && !textWide)
+            std::memcpy(bytes + from, text, static_cast<size_t>(n));
+        else if (width == 1)
+            narrowUnits(bytes + from, static_cast<const char16_t *>(text), n);
+        else if (textWide)
+            std::memcpy(bytes + size_t { from } * 2, text, size_t(n) * 2);
+        else
+            widenUnits(reinterpret_cast<char16_t *>(bytes) + from, static_cast<const char *>(text), n);
+    }
+    m_size = static_cast<std::uint32_t>(size);
+}
+
+void GridModel::Units::append(const Units &other, std::uint32_t from, std::uint32_t to)
+{
+    replaceUnits(m_size, m_size, static_cast<const char *>(other.m_data) + from * other.unitBytes(),
+        qsizetype { to } - from, other.wide());
+}
+
+void GridModel::Units::assign(QStringView text)
+{
+    Units fitted;
+    if (!text.isEmpty()) {
+        fitted.reallocate(static_cast<std::uint32_t>(std::min<qsizetype>(text.size(), kMax)),
+            !QtPrivate::isLatin1(text));
+        fitted.append(text);
+    }
+    swap(fitted);
+}
+
+void GridModel::Units::copyUtf16(std::uint32_t from, std::uint32_t to, char16_t *out) const
+{
+    if (to <= from)
+        return;
+    if (wide())
+        std::memcpy(out, utf16() + from, size_t { to - from } * 2);
+    else
+        widenUnits(out, latin1() + from, qsizetype { to } - from);
+}
+
+void GridModel::Units::shrink()
+{
+    if (m_size == 0) {
+        Units().swap(*this);
+        return;
+    }
+    if (m_size < capacity())
+        reallocate(m_size, wide());
+}
+
+
+QStringView Utf16Of(QAnyStringView text, QString &buffer, qsizetype limit)
+{
+    return text.visit([&buffer, limit](auto view) -> QStringView {
+        using View = decltype(view);
+        if constexpr (std::is_same_v<View, QStringView>) {
+            return limit >= 0 && limit < view.size() ? view.first(limit) : view;
+        } else if constexpr (std::is_same_v<View, QLatin1StringView>) {
+            const qsizetype n = limit >= 0 ? std::min(limit, view.size()) : view.size();
+            buffer.resize(n);
+            widenUnits(reinterpret_cast<char16_t *>(buffer.data()), view.data(), n);
+            return buffer;
+        } else {
+            buffer = view.toString();
+            if (limit >= 0 && limit < buffer.size())
+                buffer.truncate(limit);
+            return buffer;
+        }
+    });
+}
+
+void CellColumn::push_back(QAnyStringView text)
+{
+    text.visit([this](auto view) {
+        using View = decltype(view);
+        if constexpr (std::is_same_v<View, QLatin1StringView>) {
+            const size_t at = m_chars.size();
+            m_chars.resize(at + static_cast<size_t>(view.size()));
+            widenUnits(m_chars.data() + at, view.data(), view.size());
+            m_ends.push_back(static_cast<qsizetype>(m_chars.size()));
+        } else if constexpr (std::is_same_v<View, QStringView>) {
+            // Appended, not resized and then copied over: the room is written once.
+            m_chars.insert(m_chars.end(), view.utf16(), view.utf16() + view.size());
+            m_ends.push_back(static_cast<qsizetype>(m_chars.size()));
+        } else {
+            push_back(QStringView(view.toString()));
+        }
+    });
 }
 
 void CellColumn::reserve(qsizetype texts, qsizetype chars)
@@ -39,32 +191,18 @@ void CellColumn::reserve(qsizetype texts, qsizetype chars)
     AdviseHugePages(m_chars.data(), m_chars.capacity() * sizeof(char16_t));
 }
 
-void GridModel::Row::replace(size_t c, QStringView text)
+void GridModel::Row::replace(size_t c, QAnyStringView text)
 {
     const std::uint32_t begin = start(c);
     const std::uint32_t end = ends[c];
-    const qsizetype oldLength = end - begin;
-    const qsizetype newLength = text.size();
-    const qsizetype used = static_cast<qsizetype>(chars.size());
-    if (newLength > oldLength && newLength - oldLength > kMaxRowUnits - used)
-        throw std::bad_alloc();
+    const qsizetype delta = text.size() - (qsizetype { end } - begin);
+    // The row's last text is the common case of a row being filled: no text
+    // after it to move, nor ends to shift.
+    chars.replace(begin, end, text);
     if (c + 1 == ends.size()) {
-        // The row's last text, the common case of a row being filled: no
-        // text after it to move, nor ends to shift.
-        chars.resize(begin);
-        chars.insert(chars.end(), text.utf16(), text.utf16() + newLength);
-        ends[c] = static_cast<std::uint32_t>(begin + newLength);
+        ends[c] = chars.size();
         return;
     }
-    const qsizetype delta = newLength - oldLength;
-    if (delta > 0) {
-        chars.resize(static_cast<size_t>(used + delta));
-        copyUnits(chars.data() + end + delta, chars.data() + end, used - end);
-    } else if (delta < 0) {
-        copyUnits(chars.data() + end + delta, chars.data() + end, used - end);
-        chars.resize(static_cast<size_t>(used + delta));
-    }
-    copyUnits(chars.data() + begin, text.utf16(), newLength);
     if (delta != 0) {
         const auto d = static_cast<std::uint32_t>(delta); // modulo 2^32, as the ends are
         for (size_t j = c; j < ends.size(); ++j)
@@ -82,10 +220,10 @@ void GridModel::Row::erase(size_t c, CellColumn *taken)
     const std::uint32_t begin = start(c);
     const std::uint32_t end = ends[c];
     if (taken)
-        taken->push_back(QStringView(chars.data() + begin, end - begin));
+        taken->push_back(chars.view(begin, end));
     const std::uint32_t length = end - begin;
     if (length > 0) {
-        chars.erase(chars.begin() + begin, chars.begin() + end);
+        chars.replace(begin, end, QStringView());
         for (size_t j = c + 1; j < ends.size(); ++j)
             ends[j] -= length;
     }
@@ -96,13 +234,13 @@ void GridModel::Row::truncate(size_t cells)
 {
     if (ends.size() <= cells)
         return;
-    chars.resize(start(cells));
+    chars.truncate(start(cells));
     ends.resize(cells);
 }
 
 void GridModel::Row::shrink()
 {
-    chars.shrink_to_fit();
+    chars.shrink();
     ends.shrink_to_fit();
 }
 
@@ -230,16 +368,15 @@ bool GridModel::RemoveRows(int row, int count)
     return true;
 }
 
-QStringView GridModel::Cell(int col, int row) const
+QAnyStringView GridModel::Cell(int col, int row) const
 {
     if (row < 0 || col < 0 || static_cast<size_t>(row) >= m_rows.size())
-        return {};
+        return QStringView();
     const Row &r = m_rows[static_cast<size_t>(row)];
     const auto c = static_cast<size_t>(col);
     if (c >= r.ends.size())
-        return {};
-    const std::uint32_t begin = r.start(c);
-    return QStringView(r.chars.data() + begin, r.ends[c] - begin);
+        return QStringView();
+    return r.text(c);
 }
 
 GridModel::RowView GridModel::viewOf(const Row &r)
@@ -248,6 +385,7 @@ GridModel::RowView GridModel::viewOf(const Row &r)
     view.m_chars = r.chars.data();
     view.m_ends = r.ends.data();
     view.m_count = static_cast<qsizetype>(r.ends.size());
+    view.m_wide = r.chars.wide();
     return view;
 }
 
@@ -258,7 +396,7 @@ GridModel::RowView GridModel::RowCells(int row) const
     return viewOf(m_rows[static_cast<size_t>(row)]);
 }
 
-bool GridModel::SetCell(int col, int row, QStringView value)
+bool GridModel::SetCell(int col, int row, QAnyStringView value)
 {
     if (col < 0 || row < 0 || col >= m_colCount || row >= m_rowCount)
         return false;
@@ -295,9 +433,10 @@ bool GridModel::SetCell(int col, int row, QStringView value)
     // The text may be a view into this very row, whose buffer the write moves
     // or reallocates: such a text is copied first.
     QString own;
-    const char16_t *data = value.utf16();
-    if (!value.isEmpty() && std::less_equal<>()(cells.chars.data(), data)
-        && std::less<>()(data, cells.chars.data() + cells.chars.capacity())) {
+    const char *data = static_cast<const char *>(value.data());
+    const char *held = cells.chars.latin1();
+    if (!value.isEmpty() && std::less_equal<>()(held, data)
+        && std::less<>()(data, held + cells.chars.capacity() * cells.chars.unitBytes())) {
         own = value.toString();
         value = own;
     }
@@ -321,7 +460,11 @@ void GridModel::AppendRowCells(int row, int first, int last, CellColumn &texts) 
         // The stored ones lie one after another: one run, their ends shifted.
         const std::uint32_t from = first == 0 ? 0 : cells.m_ends[first - 1];
         const std::uint32_t to = cells.m_ends[stored - 1];
-        texts.m_chars.insert(texts.m_chars.end(), cells.m_chars + from, cells.m_chars + to);
+        texts.m_chars.resize(static_cast<size_t>(base + (to - from)));
+        if (cells.m_wide)
+            std::memcpy(texts.m_chars.data() + base, cells.Utf16() + from, size_t { to - from } * 2);
+        else
+            widenUnits(texts.m_chars.data() + base, cells.Latin1() + from, qsizetype { to } - from);
         for (qsizetype c = first; c < stored; ++c)
             texts.m_ends.push_back(base + (cells.m_ends[c] - from));
     }
@@ -354,31 +497,29 @@ bool GridModel::SetRowCells(int col, int row, const std::vector<QStringView> &te
         const size_t head = std::min(c0, oldCount);
         const size_t tail = std::min(c0 + n, oldCount); // the first old cell kept after
         const std::uint32_t headChars = old.start(head);
-        const std::uint32_t tailChars
-            = tail < oldCount ? static_cast<std::uint32_t>(old.chars.size()) - old.start(tail) : 0;
+        const std::uint32_t tailChars = tail < oldCount ? old.chars.size() - old.start(tail) : 0;
         qsizetype total = qsizetype { headChars } + tailChars;
         for (size_t i = 0; i < n && c0 + i < count; ++i)
             total += texts[i].size();
-        if (total > kMaxRowUnits)
+        if (total > qsizetype { Units::kMax })
             throw std::bad_alloc();
         // Built beside the old row, which the texts may be views into.
         Row built;
         built.chars.reserve(static_cast<size_t>(total));
         built.ends.reserve(count);
-        built.chars.insert(built.chars.end(), old.chars.begin(), old.chars.begin() + headChars);
+        built.chars.append(old.chars, 0, headChars);
         built.ends.insert(built.ends.end(), old.ends.begin(),
             old.ends.begin() + static_cast<std::ptrdiff_t>(head));
         // Empty cells up to col, where the row was shorter.
         built.ends.resize(std::min(c0, count), headChars);
         for (size_t i = 0; i < n && c0 + i < count; ++i) {
-            built.chars.insert(
-                built.chars.end(), texts[i].utf16(), texts[i].utf16() + texts[i].size());
-            built.ends.push_back(static_cast<std::uint32_t>(built.chars.size()));
+            built.chars.append(texts[i]);
+            built.ends.push_back(built.chars.size());
         }
         if (tail < oldCount) {
             const std::uint32_t from = old.start(tail);
-            const auto shift = static_cast<std::uint32_t>(built.chars.size()) - from;
-            built.chars.insert(built.chars.end(), old.chars.begin() + from, old.chars.end());
+            const std::uint32_t shift = built.chars.size() - from;
+            built.chars.append(old.chars, from, old.chars.size());
             for (size_t k = tail; k < oldCount; ++k)
                 built.ends.push_back(old.ends[k] + shift); // modulo 2^32, as the ends are
         }
@@ -478,7 +619,7 @@ CellColumn GridModel::TakeColumnCells(int col)
         if (c < row.ends.size()) {
             const std::uint32_t begin = row.start(c);
             const std::uint32_t length = row.ends[c] - begin;
-            copyUnits(to + written, row.chars.data() + begin, length);
+            row.chars.copyUtf16(begin, begin + length, to + written);
             written += length;
             row.erase(c, nullptr);
         }
@@ -600,9 +741,7 @@ bool GridModel::SetRowAsStored(int row, QStringView text, const std::vector<std:
         --count;
     cells.ends.assign(ends.begin(), ends.begin() + static_cast<std::ptrdiff_t>(count));
     cells.ends.shrink_to_fit();
-    const auto *units = reinterpret_cast<const char16_t *>(text.utf16());
-    cells.chars.assign(units, units + (count == 0 ? 0 : ends[count - 1]));
-    cells.chars.shrink_to_fit();
+    cells.chars.assign(text.first(count == 0 ? 0 : ends[count - 1]));
     shapeChanged();
     cellsChanged(0, row, m_colCount - 1, row);
     return true;
@@ -620,17 +759,15 @@ void GridModel::RowBlock::reserve(qsizetype rows, qint64 bytes)
 void GridModel::RowBlock::AppendRow(qsizetype chars, qsizetype cells)
 {
     Row &row = m_rows.emplace_back();
-    row.chars.reserve(static_cast<size_t>(std::clamp<qsizetype>(chars, 0, kMaxRowUnits)));
+    row.chars.reserve(static_cast<size_t>(std::clamp<qsizetype>(chars, 0, Units::kMax)));
     row.ends.reserve(static_cast<size_t>(std::max<qsizetype>(cells, 0)));
 }
 
-void GridModel::RowBlock::AppendCell(qsizetype row, QStringView text)
+void GridModel::RowBlock::AppendCell(qsizetype row, QAnyStringView text)
 {
     Row &r = m_rows[static_cast<size_t>(row)];
-    if (text.size() > kMaxRowUnits - static_cast<qsizetype>(r.chars.size()))
-        throw std::bad_alloc();
-    r.chars.insert(r.chars.end(), text.utf16(), text.utf16() + text.size());
-    r.ends.push_back(static_cast<std::uint32_t>(r.chars.size()));
+    r.chars.append(text);
+    r.ends.push_back(r.chars.size());
 }
 
 GridModel::RowView GridModel::RowBlock::RowCells(qsizetype row) const
@@ -650,7 +787,7 @@ qint64 GridModel::RowBlock::HeldBytes() const
     };
     qint64 n = qint64(m_rows.capacity() * sizeof(Row));
     for (const Row &r : m_rows)
-        n += allocated(r.chars.capacity() * sizeof(char16_t))
+        n += allocated(r.chars.capacity() * r.chars.unitBytes())
             + allocated(r.ends.capacity() * sizeof(std::uint32_t));
     return n;
 }
@@ -715,7 +852,7 @@ qint64 GridModel::HeldBytes() const
         = qint64(m_colWidths.capacity() * sizeof(int)) + qint64(m_rows.capacity() * sizeof(Row));
     for (const Row &r : m_rows)
         n += qint64(
-            r.chars.capacity() * sizeof(char16_t) + r.ends.capacity() * sizeof(std::uint32_t));
+            r.chars.capacity() * r.chars.unitBytes() + r.ends.capacity() * sizeof(std::uint32_t));
     return n;
 }
 
@@ -828,7 +965,7 @@ bool GridModel::SetRowTexts(
             --last;
         if (last > 0) {
             count = static_cast<size_t>(cols[last - 1]) + 1;
-            built.chars.assign(text.utf16(), text.utf16() + ends[last - 1]);
+            built.chars.assign(text.first(ends[last - 1]));
             built.ends.resize(count);
             std::uint32_t end = 0;
             for (size_t c = 0, i = 0; c < count; ++c) {
@@ -841,25 +978,28 @@ bool GridModel::SetRowTexts(
         // The new row beside the old one: the texts it keeps are copied from
         // there.
         const size_t width = std::max(oldCount, static_cast<size_t>(lastCol) + 1);
+        const Row &old = m_rows[r];
+        const auto kept = [&](size_t c) {
+            return c < oldCount ? qsizetype { old.ends[c] } - old.start(c) : 0;
+        };
         qsizetype total = 0;
         for (size_t c = 0, i = 0; c < width; ++c) {
-            const QStringView t = i < n && static_cast<size_t>(cols[i]) == c
-                ? piece(i++)
-                : Cell(static_cast<int>(c), row);
-            total += t.size();
-            if (!t.isEmpty())
+            const qsizetype length
+                = i < n && static_cast<size_t>(cols[i]) == c ? piece(i++).size() : kept(c);
+            total += length;
+            if (length > 0)
                 count = c + 1;
         }
-        if (total > kMaxRowUnits)
+        if (total > qsizetype { Units::kMax })
             throw std::bad_alloc();
         built.chars.reserve(static_cast<size_t>(total));
         built.ends.reserve(count);
         for (size_t c = 0, i = 0; c < count; ++c) {
-            const QStringView t = i < n && static_cast<size_t>(cols[i]) == c
-                ? piece(i++)
-                : Cell(static_cast<int>(c), row);
-            built.chars.insert(built.chars.end(), t.utf16(), t.utf16() + t.size());
-            built.ends.push_back(static_cast<std::uint32_t>(built.chars.size()));
+            if (i < n && static_cast<size_t>(cols[i]) == c)
+                built.chars.append(piece(i++));
+            else if (c < oldCount)
+                built.chars.append(old.chars, old.start(c), old.ends[c]);
+            built.ends.push_back(built.chars.size());
         }
     }
     if (r >= m_rows.size()) {
@@ -877,9 +1017,7 @@ bool GridModel::SetRowTexts(
     movedTo(r);
     for (size_t i = 0; i < n; ++i) {
         const auto c = static_cast<size_t>(cols[i]);
-        const QStringView before = c < old.ends.size()
-            ? QStringView(old.chars.data() + old.start(c), old.ends[c] - old.start(c))
-            : QStringView();
+        const QAnyStringView before = c < old.ends.size() ? old.text(c) : QStringView();
         if (piece(i) == before)
             continue;
         if (OnCellChanged)

@@ -3,13 +3,24 @@
 #pragma once
 
 #include <ComboGrid/combogridcore_export.h>
+#include <QAnyStringView>
 #include <QString>
 #include <QStringView>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
+#include <new>
 #include <vector>
 
 namespace ComboGrid {
+
+// text, or its first limit units where it is longer, as UTF-16: a view of it
+// where it is UTF-16 already, else its units widened into buffer (a view of
+// buffer then). For code that needs UTF-16 of a cell (drawing it, an
+// editor, a writer) and would rather not allocate a string for every one.
+COMBOGRIDCORE_EXPORT QStringView Utf16Of(
+    QAnyStringView text, QString &buffer, qsizetype limit = -1);
 
 // A column's texts by row (index i for row i), held as one run of UTF-16 with
 // the end of each text: what a column delete hands to its undo step and what
@@ -25,7 +36,7 @@ public:
         const qsizetype start = i == 0 ? 0 : m_ends[static_cast<size_t>(i - 1)];
         return QStringView(m_chars.data() + start, m_ends[static_cast<size_t>(i)] - start);
     }
-    void push_back(QStringView text);
+    void push_back(QAnyStringView text);
     void reserve(qsizetype texts, qsizetype chars);
 
     friend bool operator==(const CellColumn &a, const CellColumn &b)
@@ -70,10 +81,13 @@ public:
 // the cell texts and the column widths.
 //
 // The texts are held row by row, each row's texts one after another in one
-// UTF-16 buffer with the end of each text in a second array: a grid of a
-// million short texts is a hundred thousand pairs of allocations, not a
-// million strings, and walking a row (the export, the stream writer) reads
-// memory in order. A row only holds as many texts as its last written cell
+// buffer with the end of each text in a second array: a grid of a million
+// short texts is a hundred thousand pairs of allocations, not a million
+// strings, and walking a row (the export, the stream writer) reads memory in
+// order. A row holds its texts in 8 bits (Latin-1) while every one of them
+// fits, which most tables' texts do, and in UTF-16 from the first text that
+// does not: a view of a cell is a QAnyStringView, of either width, and its
+// size counts UTF-16 units in both. A row only holds as many texts as its last written cell
 // needs, so a large grid of short or empty rows stays small, and a row nobody
 // wrote holds no buffer at all.
 //
@@ -100,22 +114,31 @@ public:
     class RowView {
     public:
         qsizetype size() const { return m_count; }
-        QStringView operator[](qsizetype i) const
-        {
-            const qsizetype start = i == 0 ? 0 : m_ends[i - 1];
-            return QStringView(m_chars + start, m_ends[i] - start);
-        }
+        QAnyStringView operator[](qsizetype i) const { return units(Start(i), End(i)); }
         // The row's texts one after another, as stored.
-        QStringView Text() const
-        {
-            return QStringView(m_chars, m_count == 0 ? 0 : m_ends[m_count - 1]);
-        }
+        QAnyStringView Text() const { return units(0, m_count == 0 ? 0 : m_ends[m_count - 1]); }
+        // Where text i starts and ends within Text(), in units.
+        qsizetype Start(qsizetype i) const { return i == 0 ? 0 : m_ends[i - 1]; }
+        qsizetype End(qsizetype i) const { return m_ends[i]; }
+        // Whether the row is held in 8 bits: then Latin1() is Text()'s
+        // bytes, else Utf16() its units. Code that walks many rows reads them
+        // so rather than through a view of each text.
+        bool IsLatin1() const { return !m_wide; }
+        const char *Latin1() const { return static_cast<const char *>(m_chars); }
+        const char16_t *Utf16() const { return static_cast<const char16_t *>(m_chars); }
 
     private:
         friend class GridModel;
-        const char16_t *m_chars = nullptr;
+        QAnyStringView units(qsizetype from, qsizetype to) const
+        {
+            if (m_wide)
+                return QStringView(Utf16() + from, to - from);
+            return QLatin1StringView(Latin1() + from, to - from);
+        }
+        const void *m_chars = nullptr;
         const std::uint32_t *m_ends = nullptr;
         qsizetype m_count = 0;
+        bool m_wide = false;
     };
 
     GridModel(int colCount = 5, int rowCount = 5);
@@ -128,13 +151,13 @@ public:
     void SetRowCount(int count);
 
     // A view of the cell's text, valid until its row is next changed: copy it
-    // (toString()) to keep it past that.
-    QStringView Cell(int col, int row) const;
+    // (toString()) to keep it past that, or see it as UTF-16 with Utf16Of.
+    QAnyStringView Cell(int col, int row) const;
     RowView RowCells(int row) const;
     // The text may be a view of any cell of this grid, its own row too. A row's
-    // texts are limited to 4 Gi UTF-16 units in all; a write beyond that
+    // texts are limited to 2 Gi UTF-16 units in all; a write beyond that
     // throws std::bad_alloc, as running out of memory would.
-    bool SetCell(int col, int row, QStringView text);
+    bool SetCell(int col, int row, QAnyStringView text);
     // SetCell(col + i, row, texts[i]) for each text, left to right, with the
     // same result and the same OnCellChanged calls, but the row rebuilt once:
     // a paste writes a row of many cells at the cost of one. False, writing
@@ -255,12 +278,106 @@ public:
         const std::vector<std::uint32_t> &ends);
 
 private:
+    // A row's texts one after another, in Latin-1 bytes while every unit fits
+    // in 8 bits and in UTF-16 from the first that does not. Sizes count
+    // units; the top bit of the room tells the width, so that the handle of
+    // each of a hundred thousand rows stays at two words.
+    class Units {
+    public:
+        static constexpr std::uint32_t kMax = 0x7FFFFFFF;
+
+        Units() = default;
+        Units(const Units &other)
+            : m_size(other.m_size)
+            , m_room(other.m_room & kWide)
+        {
+            if (m_size == 0)
+                return;
+            const size_t bytes = size_t { m_size } * unitBytes();
+            m_data = std::malloc(bytes);
+            if (!m_data)
+                throw std::bad_alloc();
+            std::memcpy(m_data, other.m_data, bytes);
+            m_room |= m_size;
+        }
+        Units(Units &&other) noexcept
+            : m_data(other.m_data)
+            , m_size(other.m_size)
+            , m_room(other.m_room)
+        {
+            other.m_data = nullptr;
+            other.m_size = other.m_room = 0;
+        }
+        Units &operator=(const Units &other)
+        {
+            if (this != &other) {
+                Units copy(other);
+                swap(copy);
+            }
+            return *this;
+        }
+        Units &operator=(Units &&other) noexcept
+        {
+            Units taken(std::move(other));
+            swap(taken);
+            return *this;
+        }
+        ~Units() { std::free(m_data); }
+        void swap(Units &other) noexcept
+        {
+            std::swap(m_data, other.m_data);
+            std::swap(m_size, other.m_size);
+            std::swap(m_room, other.m_room);
+        }
+
+        bool wide() const { return (m_room & kWide) != 0; }
+        size_t unitBytes() const { return wide() ? 2 : 1; }
+        std::uint32_t size() const { return m_size; }
+        std::uint32_t capacity() const { return m_room & kMax; }
+        const void *data() const { return m_data; }
+        const char *latin1() const { return static_cast<const char *>(m_data); }
+        const char16_t *utf16() const { return static_cast<const char16_t *>(m_data); }
+        QAnyStringView view(std::uint32_t from, std::uint32_t to) const
+        {
+            if (wide())
+                return QStringView(utf16() + from, qsizetype { to } - from);
+            return QLatin1StringView(latin1() + from, qsizetype { to } - from);
+        }
+
+        // Room for units units in all, at the present width.
+        void reserve(size_t units);
+        void truncate(std::uint32_t units) { m_size = units; }
+        // Units from..to replaced by text, the row widened first where the
+        // text does not fit in 8 bits. text must not lie in this buffer.
+        void replace(std::uint32_t from, std::uint32_t to, QAnyStringView text);
+        void append(QAnyStringView text) { replace(m_size, m_size, text); }
+        // Units from..to of another buffer, of either width.
+        void append(const Units &other, std::uint32_t from, std::uint32_t to);
+        // Exactly text, allocated to fit, in 8 bits where it fits.
+        void assign(QStringView text);
+        // Units from..to as UTF-16 at out.
+        void copyUtf16(std::uint32_t from, std::uint32_t to, char16_t *out) const;
+        // Gives back the spare room; an emptied buffer is narrow again.
+        void shrink();
+
+    private:
+        static constexpr std::uint32_t kWide = 0x80000000;
+        void reallocate(std::uint32_t room, bool wide);
+        void replaceUnits(std::uint32_t from, std::uint32_t to, const void *text, qsizetype n,
+            bool textWide);
+
+        void *m_data = nullptr;
+        std::uint32_t m_size = 0;
+        std::uint32_t m_room = 0; // capacity in units, and kWide
+    };
+
     struct Row {
-        std::vector<char16_t> chars;
+        Units chars;
         std::vector<std::uint32_t> ends; // ends[c]: one past cell c's last unit
 
         std::uint32_t start(size_t c) const { return c == 0 ? 0 : ends[c - 1]; }
-        void replace(size_t c, QStringView text);
+        QAnyStringView text(size_t c) const { return chars.view(start(c), ends[c]); }
+        void replace(size_t c, QAnyStringView text);
         void insertEmpty(size_t c);
         void erase(size_t c, CellColumn *taken);
         void truncate(size_t cells);
@@ -325,9 +442,9 @@ public:
     void reserve(qsizetype rows, qint64 bytes = 0);
     // Adds an empty row, with room for cells texts of chars units in all.
     void AppendRow(qsizetype chars = 0, qsizetype cells = 0);
-    // Appends a text to row's cells. A row's texts are limited to 4 Gi UTF-16
+    // Appends a text to row's cells. A row's texts are limited to 2 Gi UTF-16
     // units in all, as in the store: beyond, std::bad_alloc is thrown.
-    void AppendCell(qsizetype row, QStringView text);
+    void AppendCell(qsizetype row, QAnyStringView text);
     // Row's texts, as the store's RowCells gives them; valid until the row
     // next changes.
     RowView RowCells(qsizetype row) const;

@@ -1045,8 +1045,9 @@ void TStringGrid::DrawCell(int ACol, int ARow, TRect ARect, TGridDrawState)
     if (!d->m_defaultDrawing)
         return;
     d->m_canvas.SetTextAlign(TTextAlign::Left);
+    QString wide;
     d->m_canvas.ExtTextOut(ARect.Left + 2, ARect.Top + 2, ExtTextOutOption::Clipped, ARect,
-        d->m_model.Cell(ACol, ARow));
+        Utf16Of(d->m_model.Cell(ACol, ARow), wide));
 }
 
 void TStringGrid::resizeEvent(QResizeEvent *e)

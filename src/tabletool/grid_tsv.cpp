@@ -177,9 +177,11 @@ TsvPasteRows BuildTsvPasteRows(const GridModel &cells, int col, int row, const Q
         const GridModel::RowView old = cells.RowCells(row + static_cast<int>(i));
         const qsizetype head = std::min(old.size(), c0);
         if (head > 0)
-            headUnits += old[head - 1].utf16() + old[head - 1].size() - old.Text().utf16();
+            headUnits += old.End(head - 1);
     }
-    const qint64 bytes = (text.size() - fields + 1 + headUnits) * qint64(sizeof(char16_t))
+    // Rows are held in 8 bits where their texts fit.
+    const qint64 unitBytes = QtPrivate::isLatin1(text) ? 1 : 2;
+    const qint64 bytes = (text.size() - fields + 1 + headUnits) * unitBytes
         + (fields + c0 * lines) * qint64(sizeof(std::uint32_t)) + lines * 32;
     // Grown one row at a time, the handles would be moved again and again.
     paste.rows.reserve(lines, bytes);
@@ -196,10 +198,8 @@ TsvPasteRows BuildTsvPasteRows(const GridModel &cells, int col, int row, const Q
         width = std::max(width, n);
         const qsizetype head = std::min(old.size(), c0);
         qsizetype headUnits = 0;
-        if (head > 0) {
-            const QStringView last = old[head - 1];
-            headUnits = last.utf16() + last.size() - old.Text().utf16();
-        }
+        if (head > 0)
+            headUnits = old.End(head - 1);
         qsizetype fieldUnits = 0;
         for (const QStringView f : fields)
             fieldUnits += f.size();

@@ -201,6 +201,7 @@ qint64 markupLength(
         return n;
     };
     const qint64 bodyRows = cells.RowCount() - 1;
+    QString wide;
     qint64 n = pieces.headingOpen.size() + sum(pieces.headingAfter)
         + bodyRows * (pieces.bodyOpen.size() + sum(pieces.bodyAfter)) + pieces.tableEnd.size();
     for (int r = 0; r < cells.RowCount(); ++r) {
@@ -210,7 +211,7 @@ qint64 markupLength(
             continue;
         }
         for (qsizetype j = 0; j < row.size(); ++j)
-            n += escapedLength(row[j]);
+            n += escapedLength(Utf16Of(row[j], wide));
     }
     return n;
 }
@@ -268,6 +269,27 @@ public:
         m_at += n;
         return *this;
     }
+    // A cell's text, in either of the store's widths.
+    void appendCell(QAnyStringView s)
+    {
+        s.visit([this](auto view) {
+            using View = decltype(view);
+            if constexpr (std::is_same_v<View, QLatin1StringView>) {
+                const qsizetype n = view.size();
+                if (n > m_end - m_at)
+                    grow(n);
+                auto *to = reinterpret_cast<char16_t *>(m_at);
+                const char *from = view.data();
+                for (qsizetype i = 0; i < n; ++i)
+                    to[i] = static_cast<unsigned char>(from[i]);
+                m_at += n;
+            } else if constexpr (std::is_same_v<View, QStringView>) {
+                *this += view;
+            } else {
+                *this += QStringView(view.toString());
+            }
+        });
+    }
     void append(QChar c)
     {
         if (m_at == m_end)
@@ -301,17 +323,18 @@ void buildMarkup(QString &out, const RtfRowPieces<QString> &pieces, const GridMo
     const RtfMarkupModes &modes, qint64 length)
 {
     Utf16Writer w(out, static_cast<qsizetype>(length));
+    QString wide;
     for (int r = 0; r < cells.RowCount(); ++r) {
         const GridModel::RowView row = cells.RowCells(r);
         appendRow(w, pieces, r == 0, static_cast<size_t>(row.size()),
-            [&modes, row](Utf16Writer &o, size_t j) {
-                const QStringView text = row[static_cast<qsizetype>(j)];
+            [&modes, &wide, row](Utf16Writer &o, size_t j) {
+                const QAnyStringView text = row[static_cast<qsizetype>(j)];
                 if (!modes.unicodeEscapes) {
-                    o += text;
+                    o.appendCell(text);
                     return;
                 }
                 auto append = [&o](auto piece) { o.append(piece); };
-                escapeInto(text, append);
+                escapeInto(Utf16Of(text, wide), append);
             });
     }
     w += pieces.tableEnd;

@@ -183,13 +183,14 @@ QByteArray WriteTableFile(
     for (int r = 0; r < cells.RowCount(); ++r)
         units += cells.RowCells(r).Text().size();
     out.reserve(units + qsizetype(cells.RowCount()) * cells.ColCount() + 64);
+    QString wide;
     for (int r = 0; r < cells.RowCount(); ++r) {
         const GridModel::RowView row = cells.RowCells(r);
         for (int c = 0; c < cells.ColCount(); ++c) {
             if (c > 0)
                 out += char(separator);
             if (c < row.size())
-                appendField(out, row[c], separator);
+                appendField(out, Utf16Of(row[c], wide), separator);
         }
         out += '\n';
     }

@@ -156,10 +156,15 @@ void SnapshotTable(TableSnapshot &s, const GridModel &cells,
         s.rowCells[static_cast<size_t>(r)] = static_cast<std::uint32_t>(row.size());
         for (qsizetype c = 0; c < row.size(); ++c)
             *length++ = static_cast<std::uint32_t>(row[c].size());
-        const QStringView text = row.Text();
-        if (!text.isEmpty())
-            std::memcpy(out, text.utf16(), static_cast<size_t>(text.size()) * sizeof(char16_t));
-        out += text.size();
+        const qsizetype units = row.Text().size();
+        if (units > 0 && row.IsLatin1()) {
+            const char *from = row.Latin1();
+            for (qsizetype i = 0; i < units; ++i)
+                out[i] = static_cast<unsigned char>(from[i]);
+        } else if (units > 0) {
+            std::memcpy(out, row.Utf16(), static_cast<size_t>(units) * sizeof(char16_t));
+        }
+        out += units;
     }
 }
 
