@@ -169,7 +169,10 @@ TsvPasteRows BuildTsvPasteRows(const GridModel &cells, int col, int row, const Q
     // What the rows will take, known closely before any of it is taken: the
     // fields' units (the text's but for the separators), an end for each
     // field and for each cell kept or left empty before col, and the texts
-    // of the cells kept there; two allocations a row.
+    // of the cells kept there; two allocations a row, each with the heap's
+    // size word. How far the heap rounds each one up is not known before:
+    // that part is left to be taken page by page rather than warmed and
+    // perhaps left unused.
     const qsizetype lines = counts.lineFeeds + 1;
     const qsizetype fields = counts.tabs + lines;
     qint64 headUnits = 0;
@@ -182,7 +185,7 @@ TsvPasteRows BuildTsvPasteRows(const GridModel &cells, int col, int row, const Q
     // Rows are held in 8 bits where their texts fit.
     const qint64 unitBytes = QtPrivate::isLatin1(text) ? 1 : 2;
     const qint64 bytes = (text.size() - fields + 1 + headUnits) * unitBytes
-        + (fields + c0 * lines) * qint64(sizeof(std::uint32_t)) + lines * 32;
+        + (fields + c0 * lines) * qint64(sizeof(std::uint32_t)) + lines * 2 * 8;
     // Grown one row at a time, the handles would be moved again and again.
     paste.rows.reserve(lines, bytes);
     qsizetype width = 0;
