@@ -316,7 +316,8 @@ TEST_F(TableUndoTest, DefaultMemoryLimitKeepsAQuarterGigabyteOfSteps)
 {
     constexpr qsizetype kChars = 12 << 20;
     fill(2, 2);
-    std::vector<QChar> cellStart { cells.Cell(0, 1).isEmpty() ? QChar() : cells.Cell(0, 1).front() };
+    std::vector<QChar> cellStart { cells.Cell(0, 1).isEmpty() ? QChar()
+                                                              : cells.Cell(0, 1).front() };
     constexpr int kPastes = 8;
     for (int i = 0; i < kPastes; ++i) {
         undo->PasteTsv(0, 1, QString(kChars, QChar(u'\u3042' + i))); // kept in UTF-16

@@ -100,7 +100,8 @@ void GridModel::Units::replaceUnits(
         else if (textWide)
             std::memcpy(bytes + size_t { from } * 2, text, size_t(n) * 2);
         else
-            widenUnits(reinterpret_cast<char16_t *>(bytes) + from, static_cast<const char *>(text), n);
+            widenUnits(
+                reinterpret_cast<char16_t *>(bytes) + from, static_cast<const char *>(text), n);
     }
     m_size = static_cast<std::uint32_t>(size);
 }
@@ -141,7 +142,6 @@ void GridModel::Units::shrink()
     if (m_size < capacity())
         reallocate(m_size, wide());
 }
-
 
 QStringView Utf16Of(QAnyStringView text, QString &buffer, qsizetype limit)
 {
@@ -462,7 +462,8 @@ void GridModel::AppendRowCells(int row, int first, int last, CellColumn &texts) 
         const std::uint32_t to = cells.m_ends[stored - 1];
         texts.m_chars.resize(static_cast<size_t>(base + (to - from)));
         if (cells.m_wide)
-            std::memcpy(texts.m_chars.data() + base, cells.Utf16() + from, size_t { to - from } * 2);
+            std::memcpy(
+                texts.m_chars.data() + base, cells.Utf16() + from, size_t { to - from } * 2);
         else
             widenUnits(texts.m_chars.data() + base, cells.Latin1() + from, qsizetype { to } - from);
         for (qsizetype c = first; c < stored; ++c)
@@ -979,9 +980,8 @@ bool GridModel::SetRowTexts(
         // there.
         const size_t width = std::max(oldCount, static_cast<size_t>(lastCol) + 1);
         const Row &old = m_rows[r];
-        const auto kept = [&](size_t c) {
-            return c < oldCount ? qsizetype { old.ends[c] } - old.start(c) : 0;
-        };
+        const auto kept
+            = [&](size_t c) { return c < oldCount ? qsizetype { old.ends[c] } - old.start(c) : 0; };
         qsizetype total = 0;
         for (size_t c = 0, i = 0; c < width; ++c) {
             const qsizetype length

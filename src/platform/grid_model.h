@@ -363,8 +363,8 @@ private:
     private:
         static constexpr std::uint32_t kWide = 0x80000000;
         void reallocate(std::uint32_t room, bool wide);
-        void replaceUnits(std::uint32_t from, std::uint32_t to, const void *text, qsizetype n,
-            bool textWide);
+        void replaceUnits(
+            std::uint32_t from, std::uint32_t to, const void *text, qsizetype n, bool textWide);
 
         void *m_data = nullptr;
         std::uint32_t m_size = 0;
