@@ -25,9 +25,9 @@ run() { # quiet unless it fails
 }
 prefix=$work/prefix
 run cmake --install "$build" --prefix "$prefix"
-libdir=$(dirname "$(find "$prefix" -name 'libComboGrid.so.3' | head -n 1)")
-if [ ! -f "$libdir/libComboGridCore.so.3" ]; then
-  echo "FAILED: no libComboGrid.so.3 and libComboGridCore.so.3 under $prefix"; exit 1
+libdir=$(dirname "$(find "$prefix" -name 'libComboGrid.so.4' | head -n 1)")
+if [ ! -f "$libdir/libComboGridCore.so.4" ]; then
+  echo "FAILED: no libComboGrid.so.4 and libComboGridCore.so.4 under $prefix"; exit 1
 fi
 export QT_QPA_PLATFORM=offscreen
 
@@ -45,19 +45,19 @@ work_build=$work/build17
 
 # The Core component alone: a program that needs neither Qt Gui nor the grid.
 run cmake -S "$src/tests/consumer/core_only" -B "$work/core" -DCMAKE_PREFIX_PATH="$prefix" \
-  -DASK_VERSION=3 -DASK_COMPONENTS=Core
+  -DASK_VERSION=4 -DASK_COMPONENTS=Core
 run cmake --build "$work/core"
 "$work/core/consumer_core"
 needed=$(readelf -d "$work/core/consumer_core" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | tr '\n' ' ')
 case " $needed" in
-  *" libComboGridCore.so.3 "*) ;;
-  *) echo "FAILED: the Core consumer does not load libComboGridCore.so.3 ($needed)"; exit 1 ;;
+  *" libComboGridCore.so.4 "*) ;;
+  *) echo "FAILED: the Core consumer does not load libComboGridCore.so.4 ($needed)"; exit 1 ;;
 esac
 case " $needed" in
   *" libComboGrid.so."*|*libQt6Gui*|*libQt6Widgets*)
     echo "FAILED: the Core consumer loads more than Core ($needed)"; exit 1 ;;
 esac
-echo "ok: find_package(ComboGrid 3 COMPONENTS Core) links libComboGridCore.so.3 and Qt Core alone"
+echo "ok: find_package(ComboGrid 4 COMPONENTS Core) links libComboGridCore.so.4 and Qt Core alone"
 
 # What the package must refuse, with a message that says why.
 refused() { # version, components, expected message part
@@ -72,9 +72,9 @@ refused() { # version, components, expected message part
   rm -rf "$work/refused"
   echo "ok: find_package(ComboGrid $1 COMPONENTS $2) refused: $3"
 }
-refused 3 "Core;Gadgets" 'ComboGrid has no component "Gadgets"'
-refused 2 Core 'compatible with requested version "2"'
-refused 4 Widgets 'compatible with requested version "4"'
+refused 4 "Core;Gadgets" 'ComboGrid has no component "Gadgets"'
+refused 3 Core 'compatible with requested version "3"'
+refused 5 Widgets 'compatible with requested version "5"'
 
 # pkg-config, as a plain compiler command; the language standard is the
 # program's own, not one the package adds.
@@ -84,7 +84,7 @@ cflags=$(pkg-config --cflags ComboGrid)
 case " $cflags " in
   *" -std="*) echo "FAILED: pkg-config --cflags ComboGrid sets a standard: $cflags"; exit 1 ;;
 esac
-[ "$(pkg-config --modversion ComboGrid)" = 3.0.0 ] || { echo "FAILED: ComboGrid.pc is not version 3.0.0"; exit 1; }
+[ "$(pkg-config --modversion ComboGrid)" = 4.0.0 ] || { echo "FAILED: ComboGrid.pc is not version 4.0.0"; exit 1; }
 # -fPIC is Qt's own requirement (Qt 6 is built with reduced relocations): its
 # CMake targets add it, its pkg-config files do not, and a program compiled as
 # the compiler's default PIE crashes in QApplication's constructor.
@@ -99,7 +99,7 @@ LD_LIBRARY_PATH=$libdir "$work/pkgconfig_click"
 # tables of its classes). The Designer plugin defines Qt's plugin entry points
 # besides, which Qt looks up by these names.
 plugin=$(find "$prefix" -name libcombogrid_designer.so | head -n 1)
-for lib in "$libdir/libComboGridCore.so.3" "$libdir/libComboGrid.so.3" "$plugin"; do
+for lib in "$libdir/libComboGridCore.so.4" "$libdir/libComboGrid.so.4" "$plugin"; do
   count=$(nm -DC --defined-only "$lib" | wc -l)
   foreign=$(nm -DC --defined-only "$lib" | cut -d' ' -f3- | grep -Ev \
     '^((typeinfo|typeinfo name|vtable|VTT|guard variable) for |(non-virtual |virtual |covariant return )thunk to )?ComboGrid::' \

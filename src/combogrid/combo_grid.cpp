@@ -287,8 +287,7 @@ void TComboGrid::DrawCell(int ACol, int ARow, TRect ARect, TGridDrawState AState
         } else {
             DrawKindCell(canvas, ARect, d->m_pressedCol == ACol && d->m_pressedRow == ARow,
                 (AState & gdFocused) != 0,
-                KindCellText(kind, borrowed(Utf16Of(Model().Cell(ACol, ARow), d->m_shown))),
-                kind);
+                KindCellText(kind, borrowed(Utf16Of(Model().Cell(ACol, ARow), d->m_shown))), kind);
         }
     }
     if (OnDrawCell)

@@ -107,10 +107,17 @@ bool narrowRow(const char16_t *s, qsizetype n, char *out, bool avx2)
 bool copyAsciiRow(const char *s, qsizetype n, char *out)
 {
     std::memcpy(out, s, static_cast<size_t>(n));
-    unsigned char any = 0;
-    for (qsizetype i = 0; i < n; ++i)
+    // Looked at a word at a time: a byte at a time costs more than the copy.
+    std::uint64_t any = 0;
+    qsizetype i = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, s + i, sizeof word);
+        any |= word;
+    }
+    for (; i < n; ++i)
         any |= static_cast<unsigned char>(s[i]);
-    return any < 0x80;
+    return (any & 0x8080808080808080) == 0;
 }
 
 // Past the end of a short text, the bytes copied with it: the copy is one
@@ -182,9 +189,8 @@ void WriteCellData(TWriter &Writer, const GridModel &Grid)
         if (static_cast<size_t>(units + kCopyBlock) > narrow.size())
             narrow.resize(static_cast<size_t>(units + kCopyBlock));
         const char *bytes = narrow.data();
-        const bool ascii = cells.IsLatin1()
-            ? copyAsciiRow(cells.Latin1(), units, narrow.data())
-            : narrowRow(cells.Utf16(), units, narrow.data(), avx2);
+        const bool ascii = cells.IsLatin1() ? copyAsciiRow(cells.Latin1(), units, narrow.data())
+                                            : narrowRow(cells.Utf16(), units, narrow.data(), avx2);
         if (!ascii) {
             for (qsizetype ACol = 0; ACol < count; ++ACol) {
                 const QAnyStringView cell = cells[ACol];

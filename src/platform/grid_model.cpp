@@ -9,19 +9,57 @@
 #include <limits>
 #include <new>
 #include <type_traits>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace ComboGrid {
 
 namespace {
 
+// Both in blocks of 16 units where there are that many, the last block
+// overlapping the one before rather than reading past the text: a row is
+// widened or narrowed whole (a writer, the markup), and its texts are short.
 void widenUnits(char16_t *to, const char *from, qsizetype n)
 {
+#if defined(__SSE2__)
+    if (n >= 16) {
+        const __m128i zero = _mm_setzero_si128();
+        const auto block = [&](qsizetype i) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(from + i));
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(to + i), _mm_unpacklo_epi8(v, zero));
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(to + i + 8), _mm_unpackhi_epi8(v, zero));
+        };
+        qsizetype i = 0;
+        for (; i + 16 <= n; i += 16)
+            block(i);
+        if (i < n)
+            block(n - 16);
+        return;
+    }
+#endif
     for (qsizetype i = 0; i < n; ++i)
         to[i] = static_cast<unsigned char>(from[i]);
 }
 
+// Only ever given units that fit in 8 bits.
 void narrowUnits(char *to, const char16_t *from, qsizetype n)
 {
+#if defined(__SSE2__)
+    if (n >= 16) {
+        const auto block = [&](qsizetype i) {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(from + i));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(from + i + 8));
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(to + i), _mm_packus_epi16(a, b));
+        };
+        qsizetype i = 0;
+        for (; i + 16 <= n; i += 16)
+            block(i);
+        if (i < n)
+            block(n - 16);
+        return;
+    }
+#endif
     for (qsizetype i = 0; i < n; ++i)
         to[i] = static_cast<char>(from[i]);
 }
@@ -379,23 +417,6 @@ QAnyStringView GridModel::Cell(int col, int row) const
     return r.text(c);
 }
 
-GridModel::RowView GridModel::viewOf(const Row &r)
-{
-    RowView view;
-    view.m_chars = r.chars.data();
-    view.m_ends = r.ends.data();
-    view.m_count = static_cast<qsizetype>(r.ends.size());
-    view.m_wide = r.chars.wide();
-    return view;
-}
-
-GridModel::RowView GridModel::RowCells(int row) const
-{
-    if (row < 0 || static_cast<size_t>(row) >= m_rows.size())
-        return RowView();
-    return viewOf(m_rows[static_cast<size_t>(row)]);
-}
-
 bool GridModel::SetCell(int col, int row, QAnyStringView value)
 {
     if (col < 0 || row < 0 || col >= m_colCount || row >= m_rowCount)
@@ -461,7 +482,7 @@ void GridModel::AppendRowCells(int row, int first, int last, CellColumn &texts) 
         const std::uint32_t from = first == 0 ? 0 : cells.m_ends[first - 1];
         const std::uint32_t to = cells.m_ends[stored - 1];
         texts.m_chars.resize(static_cast<size_t>(base + (to - from)));
-        if (cells.m_wide)
+        if (!cells.IsLatin1())
             std::memcpy(
                 texts.m_chars.data() + base, cells.Utf16() + from, size_t { to - from } * 2);
         else

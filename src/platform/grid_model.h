@@ -116,29 +116,32 @@ public:
         qsizetype size() const { return m_count; }
         QAnyStringView operator[](qsizetype i) const { return units(Start(i), End(i)); }
         // The row's texts one after another, as stored.
-        QAnyStringView Text() const { return units(0, m_count == 0 ? 0 : m_ends[m_count - 1]); }
+        QAnyStringView Text() const { return units(0, m_units & ~kWide); }
         // Where text i starts and ends within Text(), in units.
         qsizetype Start(qsizetype i) const { return i == 0 ? 0 : m_ends[i - 1]; }
         qsizetype End(qsizetype i) const { return m_ends[i]; }
         // Whether the row is held in 8 bits: then Latin1() is Text()'s
         // bytes, else Utf16() its units. Code that walks many rows reads them
         // so rather than through a view of each text.
-        bool IsLatin1() const { return !m_wide; }
+        bool IsLatin1() const { return (m_units & kWide) == 0; }
         const char *Latin1() const { return static_cast<const char *>(m_chars); }
         const char16_t *Utf16() const { return static_cast<const char16_t *>(m_chars); }
 
     private:
         friend class GridModel;
+        static constexpr std::uint32_t kWide = 0x80000000;
         QAnyStringView units(qsizetype from, qsizetype to) const
         {
-            if (m_wide)
+            if (!IsLatin1())
                 return QStringView(Utf16() + from, to - from);
             return QLatin1StringView(Latin1() + from, to - from);
         }
         const void *m_chars = nullptr;
         const std::uint32_t *m_ends = nullptr;
-        qsizetype m_count = 0;
-        bool m_wide = false;
+        std::uint32_t m_count = 0;
+        // The length of Text(), and kWide: three words, read from the row's
+        // handle alone (the length is not looked up at its last end).
+        std::uint32_t m_units = 0;
     };
 
     GridModel(int colCount = 5, int rowCount = 5);
@@ -153,7 +156,12 @@ public:
     // A view of the cell's text, valid until its row is next changed: copy it
     // (toString()) to keep it past that, or see it as UTF-16 with Utf16Of.
     QAnyStringView Cell(int col, int row) const;
-    RowView RowCells(int row) const;
+    RowView RowCells(int row) const
+    {
+        if (row < 0 || static_cast<size_t>(row) >= m_rows.size())
+            return RowView();
+        return viewOf(m_rows[static_cast<size_t>(row)]);
+    }
     // The text may be a view of any cell of this grid, its own row too. A row's
     // texts are limited to 2 Gi UTF-16 units in all; a write beyond that
     // throws std::bad_alloc, as running out of memory would.
@@ -384,7 +392,17 @@ private:
         void shrink();
     };
 
-    static RowView viewOf(const Row &row);
+    // Inline, as RowCells: a walk over every row keeps the view in registers
+    // rather than handing it back through memory a row at a time.
+    static RowView viewOf(const Row &r)
+    {
+        RowView view;
+        view.m_chars = r.chars.data();
+        view.m_ends = r.ends.data();
+        view.m_count = static_cast<std::uint32_t>(r.ends.size());
+        view.m_units = r.chars.size() | (r.chars.wide() ? RowView::kWide : 0);
+        return view;
+    }
     void shapeChanged();
     // Tell the observers; notify skips the call when there are none.
     template <typename F> void notify(F &&call)

@@ -269,27 +269,6 @@ public:
         m_at += n;
         return *this;
     }
-    // A cell's text, in either of the store's widths.
-    void appendCell(QAnyStringView s)
-    {
-        s.visit([this](auto view) {
-            using View = decltype(view);
-            if constexpr (std::is_same_v<View, QLatin1StringView>) {
-                const qsizetype n = view.size();
-                if (n > m_end - m_at)
-                    grow(n);
-                auto *to = reinterpret_cast<char16_t *>(m_at);
-                const char *from = view.data();
-                for (qsizetype i = 0; i < n; ++i)
-                    to[i] = static_cast<unsigned char>(from[i]);
-                m_at += n;
-            } else if constexpr (std::is_same_v<View, QStringView>) {
-                *this += view;
-            } else {
-                *this += QStringView(view.toString());
-            }
-        });
-    }
     void append(QChar c)
     {
         if (m_at == m_end)
@@ -323,18 +302,22 @@ void buildMarkup(QString &out, const RtfRowPieces<QString> &pieces, const GridMo
     const RtfMarkupModes &modes, qint64 length)
 {
     Utf16Writer w(out, static_cast<qsizetype>(length));
+    // A row held in 8 bits is widened whole once, its texts then copied
+    // from there as from a row held in UTF-16.
     QString wide;
     for (int r = 0; r < cells.RowCount(); ++r) {
         const GridModel::RowView row = cells.RowCells(r);
+        const QStringView texts = Utf16Of(row.Text(), wide);
         appendRow(w, pieces, r == 0, static_cast<size_t>(row.size()),
-            [&modes, &wide, row](Utf16Writer &o, size_t j) {
-                const QAnyStringView text = row[static_cast<qsizetype>(j)];
+            [&modes, row, texts](Utf16Writer &o, size_t j) {
+                const auto i = static_cast<qsizetype>(j);
+                const QStringView text = texts.sliced(row.Start(i), row.End(i) - row.Start(i));
                 if (!modes.unicodeEscapes) {
-                    o.appendCell(text);
+                    o += text;
                     return;
                 }
                 auto append = [&o](auto piece) { o.append(piece); };
-                escapeInto(Utf16Of(text, wide), append);
+                escapeInto(text, append);
             });
     }
     w += pieces.tableEnd;

@@ -74,14 +74,18 @@ int main(int argc, char **argv)
     grid.setProperty("rowCount", 4);
     grid.SetCells(2, 3, QStringLiteral("z"));
     expect(grid.Cells(2, 3) == QStringLiteral("z"), "grid keeps a cell's text");
+    QString utf16;
+    expect(grid.Model().Cell(2, 3) == u"z"
+            && ComboGrid::Utf16Of(grid.Model().Cell(2, 3), utf16) == u"z",
+        "the store's view of a cell, and as UTF-16");
     const ComboGrid::TRect cell = grid.CellRect(1, 1);
     expect(ComboGrid::Half(10) == 5 && cell.Width() >= 0, "the library's names, qualified");
 
     expect(std::strcmp(ComboGrid::version(), COMBOGRID_VERSION_STR) == 0,
         "ComboGrid::version() is the headers' COMBOGRID_VERSION_STR");
-    static_assert(COMBOGRID_VERSION_MAJOR == 3, "the package's major version");
-    static_assert(COMBOGRID_VERSION >= COMBOGRID_VERSION_CHECK(3, 0, 0)
-            && COMBOGRID_VERSION < COMBOGRID_VERSION_CHECK(4, 0, 0),
+    static_assert(COMBOGRID_VERSION_MAJOR == 4, "the package's major version");
+    static_assert(COMBOGRID_VERSION >= COMBOGRID_VERSION_CHECK(4, 0, 0)
+            && COMBOGRID_VERSION < COMBOGRID_VERSION_CHECK(5, 0, 0),
         "COMBOGRID_VERSION_CHECK orders versions");
     static_assert(COMBOGRID_VERSION_CHECK(3, 1, 0) > COMBOGRID_VERSION_CHECK(3, 0, 9),
         "a minor version outweighs any patch");
