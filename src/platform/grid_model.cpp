@@ -20,6 +20,15 @@ namespace {
 // Both in blocks of 16 units where there are that many, the last block
 // overlapping the one before rather than reading past the text: a row is
 // widened or narrowed whole (a writer, the markup), and its texts are short.
+template <typename Block> void inBlocksOf16(qsizetype n, const Block &block)
+{
+    qsizetype i = 0;
+    for (; i + 16 <= n; i += 16)
+        block(i);
+    if (i < n)
+        block(n - 16);
+}
+
 void widenUnits(char16_t *to, const char *from, qsizetype n)
 {
 #if defined(__SSE2__)
@@ -30,11 +39,7 @@ void widenUnits(char16_t *to, const char *from, qsizetype n)
             _mm_storeu_si128(reinterpret_cast<__m128i *>(to + i), _mm_unpacklo_epi8(v, zero));
             _mm_storeu_si128(reinterpret_cast<__m128i *>(to + i + 8), _mm_unpackhi_epi8(v, zero));
         };
-        qsizetype i = 0;
-        for (; i + 16 <= n; i += 16)
-            block(i);
-        if (i < n)
-            block(n - 16);
+        inBlocksOf16(n, block);
         return;
     }
 #endif
@@ -52,11 +57,7 @@ void narrowUnits(char *to, const char16_t *from, qsizetype n)
             const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(from + i + 8));
             _mm_storeu_si128(reinterpret_cast<__m128i *>(to + i), _mm_packus_epi16(a, b));
         };
-        qsizetype i = 0;
-        for (; i + 16 <= n; i += 16)
-            block(i);
-        if (i < n)
-            block(n - 16);
+        inBlocksOf16(n, block);
         return;
     }
 #endif
