@@ -29,6 +29,17 @@ template <typename Block> void inBlocksOf16(qsizetype n, const Block &block)
         block(n - 16);
 }
 
+// Most texts are a few units long: those are looked at here, not in a call.
+bool fitsLatin1(const char16_t *text, qsizetype n)
+{
+    if (n >= 16)
+        return QtPrivate::isLatin1(QStringView(text, n));
+    char16_t any = 0;
+    for (qsizetype i = 0; i < n; ++i)
+        any |= text[i];
+    return any < 0x100;
+}
+
 void widenUnits(char16_t *to, const char *from, qsizetype n)
 {
 #if defined(__SSE2__)
@@ -115,9 +126,7 @@ void GridModel::Units::replaceUnits(
     const qsizetype size = qsizetype { m_size } - (to - from) + n;
     if (size > qsizetype { kMax })
         throw std::bad_alloc();
-    const bool toWide = wide()
-        || (textWide && n > 0
-            && !QtPrivate::isLatin1(QStringView(static_cast<const char16_t *>(text), n)));
+    const bool toWide = wide() || (textWide && !fitsLatin1(static_cast<const char16_t *>(text), n));
     if (size > qsizetype { capacity() }) {
         // Grown as a vector grows: a row filled text by text is moved a few
         // times, not once per text.
@@ -423,7 +432,8 @@ bool GridModel::SetCell(int col, int row, QAnyStringView value)
     if (col < 0 || row < 0 || col >= m_colCount || row >= m_rowCount)
         return false;
     // The same text again is no change, and tells nobody.
-    if (Cell(col, row) == value)
+    const QAnyStringView before = Cell(col, row);
+    if (before.size() == value.size() && before == value)
         return true;
     const auto c = static_cast<size_t>(col);
     const auto r = static_cast<size_t>(row);
