@@ -299,6 +299,9 @@ void TComboGrid::DrawCell(int ACol, int ARow, TRect ARect, TGridDrawState AState
     canvas.Pen.Color = pen;
     canvas.Brush.Color = brush;
     canvas.FontColor = fontColor;
+    // A long text widened to be drawn is not kept for the next cell.
+    if (d->m_shown.capacity() > (1 << 16))
+        d->m_shown = QString();
 }
 
 QStringView TComboGrid::shownText(int ACol, int ARow, TCellAlignment align, const TRect &r)
