@@ -114,7 +114,8 @@ void BM_MemcpyTextsWarmBuffer(benchmark::State &state)
         char16_t *out = buffer.data();
         for (int r = 0; r < kRows; ++r) {
             const QAnyStringView text = table().RowCells(r).Text();
-            std::memcpy(out, text.data(), static_cast<size_t>(text.size_bytes()));
+            if (!text.isEmpty())
+                std::memcpy(out, text.data(), static_cast<size_t>(text.size_bytes()));
             out += text.size();
         }
         benchmark::DoNotOptimize(buffer.data());
@@ -132,7 +133,8 @@ void BM_MemcpyTextsFreshPages(benchmark::State &state)
         char *out = pages.data();
         for (int r = 0; r < kRows; ++r) {
             const QAnyStringView text = table().RowCells(r).Text();
-            std::memcpy(out, text.data(), static_cast<size_t>(text.size_bytes()));
+            if (!text.isEmpty())
+                std::memcpy(out, text.data(), static_cast<size_t>(text.size_bytes()));
             out += text.size_bytes();
         }
         benchmark::DoNotOptimize(pages.data());

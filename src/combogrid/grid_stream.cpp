@@ -106,6 +106,8 @@ bool narrowRow(const char16_t *s, qsizetype n, char *out, bool avx2)
 // ASCII, so that out holds the texts' UTF-8.
 bool copyAsciiRow(const char *s, qsizetype n, char *out)
 {
+    if (n == 0)
+        return true; // a row of empty texts, perhaps without a buffer
     std::memcpy(out, s, static_cast<size_t>(n));
     // Looked at a word at a time: a byte at a time costs more than the copy.
     std::uint64_t any = 0;

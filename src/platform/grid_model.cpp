@@ -493,10 +493,11 @@ void GridModel::AppendRowCells(int row, int first, int last, CellColumn &texts) 
         const std::uint32_t from = first == 0 ? 0 : cells.m_ends[first - 1];
         const std::uint32_t to = cells.m_ends[stored - 1];
         texts.m_chars.resize(static_cast<size_t>(base + (to - from)));
-        if (!cells.IsLatin1())
+        // Empty texts alone have nothing to copy, and perhaps no buffer.
+        if (to > from && !cells.IsLatin1())
             std::memcpy(
                 texts.m_chars.data() + base, cells.Utf16() + from, size_t { to - from } * 2);
-        else
+        else if (to > from)
             widenUnits(texts.m_chars.data() + base, cells.Latin1() + from, qsizetype { to } - from);
         for (qsizetype c = first; c < stored; ++c)
             texts.m_ends.push_back(base + (cells.m_ends[c] - from));
